@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Store.h"
+
+struct sqlite3;
+
+namespace engine {
+
+class Log;
+
+// The store as one SQLite file with one table. Every write is its own committed
+// transaction, so a crash loses at most the write in flight. Values are also held in
+// memory, so reads cost nothing and a failing disk costs the session nothing.
+class SqliteStore final : public Store {
+public:
+    // Opens or creates the store at `path` (":memory:" for a store that lives only as long as
+    // the object). A file that cannot be opened or is damaged is moved aside, never deleted,
+    // with an error line, and a fresh store takes its place.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log);
+    ~SqliteStore() override;
+
+    int GetInt(std::string_view key, int defaultValue) const override;
+    void SetInt(std::string_view key, int value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    std::vector<std::pair<std::string, int>> Entries() const override;
+
+    const std::string& path() const { return path_; }
+    // Where a damaged file was moved to on open; empty when nothing was moved.
+    const std::string& movedAside() const { return movedAside_; }
+
+private:
+    SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
+    bool OpenFile();
+    void CloseDb();
+    bool Exec(const char* sql);
+
+    std::string path_;
+    std::string movedAside_;
+    Log& log_;
+    sqlite3* db_ = nullptr;
+    std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace engine

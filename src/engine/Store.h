@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// The persistent store of the player's state: 32-bit integers under text keys.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    virtual int GetInt(std::string_view key, int defaultValue) const = 0;
+    // Written through before the call returns.
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    // Every key with its value, sorted by key.
+    virtual std::vector<std::pair<std::string, int>> Entries() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,320 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/SqliteStore.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+// A frame may run at most this many fixed steps; the rest of a long stall is dropped.
+constexpr int kMaxFixedStepsPerFrame = 20;
+
+void CollectTree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (auto& c : o.children()) CollectTree(*c, out);
+}
+
+}  // namespace
+
+World::World(WorldConfig config) : random_(config.seed), assets_(config.assetRoot), routines_(time_, log_) {
+    log_.SetEchoToStderr(config.logToStderr);
+    store_ = SqliteStore::Open(config.storePath, log_);
+}
+
+World::~World() {
+    tearingDown_ = true;
+    routines_.Clear();
+    delayed_.clear();
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->created_ && !components_[i]->dying_) components_[i]->OnDestroyed();
+    routines_.Clear();
+    components_.clear();
+    while (!roots_.empty()) roots_.pop_back();
+}
+
+GameObject& World::CreateObject(ObjectDef def) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(def.name));
+    GameObject& ref = *obj;
+    ref.localPosition_ = def.position;
+    ref.localRotation_ = def.rotation;
+    ref.localScale_ = def.scale;
+    ref.active_ = def.active;
+    if (def.parent) {
+        ref.parent_ = def.parent;
+        def.parent->children_.push_back(std::move(obj));
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    return ref;
+}
+
+void World::RemoveRoot(GameObject& object, std::unique_ptr<GameObject>& out) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &object; });
+    if (it == roots_.end()) return;
+    out = std::move(*it);
+    roots_.erase(it);
+}
+
+void World::AddRoot(std::unique_ptr<GameObject> object) { roots_.push_back(std::move(object)); }
+
+GameObject& World::Instantiate(const Prefab& prefab, GameObject* parent) {
+    BeginBatch();
+    GameObject& root = prefab.BuildInto(*this, parent);
+    root.prefab_ = prefab;
+    EndBatch();
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Vec3 worldPosition, GameObject* parent) {
+    if (!original.prefab().valid()) {
+        log_.Error("cannot copy " + original.name() + ": it was not built from a template");
+        return nullptr;
+    }
+    BeginBatch();
+    GameObject& root = original.prefab().BuildInto(*this, parent);
+    root.prefab_ = original.prefab();
+    root.active_ = original.activeSelf();
+    root.localRotation_ = 0;
+    root.localScale_ = original.localScale();
+    root.SetPosition(worldPosition);
+    EndBatch();
+    return &root;
+}
+
+void World::Destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0) {
+        delayed_.push_back({object.lifeToken(), {}, time_.time, delaySeconds, time_.frameCount});
+        return;
+    }
+    if (object.pendingDestroy_) return;
+    object.pendingDestroy_ = true;
+    pendingDestroy_.emplace_back(object);
+}
+
+void World::KeepAcrossLoads(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    root->kept_ = true;
+}
+
+void World::OnComponentAdded(Component& c) {
+    components_.push_back(&c);
+    if (batchDepth_ > 0) {
+        pendingCreate_.emplace_back(c);
+    } else if (c.gameObject().activeInHierarchy()) {
+        CreateNow(c);
+    }
+}
+
+void World::CreateNow(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.OnCreate();
+}
+
+void World::EndBatch() {
+    if (--batchDepth_ > 0) return;
+    // OnCreate may add components itself (outside any batch they are created at once).
+    auto pending = std::move(pendingCreate_);
+    pendingCreate_.clear();
+    for (auto& ref : pending)
+        if (Component* c = ref.get(); c && c->gameObject().activeInHierarchy()) CreateNow(*c);
+}
+
+void World::OnActivated(GameObject& object) {
+    if (batchDepth_ > 0) return;  // the batch creates them when it ends
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    for (GameObject* o : tree) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components_) CreateNow(*c);
+    }
+}
+
+void World::OnDeactivated(GameObject& object) {
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    std::unordered_set<const LifeToken*> owners;
+    for (GameObject* o : tree) owners.insert(o->lifeToken().get());
+    routines_.StopOwnedBy(owners);
+}
+
+void World::ScheduleCall(Component& c, std::string operation, float seconds) {
+    delayed_.push_back({c.lifeToken(), std::move(operation), time_.time, seconds, time_.frameCount});
+}
+
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+bool World::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        log_.Error("no scene named " + std::string(name));
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+bool World::LoadSceneNow(std::string_view name) {
+    if (!LoadScene(name)) return false;
+    FlushDestroyed();
+    SwitchScene();
+    return true;
+}
+
+void World::SwitchScene() {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    for (auto& root : roots_)
+        if (!root->kept_) Destroy(*root);
+    FlushDestroyed();
+    activeScene_ = name;
+    auto it = scenes_.find(name);
+    BeginBatch();
+    it->second(*this);
+    EndBatch();
+}
+
+GameObject* World::FindObject(std::string_view name, bool includeInactive) const {
+    std::vector<GameObject*> all;
+    for (auto& r : roots_) CollectTree(*r, all);
+    for (GameObject* o : all)
+        if (o->name() == name && !o->pendingDestroy_ && (includeInactive || o->activeInHierarchy())) return o;
+    return nullptr;
+}
+
+void World::RunFrame(float frameSeconds) {
+    float dt = std::min(std::max(frameSeconds, 0.0f), time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    time_.frameCount += 1;
+
+    RunFirstFrameHooks();
+    RunFixedSteps();
+    RunFrameHooks();
+    routines_.ResumeDue();
+    RunDelayedCalls();
+    FlushDestroyed();
+    if (!pendingScene_.empty()) SwitchScene();
+}
+
+void World::RunFor(double seconds, float frameSeconds) {
+    double end = time_.time + seconds;
+    while (time_.time < end - kTimeEpsilon) RunFrame(frameSeconds);
+}
+
+void World::RunFirstFrameHooks() {
+    // Components made during this walk get their hook next frame.
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->created_ && !c->started_ && !c->dying_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->OnFirstFrame();
+        }
+    }
+}
+
+void World::RunFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ >= time_.fixedDeltaTime - kTimeEpsilon && time_.fixedDeltaTime > 0) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        if (++steps > kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && !c->dying_ && c->isActiveAndEnabled()) c->OnFixedStep();
+        }
+    }
+}
+
+void World::RunFrameHooks() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && !c->dying_ && c->isActiveAndEnabled()) c->OnFrame();
+    }
+}
+
+void World::RunDelayedCalls() {
+    // Calls made from a delayed call wait for a later frame.
+    size_t n = delayed_.size();
+    std::vector<DelayedCall> due;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        DelayedCall& d = delayed_[i];
+        bool alive = d.target && d.target->target;
+        bool ready = d.frame < time_.frameCount && time_.time - d.start >= d.seconds - kTimeEpsilon;
+        if (!alive) continue;
+        if (ready) {
+            due.push_back(std::move(d));
+        } else {
+            if (kept != i) delayed_[kept] = std::move(d);
+            ++kept;
+        }
+    }
+    delayed_.resize(kept);
+
+    for (auto& d : due) {
+        Object* target = d.target->target;
+        if (!target) continue;
+        if (d.operation.empty()) {
+            if (auto* o = dynamic_cast<GameObject*>(target)) Destroy(*o);
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            c->CallOperation(d.operation);
+        }
+    }
+}
+
+void World::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& ref : batch)
+            if (GameObject* o = ref.get()) DestroyTree(*o);
+    }
+    std::erase_if(components_, [](Component* c) { return c->dying_; });
+    std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target || !d.target->target; });
+    routines_.EndOrphans();
+}
+
+void World::DestroyTree(GameObject& object) {
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            if (c->dying_) continue;
+            c->dying_ = true;
+            if (c->created_) c->OnDestroyed();
+        }
+    }
+    // OnDestroyed may have asked for more destruction; that is flushed by the caller's loop.
+    std::erase_if(components_, [](Component* c) { return c->dying_; });
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* p = object.parent_) {
+        auto& siblings = p->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; });
+        if (it != siblings.end()) {
+            owned = std::move(*it);
+            siblings.erase(it);
+        }
+    } else {
+        RemoveRoot(object, owned);
+    }
+    owned.reset();
+}
+
+}  // namespace engine

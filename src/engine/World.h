@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ObjectDef.h"
+#include "engine/Prefab.h"
+#include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+struct WorldConfig {
+    std::string assetRoot = "Assets/Resources";
+    // The player's store; ":memory:" keeps nothing after the run.
+    std::string storePath = ":memory:";
+    uint32_t seed = 5489u;
+    bool logToStderr = true;
+};
+
+// The running game: the objects of the active scene and those kept across loads, the frame
+// loop and the services every component reaches through it.
+//
+// A frame (RunFrame) goes: first-frame hooks of new components; pointer handlers; the
+// fixed steps that are due; per-frame hooks; routines; delayed calls; then destruction and
+// any scene change requested during the frame.
+class World {
+public:
+    using SceneBuilder = std::function<void(World&)>;
+
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Store& store() { return *store_; }
+    Assets& assets() { return assets_; }
+    RoutineScheduler& routines() { return routines_; }
+    // Replaces the store (the program opens the player's file; tests use their own).
+    void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+    // Objects.
+    GameObject& CreateObject(ObjectDef def = {});
+    // Builds a fresh copy of the template under `parent`. Returns the new root.
+    GameObject& Instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    // A copy of an object that was built from a template, with the original's active flag,
+    // placed at a world position. nullptr (and an error line) for an object with no template.
+    GameObject* Instantiate(const GameObject& original, Vec3 worldPosition, GameObject* parent);
+    // Destroys the object with its children at the end of this frame, or after `delaySeconds`
+    // of game time.
+    void Destroy(GameObject& object, float delaySeconds = 0);
+    // The object's root stays when a scene is loaded.
+    void KeepAcrossLoads(GameObject& object);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // Scenes.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Replaces the active scene at the end of this frame. False, with an error line, for a
+    // scene nobody registered.
+    bool LoadScene(std::string_view name);
+    // Replaces the active scene now; for between frames (program start, tests).
+    bool LoadSceneNow(std::string_view name);
+    const std::string& activeSceneName() const { return activeScene_; }
+
+    // Finding. In creation order; inactive objects only on request.
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const;
+    GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
+
+    // One frame of `frameSeconds` real time.
+    void RunFrame(float frameSeconds);
+    // Frames of fixed length until `seconds` of game time have passed.
+    void RunFor(double seconds, float frameSeconds = 1.0f / 60.0f);
+
+    // Delayed calls waiting to run (for tests and diagnostics).
+    size_t PendingCalls() const { return delayed_.size(); }
+
+    // Called by GameObject and Component; not for game code.
+    void OnComponentAdded(Component& c);
+    void OnActivated(GameObject& object);
+    void OnDeactivated(GameObject& object);
+    void ScheduleCall(Component& c, std::string operation, float seconds);
+    void RemoveRoot(GameObject& object, std::unique_ptr<GameObject>& out);
+    void AddRoot(std::unique_ptr<GameObject> object);
+
+private:
+    struct DelayedCall {
+        std::shared_ptr<LifeToken> target;  // a component, or an object for destruction
+        std::string operation;              // empty: destroy the object
+        double start;
+        double seconds;
+        int64_t frame;
+    };
+    struct Batch;
+
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
+    void CreateNow(Component& c);
+    void RunFirstFrameHooks();
+    void RunFixedSteps();
+    void RunFrameHooks();
+    void RunDelayedCalls();
+    void FlushDestroyed();
+    void DestroyTree(GameObject& object);
+    void SwitchScene();
+
+    Log log_;
+    Time time_;
+    Random random_;
+    Assets assets_;
+    std::unique_ptr<Store> store_;
+    RoutineScheduler routines_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    // Every component in creation order; owned by its object.
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> pendingCreate_;
+    int batchDepth_ = 0;
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<DelayedCall> delayed_;
+    double fixedAccumulator_ = 0;
+
+    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+T* World::FindComponent(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (c->dying_) continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (c->dying_) continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+std::vector<std::string>* gHooks = nullptr;  // test-only trace of hook calls
+
+struct Hooks : Component {
+    std::string tag;
+    Ref<GameObject> other;  // set by the scene builder before OnCreate
+    bool sawOther = false;
+    void Note(const char* what) {
+        if (gHooks) gHooks->push_back(tag + ":" + what);
+    }
+    void OnCreate() override {
+        sawOther = static_cast<bool>(other);
+        Note("create");
+    }
+    void OnFirstFrame() override { Note("first"); }
+    void OnFrame() override { Note("frame"); }
+    void OnFixedStep() override { Note("fixed"); }
+    void OnDestroyed() override { Note("destroyed"); }
+};
+
+struct Counter : Component {
+    int calls = 0;
+    Counter() {
+        BindOperation("Count", [this] { ++calls; });
+    }
+};
+
+class SceneTest : public EngineTest {
+protected:
+    void SetUp() override { gHooks = &hooks; }
+    void TearDown() override { gHooks = nullptr; }
+    std::vector<std::string> hooks;
+};
+
+}  // namespace
+
+TEST_F(SceneTest, HooksRunInOrderAndCreationSeesTheWholeScene) {
+    Load([](World& w) {
+        auto& a = w.CreateObject({.name = "A"});
+        auto& b = w.CreateObject({.name = "B"});
+        auto& h = a.AddComponent<Hooks>();
+        h.tag = "a";
+        h.other = Ref<GameObject>(b);
+    });
+    auto* h = world->FindComponent<Hooks>();
+    EXPECT_TRUE(h->sawOther);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:create"}));
+    // 0.02 s fixed steps: the first frame of 1/60 s runs none, the second runs one.
+    Frame(2);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:create", "a:first", "a:frame", "a:fixed", "a:frame"}));
+}
+
+TEST_F(SceneTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
+    Load([](World& w) {
+        auto& parent = w.CreateObject({.name = "Parent"});
+        auto& child = w.CreateObject({.name = "Child", .parent = &parent});
+        child.AddComponent<Hooks>().tag = "child";
+    });
+    Ref<GameObject> parent(world->FindObject("Parent"));
+    Ref<Hooks> hooksRef(world->FindComponent<Hooks>());
+    Frame();
+    world->Destroy(*parent);
+    EXPECT_TRUE(parent) << "still there until the frame ends";
+    EXPECT_TRUE(hooksRef);
+    Frame();
+    EXPECT_FALSE(parent);
+    EXPECT_FALSE(hooksRef);
+    EXPECT_TRUE(hooksRef == nullptr);
+    EXPECT_EQ(world->FindObject("Child"), nullptr);
+    EXPECT_EQ(hooks.back(), "child:destroyed");
+}
+
+TEST_F(SceneTest, SceneLoadKeepsMarkedObjectsAndDestroysTheRest) {
+    Load([](World& w) {
+        auto& kept = w.CreateObject({.name = "Kept"});
+        w.KeepAcrossLoads(kept);
+        w.CreateObject({.name = "Gone"});
+    });
+    Ref<GameObject> kept(world->FindObject("Kept"));
+    Ref<GameObject> gone(world->FindObject("Gone"));
+    EXPECT_TRUE(world->LoadScene("Other"));
+    EXPECT_EQ(world->activeSceneName(), "Test") << "the load waits for the end of the frame";
+    Frame();
+    EXPECT_EQ(world->activeSceneName(), "Other");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(gone);
+    EXPECT_NE(world->FindObject("OtherRoot"), nullptr);
+    EXPECT_FALSE(world->LoadScene("Nowhere"));
+}
+
+TEST_F(SceneTest, DelayedCallsRunOnTimeAndAreLostWithTheScene) {
+    Load([](World& w) { w.CreateObject({.name = "C"}).AddComponent<Counter>(); });
+    auto* c = world->FindComponent<Counter>();
+    Frame();
+    c->CallLater("Count", 0.1f);
+    Frame(5);
+    EXPECT_EQ(c->calls, 0);
+    Frame();
+    EXPECT_EQ(c->calls, 1) << "0.1 s = 6 frames after the call";
+
+    Ref<Counter> ref(c);
+    c->CallLater("Count", 0.1f);
+    world->LoadScene("Test");
+    Frame(10);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world->PendingCalls(), 0u);
+}
+
+TEST_F(SceneTest, ComponentsOfInactiveObjectsAreCreatedWhenActivated) {
+    Load([](World& w) {
+        auto& o = w.CreateObject({.name = "Hidden", .active = false});
+        o.AddComponent<Hooks>().tag = "h";
+    });
+    Frame();
+    EXPECT_TRUE(hooks.empty());
+    world->FindObject("Hidden", true)->SetActive(true);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"h:create"}));
+    Frame();
+    EXPECT_EQ(hooks[1], "h:first");
+    EXPECT_EQ(hooks.back(), "h:frame");
+}
+
+TEST_F(SceneTest, FindSkipsInactiveUnlessAsked) {
+    Load([](World& w) {
+        auto& root = w.CreateObject({.name = "Root"});
+        auto& off = w.CreateObject({.name = "Off", .parent = &root, .active = false});
+        off.AddComponent<Counter>();
+    });
+    EXPECT_EQ(world->FindComponent<Counter>(), nullptr);
+    EXPECT_NE(world->FindComponent<Counter>(true), nullptr);
+    auto* root = world->FindObject("Root");
+    EXPECT_EQ(root->GetComponentInChildren<Counter>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Counter>(true), nullptr);
+}
+
+TEST_F(SceneTest, TemplatesBuildFreshCopies) {
+    Prefab tmpl("Thing", [](World& w, GameObject* parent) -> GameObject& {
+        auto& o = w.CreateObject({.name = "Thing", .parent = parent});
+        o.AddComponent<Hooks>().tag = "copy";
+        return o;
+    });
+    Load([](World&) {});
+    auto& parent = world->CreateObject({.name = "Parent", .position = {5, 0, 0}});
+    auto& a = world->Instantiate(tmpl, &parent);
+    EXPECT_EQ(a.parent(), &parent);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"copy:create"}));
+    a.SetActive(false);
+    GameObject* b = world->Instantiate(a, {7, 1, 0}, &parent);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->activeSelf()) << "a copy keeps the original's active flag";
+    EXPECT_FLOAT_EQ(b->position().x, 7);
+    EXPECT_FLOAT_EQ(b->localPosition().x, 2);
+    GameObject& plain = world->CreateObject({.name = "Plain"});
+    EXPECT_EQ(world->Instantiate(plain, {}, nullptr), nullptr);
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Log.h"
+#include "engine/SqliteStore.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("velloren-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        log.SetEchoToStderr(false);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path() const { return (dir / "store.db").string(); }
+
+    fs::path dir;
+    Log log;
+};
+
+}  // namespace
+
+TEST_F(StoreTest, KeepsValuesAcrossReopenAndReadsDefaults) {
+    {
+        auto s = SqliteStore::Open(Path(), log);
+        EXPECT_EQ(s->GetInt("LEVEL", 1), 1);
+        s->SetInt("LEVEL", 6);
+        s->SetInt("LEVELINDEX", -5);
+        s->SetInt("LEVEL", 7);
+        s->SetInt("it's \"quoted\"; DROP TABLE store;--", 3);
+    }
+    auto s = SqliteStore::Open(Path(), log);
+    EXPECT_EQ(s->GetInt("LEVEL", 1), 7);
+    EXPECT_EQ(s->GetInt("LEVELINDEX", 0), -5);
+    EXPECT_EQ(s->GetInt("it's \"quoted\"; DROP TABLE store;--", 0), 3);
+    EXPECT_FALSE(s->HasKey("Missing"));
+    s->DeleteKey("LEVEL");
+    EXPECT_EQ(SqliteStore::Open(Path(), log)->GetInt("LEVEL", 42), 42);
+}
+
+TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    {
+        std::ofstream f(Path(), std::ios::binary);
+        f << "this is not a database, just bytes where one should be. ";
+        for (int i = 0; i < 200; ++i) f << "garbage ";
+    }
+    LogCapture capture(log);
+    auto s = SqliteStore::Open(Path(), log);
+    ASSERT_FALSE(s->movedAside().empty());
+    EXPECT_TRUE(fs::exists(s->movedAside())) << "the old file is kept for recovery";
+    bool sawError = false;
+    for (auto& l : capture.lines()) sawError = sawError || l.level == LogLevel::Error;
+    EXPECT_TRUE(sawError);
+    s->SetInt("LEVEL", 3);
+    EXPECT_EQ(SqliteStore::Open(Path(), log)->GetInt("LEVEL", 1), 3);
+}
+
+TEST_F(StoreTest, UnusableLocationStillWorksInMemory) {
+    fs::create_directories(dir / "store.db");  // a folder where the file should be
+    LogCapture capture(log);
+    auto s = SqliteStore::Open(Path(), log);
+    s->SetInt("LEVEL", 2);
+    EXPECT_EQ(s->GetInt("LEVEL", 1), 2);
+    EXPECT_FALSE(capture.lines().empty());
+}
