@@ -34,6 +34,8 @@ World::~World() {
     routines_.Clear();
     components_.clear();
     while (!roots_.empty()) roots_.pop_back();
+    // Services go last: components may reach them while being destroyed.
+    while (!services_.empty()) services_.pop_back();
 }
 
 GameObject& World::CreateObject(ObjectDef def) {
@@ -199,10 +201,12 @@ void World::RunFrame(float frameSeconds) {
     time_.frameCount += 1;
 
     RunFirstFrameHooks();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnPointerPhase();
     RunFixedSteps();
     RunFrameHooks();
     routines_.ResumeDue();
     RunDelayedCalls();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnLateFrame();
     FlushDestroyed();
     if (!pendingScene_.empty()) SwitchScene();
 }
@@ -233,11 +237,13 @@ void World::RunFixedSteps() {
             fixedAccumulator_ = 0;
             break;
         }
+        for (size_t i = 0; i < services_.size(); ++i) services_[i].second->BeforeFixedStep();
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
             if (c->started_ && !c->dying_ && c->isActiveAndEnabled()) c->OnFixedStep();
         }
+        for (size_t i = 0; i < services_.size(); ++i) services_[i].second->AfterFixedStep();
     }
 }
 

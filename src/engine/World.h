@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -14,6 +15,8 @@
 #include "engine/ObjectDef.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
+#include "engine/Screen.h"
+#include "engine/Service.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
@@ -50,8 +53,19 @@ public:
     Store& store() { return *store_; }
     Assets& assets() { return assets_; }
     RoutineScheduler& routines() { return routines_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    // Whether this run counts as the development machine (a setting, off by default).
+    bool developerMode() const { return developerMode_; }
+    void SetDeveloperMode(bool on) { developerMode_ = on; }
     // Replaces the store (the program opens the player's file; tests use their own).
     void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+    // The service of type S, made on first use with S(World&).
+    template <class S>
+    S& Get();
+    template <class S>
+    S* Find() const;
 
     // Objects.
     GameObject& CreateObject(ObjectDef def = {});
@@ -127,6 +141,8 @@ private:
     Assets assets_;
     std::unique_ptr<Store> store_;
     RoutineScheduler routines_;
+    Screen screen_;
+    bool developerMode_ = false;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Every component in creation order; owned by its object.
@@ -137,11 +153,28 @@ private:
     std::vector<DelayedCall> delayed_;
     double fixedAccumulator_ = 0;
 
+    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
     bool tearingDown_ = false;
 };
+
+template <class S>
+S& World::Get() {
+    if (S* s = Find<S>()) return *s;
+    auto made = std::make_unique<S>(*this);
+    S& ref = *made;
+    services_.emplace_back(std::type_index(typeid(S)), std::move(made));
+    return ref;
+}
+
+template <class S>
+S* World::Find() const {
+    for (auto& [type, service] : services_)
+        if (type == std::type_index(typeid(S))) return static_cast<S*>(service.get());
+    return nullptr;
+}
 
 template <class T>
 T* World::FindComponent(bool includeInactive) const {
