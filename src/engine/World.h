@@ -27,6 +27,8 @@ struct WorldConfig {
     std::string assetRoot = "Assets/Resources";
     // The player's store; ":memory:" keeps nothing after the run.
     std::string storePath = ":memory:";
+    // The player's data folder (analytics log and the like); empty: nothing is written.
+    std::string dataDir;
     uint32_t seed = 5489u;
     bool logToStderr = true;
 };
@@ -53,6 +55,7 @@ public:
     Store& store() { return *store_; }
     Assets& assets() { return assets_; }
     RoutineScheduler& routines() { return routines_; }
+    const std::string& dataDir() const { return dataDir_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
     // Whether this run counts as the development machine (a setting, off by default).
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<Store> store_;
     RoutineScheduler routines_;
     Screen screen_;
+    std::string dataDir_;
     bool developerMode_ = false;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
