@@ -28,7 +28,7 @@ struct WorldConfig {
     // The player's store; ":memory:" keeps nothing after the run.
     std::string storePath = ":memory:";
     // The player's data folder (analytics log and the like); empty: nothing is written.
-    std::string dataDir;
+    std::string dataDir = {};
     uint32_t seed = 5489u;
     bool logToStderr = true;
 };
