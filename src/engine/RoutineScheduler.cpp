@@ -33,16 +33,16 @@ void WaitRealSeconds::await_suspend(RoutineFrame h) const {
     s.waitSeconds = seconds;
 }
 
-void WaitUntil::await_suspend(RoutineFrame h) const {
+void SuspendUntil(RoutineFrame h, std::function<bool()> condition) {
     RoutineState& s = Suspending(h, WaitKind::Until);
-    s.until = condition;
+    s.until = std::move(condition);
 }
 
 void NextFrame::await_suspend(RoutineFrame h) const { Suspending(h, WaitKind::Frame); }
 
-void RoutineHandle::await_suspend(RoutineFrame waiter) const {
+void RoutineAwaiter::await_suspend(RoutineFrame waiter) const {
     RoutineState& s = Suspending(waiter, WaitKind::Routine);
-    s.awaited = state_;
+    s.awaited = handle_->state();
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const Object& owner) {

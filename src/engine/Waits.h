@@ -25,14 +25,25 @@ struct WaitRealSeconds {
     void await_resume() const {}
 };
 
-// Until the condition holds. Bind the lambda to a named local before awaiting it: g++ 12
-// destroys a capturing temporary lambda inside a co_await expression twice.
+// Until the condition holds. The condition is a named callable that outlives the wait
+// (a local of the routine): `auto ready = [&] { ... }; co_await WaitUntil(ready);`. It is held
+// by pointer because g++ 12 destroys a temporary with a destructor inside a co_await
+// expression twice, so every awaitable here is trivially destructible.
+template <class F>
 struct WaitUntil {
-    std::function<bool()> condition;
+    explicit WaitUntil(F& condition) : condition_(&condition) {}
     bool await_ready() const { return false; }
-    void await_suspend(RoutineFrame h) const;
+    void await_suspend(RoutineFrame h) const {
+        F* c = condition_;
+        SuspendUntil(h, [c] { return static_cast<bool>((*c)()); });
+    }
     void await_resume() const {}
+
+private:
+    F* condition_;
 };
+
+void SuspendUntil(RoutineFrame h, std::function<bool()> condition);
 
 // One frame.
 struct NextFrame {

@@ -23,6 +23,7 @@ void CollectTree(GameObject& o, std::vector<GameObject*>& out) {
 World::World(WorldConfig config) : random_(config.seed), assets_(config.assetRoot), routines_(time_, log_) {
     log_.SetEchoToStderr(config.logToStderr);
     store_ = SqliteStore::Open(config.storePath, log_);
+    dataDir_ = std::move(config.dataDir);
 }
 
 World::~World() {

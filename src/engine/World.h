@@ -15,9 +15,9 @@
 #include "engine/ObjectDef.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
 #include "engine/Screen.h"
 #include "engine/Service.h"
-#include "engine/RoutineScheduler.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 

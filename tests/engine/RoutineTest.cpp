@@ -25,7 +25,7 @@ struct Recorder : Component {
     bool flag = false;
     Routine UntilFlag() {
         auto ready = [this] { return flag; };
-        co_await WaitUntil{ready};
+        co_await WaitUntil(ready);
         Mark("flag");
     }
     Routine Inner() {
@@ -35,7 +35,8 @@ struct Recorder : Component {
     }
     Routine Outer() {
         Mark("outer-start");
-        co_await StartRoutine(Inner());
+        auto inner = StartRoutine(Inner());
+        co_await inner;
         Mark("outer-after");
     }
     Routine Forever() {

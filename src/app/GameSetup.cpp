@@ -1,0 +1,33 @@
+#include "app/GameSetup.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/Platform.h"
+#include "engine/World.h"
+#include "scenes/Scenes.h"
+
+namespace Velloren {
+
+std::string GameSetup::DefaultAssetRoot() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("Assets/Resources/LevelsData", ec)) return "Assets/Resources";
+    return VELLOREN_SOURCE_ASSETS;
+}
+
+std::unique_ptr<engine::World> GameSetup::MakeWorld(const Options& options) {
+    engine::WorldConfig config;
+    config.assetRoot = options.assets.empty() ? DefaultAssetRoot() : options.assets;
+    std::string dataDir = options.dataDir.empty() ? engine::Platform::UserDataDir() : options.dataDir;
+    config.dataDir = dataDir;
+    config.storePath = dataDir.empty() ? ":memory:" : (std::filesystem::path(dataDir) / "store.db").string();
+    config.seed = options.seed
+                      ? *options.seed
+                      : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    auto world = std::make_unique<engine::World>(config);
+    world->SetDeveloperMode(options.developer);
+    Scenes::RegisterAll(*world);
+    return world;
+}
+
+}  // namespace Velloren

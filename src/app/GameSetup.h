@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace engine {
+class World;
+}
+
+namespace Velloren {
+
+// Makes the world a run of the game plays in: its folders, seed and scenes.
+class GameSetup {
+public:
+    // The shipped asset root: Assets/Resources beside the working folder when it is there,
+    // otherwise the one in the source tree this program was built from.
+    static std::string DefaultAssetRoot();
+    static std::unique_ptr<engine::World> MakeWorld(const Options& options);
+};
+
+}  // namespace Velloren

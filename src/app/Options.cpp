@@ -1,0 +1,73 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace Velloren {
+
+const char* Options::HelpText() {
+    return "Usage: velloren [options]\n"
+           "  --headless          run without a window (needs --script)\n"
+           "  --script FILE       run the commands in FILE (- reads standard input), printing snapshots\n"
+           "  --assets DIR        asset root; level files are DIR/LevelsData/Level{N}.json\n"
+           "  --data-dir DIR      folder of the player's store (default: the user data folder)\n"
+           "  --seed N            seed of the shared random generator\n"
+           "  --scene NAME        first scene (default NewScene)\n"
+           "  --fullscreen        start in full screen\n"
+           "  --developer         count this run as the development machine (developer panel)\n"
+           "  --help              print this help and exit\n"
+           "  --version           print the version and exit\n";
+}
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    auto value = [&](size_t& i, std::string& out) {
+        if (i + 1 >= args.size()) {
+            error = args[i] + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            if (!value(i, o.script)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(i, o.assets)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(i, o.dataDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(i, o.scene)) return std::nullopt;
+        } else if (a == "--seed") {
+            std::string s;
+            if (!value(i, s)) return std::nullopt;
+            uint32_t n = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec != std::errc() || end != s.data() + s.size()) {
+                error = "--seed takes a whole number from 0 to 4294967295, not " + s;
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--developer") {
+            o.developer = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.script.empty() && !o.help && !o.version) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace Velloren

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velloren {
+
+// The command line of `velloren`.
+struct Options {
+    bool headless = false;
+    std::string script;  // "-" reads standard input
+    std::string assets;
+    std::string dataDir;
+    std::optional<uint32_t> seed;
+    std::string scene = "NewScene";
+    bool fullscreen = false;
+    bool developer = false;
+    bool help = false;
+    bool version = false;
+
+    // Parses argv; on a bad command line returns none and sets `error`.
+    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* HelpText();
+};
+
+}  // namespace Velloren

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace Velloren {
+
+// One line of a play script.
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Press, Move, Release, Key, Set, Scene, Dump };
+    Kind kind = Kind::Dump;
+    int line = 0;
+    double seconds = 0;  // wait
+    int count = 0;       // frames; set: the value
+    float column = 0;    // press, move
+    float row = 0;       // press, move
+    std::string text;    // key name, store key, scene name
+};
+
+}  // namespace Velloren

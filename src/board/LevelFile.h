@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Log;
+}
+
+namespace Velloren {
+
+// One group entry of a level file: "column+width+row+colour".
+struct LevelEntry {
+    int column = 0;
+    int width = 0;
+    int row = 0;
+    int color = 0;
+};
+
+// A level file as read: its row count and its valid group entries in file order.
+struct LevelFile {
+    // Boards taller than this are refused: no level needs them and they would only cost memory.
+    static constexpr int kMaxRows = 1000;
+
+    int rowCount = 0;
+    std::vector<LevelEntry> entries;
+
+    // Reads a level text. A text that is not a level file at all (no JSON object with an
+    // array of strings under "Items", no items, a row count that is not a whole number from
+    // 0 to kMaxRows) gives none, with an error line naming `fileName`. A bad group entry is
+    // skipped with an error line naming the file and the entry; the rest is kept.
+    static std::optional<LevelFile> Read(std::string_view text, const std::string& fileName,
+                                         engine::Log& log);
+
+    // A whole decimal number as the standard integer parser reads it: white space around, an
+    // optional sign, digits, nothing else; none otherwise or when it leaves 32 bits.
+    static std::optional<int> ParseInt(std::string_view text);
+};
+
+}  // namespace Velloren

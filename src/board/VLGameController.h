@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace Velloren {
+
+class VLBlockGroup;
+
+// Turns the player's drag into a settled board: slides the selected group towards the
+// pointer while it is held, and on release floats groups up, clears full rows and checks
+// for the win.
+class VLGameController : public engine::Component {
+public:
+    static engine::Ref<VLGameController> Instance;
+
+    engine::Ref<VLBlockGroup> _selectedBlockGroup;
+    bool finishingAMove = false;
+    bool performedAMove = false;
+    bool gameIsWon = false;
+    bool editorMode = false;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+    engine::Routine HandleMoveCoroutine();
+    engine::Routine DeleteRowCoroutine(int index);
+    void ExplodeRow(int index);
+    void DeleteRow(int index);
+    void ShiftUp(int startingIndex);
+    // True when no row holds a group; starts the win the first time.
+    bool CheckWin();
+
+    void SelectBlockGroup(engine::Ref<VLBlockGroup> blockGroup);
+    engine::Ref<VLBlockGroup> GetSelectedBlockGroup() const { return _selectedBlockGroup; }
+
+private:
+    void DragStep();
+};
+
+}  // namespace Velloren

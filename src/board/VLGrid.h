@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "board/VLRow.h"
+#include "engine/Component.h"
+#include "engine/Prefab.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace Velloren {
+
+class VLBlockGroup;
+
+// The board of the level being played: its rows and the groups filed in them. Builds the
+// level from its file on the first frame and answers the row queries of move resolution.
+class VLGrid : public engine::Component {
+public:
+    static engine::Ref<VLGrid> Instance;
+
+    engine::Prefab blockTemplate;
+    engine::Prefab blockGroupTemplate;
+    std::vector<VLRow> rows;
+    bool editorMode = false;
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    void CreateGridFromJson(int levelIndex);
+    // The caller must have created row `rowIndex` first.
+    engine::Ref<VLBlockGroup> CreateBlockGroup(int color, int amount, int rowIndex, int colIndex,
+                                               bool editorMode);
+    engine::Routine DelayedSpawn(engine::Ref<VLBlockGroup> spawn, float delay);
+
+    bool ShouldDeleteRow(int index) const;
+    bool IsSameColor(int index) const;
+    // The populated row with the highest index (lowest on screen); nullptr when every row is
+    // empty. Valid until rows are added.
+    VLRow* GetLastPopulatedRow();
+    bool AllGroupsAreStill() const;
+
+    // Whether a level was built on this board. A board that could not be built (its file and
+    // the fallback both missing or unreadable) is empty without having been played, so it
+    // never counts as won.
+    bool boardBuilt() const { return boardBuilt_; }
+
+private:
+    int RowBlockCount(int index) const;
+    bool boardBuilt_ = false;
+};
+
+}  // namespace Velloren

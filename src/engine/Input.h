@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Key.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ScreenPointerHandler.h"
+#include "engine/Service.h"
+
+namespace engine {
+
+// The primary pointer and the keyboard. Events are injected between frames (by the front
+// end, the script runner or a test) and latched at the start of the next frame's pointer
+// phase, which also delivers the per-object pointer handlers before the per-frame steps.
+class Input final : public Service {
+public:
+    explicit Input(World& world) : Service(world) {}
+
+    // Injection. Screen points are pixels, origin bottom-left, y up.
+    void PointerDown(Vec2 screen);
+    void PointerMove(Vec2 screen);
+    void PointerUp(Vec2 screen);
+    void KeyDown(Key key);
+
+    // State of the current frame.
+    bool pointerHeld() const { return held_; }
+    bool pointerPressedThisFrame() const { return pressed_; }
+    bool pointerReleasedThisFrame() const { return released_; }
+    Vec2 pointerPosition() const { return position_; }
+    bool GetKeyDown(Key key) const;
+    // The object the held pointer was pressed on; none once destroyed.
+    GameObject* pressedObject() const { return pressedObject_.get(); }
+
+    // Screen-space interface that sees presses first (non-owning; nullptr to remove).
+    void SetScreenHandler(ScreenPointerHandler* handler) { screenHandler_ = handler; }
+
+    void OnPointerPhase() override;
+
+private:
+    enum class EventKind { Down, Move, Up };
+    struct PointerEvent {
+        EventKind kind;
+        Vec2 position;
+    };
+
+    void BeginPress(Vec2 screen);
+    void EndPress(Vec2 screen);
+    void UpdateHover(Vec2 screen);
+    // The object whose pointer collider lies under a screen point, through the main camera.
+    GameObject* ObjectAt(Vec2 screen) const;
+
+    std::vector<PointerEvent> pendingPointer_;
+    std::vector<Key> pendingKeys_;
+    std::vector<Key> keysDown_;
+    bool down_ = false;  // button state after the events applied so far
+    bool held_ = false;
+    bool pressed_ = false;
+    bool released_ = false;
+    Vec2 position_{};
+    bool hasPosition_ = false;  // no hover test before the pointer was ever seen
+    ScreenPointerHandler* screenHandler_ = nullptr;
+    bool screenOwnsPress_ = false;
+    Ref<GameObject> pressedObject_;
+    Ref<GameObject> hoverObject_;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/TextInput.h"
+
+namespace engine {
+
+void TextInput::Type(std::string_view typed) {
+    for (char c : typed) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) continue;
+        text += c;
+    }
+}
+
+void TextInput::Backspace() {
+    // Continuation bytes of UTF-8 are 10xxxxxx; drop them with their lead byte.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/UI.h"
+
+#include <algorithm>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Slider.h"
+#include "engine/TextInput.h"
+#include "engine/UIRect.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+T* Live(const GameObject& o) {
+    T* c = o.GetComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+bool TakesPresses(const GameObject& o) {
+    if (Live<Button>(o) || Live<Slider>(o) || Live<TextInput>(o)) return true;
+    const Image* image = Live<Image>(o);
+    return image && image->raycastTarget;
+}
+
+// Active objects of a tree in draw order: a parent before its children, earlier siblings first.
+void CollectActive(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.activeSelf()) return;
+    out.push_back(&o);
+    for (auto& child : o.children()) CollectActive(*child, out);
+}
+
+void CollectNamed(GameObject& o, std::string_view name, std::vector<GameObject*>& out) {
+    if (!o.activeSelf() || o.pendingDestroy()) return;
+    if (o.name() == name) out.push_back(&o);
+    for (auto& child : o.children()) CollectNamed(*child, name, out);
+}
+
+void Flip(Slider& s) { s.SetValue(s.value() > 0.5f ? 0.0f : 1.0f); }
+
+}  // namespace
+
+UI::UI(World& world) : Service(world) {
+    screenWidth_ = world.screen().width;
+    screenHeight_ = world.screen().height;
+    world.Get<Input>().SetScreenHandler(this);
+}
+
+UI::~UI() {
+    if (Input* input = world().Find<Input>()) input->SetScreenHandler(nullptr);
+}
+
+std::vector<Canvas*> UI::CanvasesInOrder() const {
+    std::vector<Canvas*> canvases = world().FindComponents<Canvas>();
+    std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+GameObject* UI::ControlAt(Vec2 screen) const {
+    const Screen& s = world().screen();
+    Rect full{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+    std::vector<Canvas*> canvases = CanvasesInOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        std::vector<GameObject*> objects;
+        CollectActive((*it)->gameObject(), objects);
+        for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
+            if (!TakesPresses(**o)) continue;
+            const UIRect* r = (*o)->GetComponent<UIRect>();
+            if (r ? r->rect().Contains(screen) : (*o)->GetComponent<Canvas>() && full.Contains(screen))
+                return *o;
+        }
+    }
+    return nullptr;
+}
+
+void UI::LayoutAll() {
+    std::vector<GameObject*> roots;
+    for (auto& r : world().roots()) roots.push_back(r.get());
+    for (GameObject* r : roots) PlaceTree(*r);
+}
+
+void UI::PlaceTree(GameObject& o) {
+    if (auto* c = o.GetComponent<Canvas>()) c->Place();
+    if (auto* r = o.GetComponent<UIRect>()) r->Place();
+    for (auto& child : o.children()) PlaceTree(*child);
+}
+
+void UI::CheckScreen() {
+    const Screen& s = world().screen();
+    if (s.width == screenWidth_ && s.height == screenHeight_) return;
+    screenWidth_ = s.width;
+    screenHeight_ = s.height;
+    LayoutAll();
+}
+
+TextInput* UI::focused() const {
+    TextInput* f = focused_.get();
+    return f && f->isActiveAndEnabled() ? f : nullptr;
+}
+
+void UI::Focus(TextInput* field) { focused_ = field; }
+
+void UI::TypeText(std::string_view text) {
+    if (TextInput* f = focused()) f->Type(text);
+}
+
+void UI::Backspace() {
+    if (TextInput* f = focused()) f->Backspace();
+}
+
+std::vector<GameObject*> UI::NamedObjects(std::string_view name) const {
+    std::vector<GameObject*> out;
+    for (auto& r : world().roots()) CollectNamed(*r, name, out);
+    return out;
+}
+
+bool UI::Click(std::string_view objectName) {
+    for (GameObject* o : NamedObjects(objectName)) {
+        if (Button* b = Live<Button>(*o)) {
+            if (!b->interactable) {
+                world().log().Error("button " + std::string(objectName) + " is not interactable");
+                return false;
+            }
+            b->Click();
+            return true;
+        }
+        if (Slider* s = Live<Slider>(*o); s && s->isSwitch()) {
+            Flip(*s);
+            return true;
+        }
+        if (TextInput* t = Live<TextInput>(*o)) {
+            Focus(t);
+            return true;
+        }
+    }
+    world().log().Error("no active button, switch or text field named " + std::string(objectName));
+    return false;
+}
+
+bool UI::SetSliderValue(std::string_view objectName, float value) {
+    for (GameObject* o : NamedObjects(objectName))
+        if (Slider* s = Live<Slider>(*o)) {
+            s->SetValue(value);
+            return true;
+        }
+    world().log().Error("no active slider named " + std::string(objectName));
+    return false;
+}
+
+bool UI::TypeInto(std::string_view objectName, std::string text) {
+    for (GameObject* o : NamedObjects(objectName))
+        if (TextInput* t = Live<TextInput>(*o)) {
+            Focus(t);
+            t->SetText({});
+            t->Type(text);
+            return true;
+        }
+    world().log().Error("no active text field named " + std::string(objectName));
+    return false;
+}
+
+void UI::SetFromPointer(Slider& slider, Vec2 screen) {
+    const UIRect* r = slider.gameObject().GetComponent<UIRect>();
+    if (!r) return;
+    Rect area = r->rect();
+    if (!(area.w > 0)) return;
+    float t = std::clamp((screen.x - area.x) / area.w, 0.0f, 1.0f);
+    slider.SetValue(slider.minValue + (slider.maxValue - slider.minValue) * t);
+}
+
+bool UI::OnScreenPointerDown(Vec2 screen) {
+    CheckScreen();
+    GameObject* hit = ControlAt(screen);
+    // A press anywhere else ends typing into the focused field.
+    Focus(hit ? Live<TextInput>(*hit) : nullptr);
+    pressed_ = hit;
+    if (!hit) return false;
+    if (Slider* s = Live<Slider>(*hit); s && !s->isSwitch() && !Live<Button>(*hit))
+        SetFromPointer(*s, screen);
+    return true;
+}
+
+void UI::OnScreenPointerMove(Vec2 screen, bool held) {
+    if (!held) return;
+    GameObject* o = pressed_.get();
+    if (!o || !o->activeInHierarchy()) return;
+    if (Slider* s = Live<Slider>(*o); s && !s->isSwitch() && !Live<Button>(*o)) SetFromPointer(*s, screen);
+}
+
+void UI::OnScreenPointerUp(Vec2 screen) {
+    Ref<GameObject> pressed = pressed_;
+    pressed_.Reset();
+    GameObject* o = pressed.get();
+    if (!o || !o->activeInHierarchy() || ControlAt(screen) != o) return;
+    if (Button* b = Live<Button>(*o))
+        b->Click();
+    else if (Slider* s = Live<Slider>(*o); s && s->isSwitch())
+        Flip(*s);
+}
+
+void UI::OnPointerPhase() { CheckScreen(); }
+
+void UI::OnLateFrame() { CheckScreen(); }
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ScreenPointerHandler.h"
+#include "engine/Service.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Slider;
+class TextInput;
+
+// The screen-space interface: it re-lays out canvases when the screen size changes, takes
+// presses on its controls before world objects do (Buttons, Sliders, TextInputs and Images
+// with raycastTarget), clicks a Button released over the same button, moves Sliders,
+// focuses TextInputs, and lets scripts and tests work the controls by object name.
+class UI final : public Service, public ScreenPointerHandler {
+public:
+    // Registers itself as the Input service's screen handler.
+    explicit UI(World& world);
+    ~UI() override;
+
+    // Active, enabled canvases in draw order: lowest sortingOrder first; of equal orders,
+    // the one made first.
+    std::vector<Canvas*> CanvasesInOrder() const;
+    // The topmost control under a screen point: the canvas with the highest order first,
+    // within a canvas later siblings and children over earlier ones. nullptr when none.
+    GameObject* ControlAt(Vec2 screen) const;
+    // Places every canvas and rect again from its anchors.
+    void LayoutAll();
+
+    // The field that typed text goes to; nullptr when none (or it went inactive).
+    TextInput* focused() const;
+    void Focus(TextInput* field);
+    // Typing into the focused field; nothing happens with none.
+    void TypeText(std::string_view text);
+    void Backspace();
+
+    // For scripts and tests; each returns false, with an error line, when no active control
+    // of that kind is on an object of that name.
+    // Clicks a Button, flips a switch (Slider) or focuses a TextInput.
+    bool Click(std::string_view objectName);
+    // Sets a Slider's value, notifying its listeners when it changes.
+    bool SetSliderValue(std::string_view objectName, float value);
+    // Focuses a TextInput and replaces its text, as a player who clears the field and types.
+    bool TypeInto(std::string_view objectName, std::string text);
+
+    bool OnScreenPointerDown(Vec2 screen) override;
+    void OnScreenPointerMove(Vec2 screen, bool held) override;
+    void OnScreenPointerUp(Vec2 screen) override;
+
+    void OnPointerPhase() override;
+    void OnLateFrame() override;
+
+private:
+    // Lays out again when the screen size has changed since the last look.
+    void CheckScreen();
+    static void PlaceTree(GameObject& object);
+    std::vector<GameObject*> NamedObjects(std::string_view name) const;
+    void SetFromPointer(Slider& slider, Vec2 screen);
+
+    Ref<GameObject> pressed_;
+    Ref<TextInput> focused_;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+};
+
+}  // namespace engine

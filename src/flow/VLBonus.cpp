@@ -1,0 +1,14 @@
+#include "flow/VLBonus.h"
+
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+
+namespace Velloren {
+
+void VLBonus::SetText(const std::string& setValue) {
+    if (text) text->SetText(setValue);
+    gameObject().SetLocalRotation(random().Range(-rotation, rotation));
+    if (thisAnimator) thisAnimator->Play("Bounce");
+}
+
+}  // namespace Velloren

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Label.h"
+#include "engine/Ref.h"
+
+namespace Velloren {
+
+// A popup text ("PERFECT!", "2X") that bounces in with a random tilt.
+class VLBonus : public engine::Component {
+public:
+    engine::Ref<engine::Label> text;
+    engine::Ref<engine::Animator> thisAnimator;
+    float rotation = 15;
+
+    void OnFirstFrame() override { SetText(""); }
+    void SetText(const std::string& setValue);
+};
+
+}  // namespace Velloren

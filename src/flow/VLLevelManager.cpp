@@ -1,0 +1,128 @@
+#include "flow/VLLevelManager.h"
+
+#include <algorithm>
+
+#include "analytics/EventManager.h"
+#include "audio/VLAudioManager.h"
+#include "audio/VLHaptics.h"
+#include "board/VLGameController.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "engine/Waits.h"
+#include "engine/World.h"
+#include "flow/VLBonus.h"
+#include "hazard/VLWaterLevel.h"
+
+namespace Velloren {
+
+engine::Ref<VLLevelManager> VLLevelManager::Instance;
+
+VLLevelManager::VLLevelManager() {
+    BindOperation("NextLevel", [this] { NextLevel(); });
+    BindOperation("RestartLevel", [this] { RestartLevel(); });
+    BindOperation("RestartFromScratch", [this] { RestartFromScratch(); });
+    BindOperation("ResetStreak", [this] { ResetStreak(); });
+}
+
+void VLLevelManager::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void VLLevelManager::OnCreate() {
+    if (!Instance || Instance.get() == this) {
+        Instance = this;
+        Show(winEffect, false);
+        Show(winCanvas, false);
+        Show(loseCanvas, false);
+        UpdateProgressBar(1);
+    } else {
+        world().Destroy(gameObject());
+    }
+    levelIndex = store().GetInt(settingsKey_LevelIndex, 0);
+    level = store().GetInt(settingsKey_Level, 1);
+}
+
+void VLLevelManager::OnFrame() {
+    if (!isGameRunning) return;
+    float t = std::min(6.0f * time().deltaTime, 1.0f);
+    progressValue = progressValue + (progressTargetValue - progressValue) * t;
+    if (progressBar) progressBar->Play("Progress", 0, progressValue);
+}
+
+void VLLevelManager::NextLevel() {
+    store().SetInt(settingsKey_LevelIndex, levelIndex + 1);
+    store().SetInt(settingsKey_Level, level + 1);
+    world().LoadScene(world().activeSceneName());
+}
+
+void VLLevelManager::RestartLevel() { world().LoadScene(world().activeSceneName()); }
+
+void VLLevelManager::RestartFromScratch() {
+    store().SetInt(settingsKey_LevelIndex, 0);
+    store().SetInt(settingsKey_Level, 1);
+    world().LoadScene(world().activeSceneName());
+}
+
+void VLLevelManager::UpdateProgressBar(float value) {
+    // The bar is posed by its normalized time, not played.
+    if (progressBar) progressBar->speed = 0;
+    progressTargetValue = 1 - value / progressValueMax;
+}
+
+engine::Routine VLLevelManager::UpdateProgressBarComplete() {
+    co_await engine::WaitSeconds{0.5};
+    if (progressBar) {
+        progressBar->speed = 1;
+        progressBar->Play("Complete");
+    }
+}
+
+engine::Routine VLLevelManager::UpdateProgressBarFailed() {
+    co_await engine::WaitSeconds{0.5};
+    if (progressBar) {
+        progressBar->speed = 1;
+        progressBar->Play("Failed");
+    }
+}
+
+engine::Routine VLLevelManager::Win() {
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    co_await engine::WaitSeconds{0.7};
+    isGameRunning = false;
+    Show(winEffect, true);
+    Show(winCanvas, true);
+    if (VLWaterLevel* water = VLWaterLevel::Instance.get()) Show(water->waterBlocker, false);
+    StartRoutine(UpdateProgressBarComplete());
+    if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayWinSound", 0.1f);
+    VLHaptics::Request(world(), engine::HapticKind::Success);
+    if (EventManager* events = EventManager::_instance.get())
+        events->LogLevelFinishEvent(std::to_string(level));
+    CallLater("NextLevel", 3.0f);
+}
+
+engine::Routine VLLevelManager::Lose() {
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    co_await engine::WaitSeconds{0.7};
+    isGameRunning = false;
+    Show(loseCanvas, true);
+    StartRoutine(UpdateProgressBarFailed());
+    if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayLoseSound", 0.1f);
+    VLHaptics::Request(world(), engine::HapticKind::Failure);
+    if (EventManager* events = EventManager::_instance.get())
+        events->LogLevelFailEvent(std::to_string(level));
+    CallLater("RestartLevel", 3.0f);
+}
+
+void VLLevelManager::CollectCoins(engine::Vec3 /*rowPosition*/, bool isPerfect) {
+    if (isPerfect && perfectObject) perfectObject->SetText("PERFECT!");
+    if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->PlayClearRowSound(streak);
+    VLHaptics::Request(world(), engine::HapticKind::Success);
+    engine::HapticKind strength = (streak > 2 || isPerfect) ? engine::HapticKind::HeavyImpact
+                                  : streak < 2              ? engine::HapticKind::LightImpact
+                                                            : engine::HapticKind::MediumImpact;
+    VLHaptics::Request(world(), strength);
+    if (streak > 1 && streakObject) streakObject->SetText(std::to_string(streak) + "X");
+    streak += 1;
+}
+
+}  // namespace Velloren

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace Velloren {
+
+// The game scene "NewScene": every object, component, reference and scene value of a level.
+class GameScene {
+public:
+    static constexpr const char* kName = "NewScene";
+    static void Build(engine::World& world);
+};
+
+}  // namespace Velloren

@@ -1,0 +1,50 @@
+#include "scenes/SceneArt.h"
+
+#include <cmath>
+
+namespace Velloren {
+
+std::vector<engine::Sprite> SceneArt::BlockColors() {
+    // Okabe-Ito-like hues plus two more, each with a symbol index for the renderer.
+    static const struct {
+        const char* name;
+        engine::Color color;
+    } kColors[] = {
+        {"BlockOrange", {0.90f, 0.62f, 0.00f, 1}}, {"BlockSky", {0.34f, 0.71f, 0.91f, 1}},
+        {"BlockGreen", {0.00f, 0.62f, 0.45f, 1}},  {"BlockYellow", {0.94f, 0.89f, 0.26f, 1}},
+        {"BlockBlue", {0.00f, 0.45f, 0.70f, 1}},   {"BlockVermilion", {0.84f, 0.37f, 0.00f, 1}},
+        {"BlockPurple", {0.80f, 0.47f, 0.65f, 1}}, {"BlockGrey", {0.60f, 0.60f, 0.60f, 1}},
+    };
+    std::vector<engine::Sprite> out;
+    int symbol = 0;
+    for (auto& c : kColors) out.push_back(engine::MakeSprite(c.name, "tile", c.color, symbol++));
+    return out;
+}
+
+engine::Sprite SceneArt::Outline() { return engine::MakeSprite("Outline", "outline", {1, 1, 1, 1}); }
+engine::Sprite SceneArt::Flash() { return engine::MakeSprite("Flash", "flash", {1, 1, 1, 1}); }
+engine::Sprite SceneArt::Explosion() {
+    return engine::MakeSprite("Explosion", "explosion", {1, 0.9f, 0.6f, 1});
+}
+engine::Sprite SceneArt::Solid(const char* name, engine::Color color) {
+    return engine::MakeSprite(name, "rect", color);
+}
+
+engine::Clip SceneArt::Tone(const char* name, float startHz, float endHz, float seconds, float volume) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    int n = static_cast<int>(seconds * static_cast<float>(clip->sampleRate));
+    clip->samples.resize(static_cast<size_t>(n));
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        float hz = startHz + (endHz - startHz) * t;
+        phase += 2.0 * 3.14159265358979 * hz / clip->sampleRate;
+        // A quick attack and an exponential tail keep one-shots from clicking.
+        float envelope = std::min(1.0f, t * 40.0f) * std::exp(-4.0f * t);
+        clip->samples[static_cast<size_t>(i)] = volume * envelope * static_cast<float>(std::sin(phase));
+    }
+    return clip;
+}
+
+}  // namespace Velloren

@@ -1,0 +1,10 @@
+#include "scenes/Scenes.h"
+
+#include "engine/World.h"
+#include "scenes/GameScene.h"
+
+namespace Velloren {
+
+void Scenes::RegisterAll(engine::World& world) { world.RegisterScene(GameScene::kName, GameScene::Build); }
+
+}  // namespace Velloren

@@ -1,0 +1,34 @@
+#include "shell/RateGame.h"
+
+#include "engine/Links.h"
+#include "engine/Store.h"
+#include "engine/World.h"
+
+namespace Velloren {
+
+engine::Ref<RateGame> RateGame::Instance;
+
+RateGame::RateGame() {
+    BindOperation("ShowRateApp", [this] { ShowRateApp(); });
+    BindOperation("RateUs", [this] { RateUs(); });
+}
+
+void RateGame::OnCreate() {
+    if (Instance && Instance.get() != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void RateGame::ShowRateApp() {
+    if (rateAppCanvas) rateAppCanvas->SetActive(true);
+}
+
+void RateGame::RateUs() {
+    store().SetInt("AlreadyRated", 1);
+    world().Get<engine::Links>().Open(android_URL);
+    if (rateAppCanvas) rateAppCanvas->SetActive(false);
+}
+
+}  // namespace Velloren

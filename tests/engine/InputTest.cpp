@@ -1,0 +1,200 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Input.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+// Writes "<object>.<handler>" for every pointer handler it gets.
+struct PointerLog : Component {
+    std::vector<std::string>* trace = nullptr;
+    bool destroyOnPress = false;
+    void Note(const char* what) { trace->push_back(gameObject().name() + "." + what); }
+    void OnPointerPressed() override {
+        Note("pressed");
+        if (destroyOnPress) world().Destroy(gameObject());
+    }
+    void OnPointerHeld() override { Note("held"); }
+    void OnPointerEntered() override { Note("entered"); }
+    void OnPointerReleased() override { Note("released"); }
+    void OnPointerClicked() override { Note("clicked"); }
+};
+
+struct FakeScreen : ScreenPointerHandler {
+    bool takes = true;
+    std::vector<std::string> trace;
+    bool OnScreenPointerDown(Vec2) override {
+        trace.push_back("down");
+        return takes;
+    }
+    void OnScreenPointerMove(Vec2, bool held) override { trace.push_back(held ? "drag" : "move"); }
+    void OnScreenPointerUp(Vec2) override { trace.push_back("up"); }
+};
+
+// Two pointer targets, "A" at the origin and "B" to its right, under a camera on a rig.
+class InputTest : public EngineTest {
+protected:
+    void SetUp() override {
+        Load([this](World& w) {
+            auto& rig = w.CreateObject({.name = "Rig", .position = {1, 1, 0}});
+            auto& eye = w.CreateObject({.name = "Camera", .parent = &rig, .position = {-1, -1, -10}});
+            eye.AddComponent<Camera>();
+            for (auto [name, x] : {std::pair{"A", 0.0f}, std::pair{"B", 2.0f}}) {
+                auto& o = w.CreateObject({.name = name, .position = {x, 0, 0}});
+                o.AddComponent<Collider>();
+                o.AddComponent<PointerLog>().trace = &trace;
+            }
+        });
+        camera = Camera::Main(*world);
+        input = &world->Get<Input>();
+    }
+    Vec2 At(Vec3 worldPoint) { return camera->WorldToScreenPoint(worldPoint).xy(); }
+    std::vector<std::string> Take() { return std::exchange(trace, {}); }
+
+    std::vector<std::string> trace;
+    Camera* camera = nullptr;
+    Input* input = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InputTest, PressHoldAndReleaseOverTheSameObjectClicks) {
+    input->PointerDown(At({0, 0, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.pressed", "A.entered"}));
+    EXPECT_TRUE(input->pointerPressedThisFrame());
+    EXPECT_TRUE(input->pointerHeld());
+    EXPECT_EQ(input->pressedObject(), world->FindObject("A"));
+
+    Frame(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.held", "A.held"}));
+    EXPECT_FALSE(input->pointerPressedThisFrame());
+
+    input->PointerMove(At({0.3f, 0.2f, 0}));  // still over A
+    input->PointerUp(At({0.3f, 0.2f, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.clicked", "A.released"}))
+        << "no held in the release frame";
+    EXPECT_TRUE(input->pointerReleasedThisFrame());
+    EXPECT_FALSE(input->pointerHeld());
+    EXPECT_EQ(input->pressedObject(), nullptr);
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{}));
+    EXPECT_FALSE(input->pointerReleasedThisFrame());
+}
+
+TEST_F(InputTest, ReleaseElsewhereOnlyReleasesThePressedObject) {
+    input->PointerDown(At({0, 0, 0}));
+    Frame();
+    input->PointerMove(At({2, 0, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.pressed", "A.entered", "B.entered", "A.held"}));
+    input->PointerUp(At({2, 0, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.released"}));
+
+    // Released over nothing at all.
+    input->PointerDown(At({2, 0, 0}));
+    input->PointerUp(At({5, 0, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.pressed", "B.released"}));
+}
+
+TEST_F(InputTest, DownAndUpBeforeOneFrameCountBothAndKeysLastOneFrame) {
+    input->PointerDown(At({0, 0, 0}));
+    input->PointerUp(At({0, 0, 0}));
+    input->KeyDown(Key::Space);
+    Frame();
+    EXPECT_TRUE(input->pointerPressedThisFrame());
+    EXPECT_TRUE(input->pointerReleasedThisFrame());
+    EXPECT_FALSE(input->pointerHeld());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.pressed", "A.entered", "A.clicked", "A.released"}));
+    EXPECT_TRUE(input->GetKeyDown(Key::Space));
+    EXPECT_FALSE(input->GetKeyDown(Key::A));
+    Frame();
+    EXPECT_FALSE(input->GetKeyDown(Key::Space));
+    EXPECT_FALSE(input->pointerPressedThisFrame());
+}
+
+TEST_F(InputTest, AScreenControlThatTakesThePressHidesItFromTheWorld) {
+    FakeScreen screen;
+    input->SetScreenHandler(&screen);
+    input->PointerDown(At({0, 0, 0}));
+    Frame();
+    input->PointerMove(At({2, 0, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{}));
+    input->PointerUp(At({2, 0, 0}));
+    Frame();
+    EXPECT_EQ(screen.trace, (std::vector<std::string>{"down", "drag", "up"}));
+    // Once the screen has let go, the world sees what lies under the pointer.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.entered"}));
+
+    // A press the screen does not take goes on to the world, and its release stays there.
+    screen.takes = false;
+    screen.trace.clear();
+    input->PointerMove(At({0, 0, 0}));
+    input->PointerDown(At({0, 0, 0}));
+    input->PointerUp(At({0, 0, 0}));
+    Frame();
+    EXPECT_EQ(screen.trace, (std::vector<std::string>{"move", "down"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.entered", "A.pressed", "A.clicked", "A.released"}));
+    input->SetScreenHandler(nullptr);
+}
+
+TEST_F(InputTest, AnObjectDestroyedByItsPressHandlerIsNoLongerPressed) {
+    world->FindObject("A")->GetComponent<PointerLog>()->destroyOnPress = true;
+    input->PointerDown(At({0, 0, 0}));
+    Frame();
+    EXPECT_EQ(input->pressedObject(), nullptr);
+    Frame();
+    input->PointerUp(At({0, 0, 0}));
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.pressed", "A.entered"}));
+    EXPECT_TRUE(input->pointerReleasedThisFrame());
+}
+
+TEST_F(InputTest, ObjectsMovingUnderAStillPointerAreEntered) {
+    input->PointerMove(At({4, 0, 0}));
+    Frame();
+    world->FindObject("B")->SetPosition({4, 0, 0});
+    Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.entered"}));
+}
+
+TEST_F(InputTest, CameraProjectsThroughItsRigAroundTheScreenCentre) {
+    ASSERT_EQ(world->screen().width, 1080);
+    EXPECT_EQ(camera->pixelWidth(), 1080);
+    EXPECT_EQ(camera->pixelHeight(), 1920);
+    // The camera sits at (0, 0, -10) through its rig; 5 units of half height on 960 pixels.
+    EXPECT_EQ(camera->WorldToScreenPoint({0, 0, 0}), (Vec3{540, 960, 10}));
+    EXPECT_EQ(camera->WorldToScreenPoint({1, -2, 0}), (Vec3{540 + 192, 960 - 384, 10}));
+    Vec3 p{-2.75f, 3.5f, 1};
+    Vec3 back = camera->ScreenToWorldPoint(camera->WorldToScreenPoint(p));
+    EXPECT_NEAR(back.x, p.x, 1e-4f);
+    EXPECT_NEAR(back.y, p.y, 1e-4f);
+    EXPECT_NEAR(back.z, p.z, 1e-4f);
+
+    world->FindObject("Rig")->SetPosition({3, 1, 0});
+    EXPECT_EQ(camera->ScreenToWorldPoint({540, 960, 10}), (Vec3{2, 0, 0}));
+    world->FindObject("Camera")->GetComponent<Camera>()->isMain = false;
+    EXPECT_EQ(Camera::Main(*world), nullptr);
+}
+
+TEST(Key, NamesAreReadInAnyCase) {
+    EXPECT_EQ(KeyFromName("SPACE"), Key::Space);
+    EXPECT_EQ(KeyFromName("space"), Key::Space);
+    EXPECT_EQ(KeyFromName("Return"), Key::Return);
+    EXPECT_EQ(KeyFromName("f11"), Key::F11);
+    EXPECT_EQ(KeyFromName("w"), Key::W);
+    EXPECT_EQ(KeyFromName("BackSpace"), Key::Backspace);
+    EXPECT_EQ(KeyFromName(""), std::nullopt);
+    EXPECT_EQ(KeyFromName("SPACEBAR"), std::nullopt);
+}

@@ -1,0 +1,196 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Analytics.h"
+#include "engine/AttributionClient.h"
+#include "engine/AttributionHost.h"
+#include "engine/Haptics.h"
+#include "engine/Links.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ServicesTest = EngineTest;
+
+// A fresh folder under the system's temp folder, removed with the object.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& tag)
+        : path(fs::temp_directory_path() / ("velloren-" + tag + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(ServicesTest, LinksReachTheOpenerOnlyWhenHttpsWithAHost) {
+    Links& links = world->Get<Links>();
+    std::vector<std::string> handed;
+    links.SetOpener([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    struct Case {
+        std::string url;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"https://store.example/app/velloren?id=1", true},
+        {"https://user@store.example:443/x#top", true},
+        {"http://store.example/app", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://:443/", false},
+        {"https://user@/x", false},
+        {"https://store.example/a b", false},
+        {"https://store.example/\nerror: forged line", false},
+        {"https://store.example/\t", false},
+        {"HTTPS//store.example", false},
+        {"", false},
+    };
+    LogCapture log(world->log());
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(links.Open(c.url), c.ok) << c.url;
+        EXPECT_EQ(log.lines().size(), c.ok ? 0u : 1u) << c.url;
+        for (const LogLine& line : log.lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(handed, (std::vector<std::string>{cases[0].url, cases[1].url}));
+    EXPECT_EQ(links.opened(), handed);
+
+    // An opener that fails: reported, and the call says so.
+    links.SetOpener([](const std::string&) { return false; });
+    log.Clear();
+    EXPECT_FALSE(links.Open(cases[0].url));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(ServicesTest, AttributionStartNeverPrintsTheTokenInFull) {
+    const std::string token = AttributionClient::BuildToken();
+    ASSERT_EQ(token.size(), 12u) << "the build setting holds a 12-character token";
+    Load([](World& w) { w.CreateObject({.name = "AttributionHost"}); });
+    AttributionClient& client = world->Get<AttributionClient>();
+    GameObject* host = world->FindObject("AttributionHost");
+    client.AttachTo(*host);
+    client.AttachTo(*host);
+    EXPECT_EQ(host->GetComponentsInChildren<AttributionHost>().size(), 1u);
+    EXPECT_EQ(client.host(), host);
+
+    LogCapture log(world->log());
+    client.Start({token, AttributionEnvironment::Production, true, AttributionLogLevel::Info, true});
+    client.Start({token, AttributionEnvironment::Production, true});
+    EXPECT_TRUE(client.started());
+    EXPECT_EQ(client.startCount(), 2);
+    EXPECT_EQ(client.config().appToken, token);
+    EXPECT_EQ(client.config().environment, AttributionEnvironment::Production);
+    EXPECT_FALSE(client.config().sendInBackground);
+    ASSERT_EQ(log.lines().size(), 2u);
+    for (const LogLine& line : log.lines()) {
+        EXPECT_EQ(line.level, LogLevel::Info);
+        EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find(token.substr(0, 2) + "**********"), std::string::npos) << line.text;
+    }
+
+    log.Clear();
+    client.Start({"", AttributionEnvironment::Production, true});
+    EXPECT_EQ(client.startCount(), 2);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(AttributionClient::MaskToken("abc"), "***");
+}
+
+TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesToTheDataFolder) {
+    TempDir dir("analytics");
+    WorldConfig cfg;
+    cfg.logToStderr = false;
+    cfg.dataDir = (dir.path / "player").string();  // made on first write
+    World world(cfg);
+    Analytics& analytics = world.Get<Analytics>();
+    analytics.Initialize();
+    analytics.Initialize();
+    EXPECT_TRUE(analytics.initialized());
+    EXPECT_EQ(analytics.initializeCount(), 2);
+
+    analytics.Progression(ProgressionStatus::Start, "12");
+    analytics.Design("Sound_On");
+    analytics.Progression(ProgressionStatus::Fail, "12");
+    analytics.Design("Level_Skipped:\xff");  // not UTF-8: still one line
+
+    ASSERT_EQ(analytics.events().size(), 4u);
+    EXPECT_EQ(analytics.events()[2].status, "fail");
+    auto lines = ReadLines(dir.path / "player" / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<nlohmann::json> parsed;
+    for (const std::string& line : lines) parsed.push_back(nlohmann::json::parse(line));
+    EXPECT_EQ(parsed[0]["kind"], "progression");
+    EXPECT_EQ(parsed[0]["status"], "start");
+    EXPECT_EQ(parsed[0]["name"], "12");
+    EXPECT_TRUE(parsed[0]["time"].is_number_integer());
+    EXPECT_GT(parsed[0]["time"].get<int64_t>(), 1600000000);
+    EXPECT_EQ(parsed[1]["kind"], "design");
+    EXPECT_FALSE(parsed[1].contains("status"));
+    EXPECT_EQ(parsed[1]["name"], "Sound_On");
+    EXPECT_EQ(parsed[2]["status"], "fail");
+    EXPECT_EQ(parsed[3]["kind"], "design");
+}
+
+TEST(AnalyticsTest, AWriteErrorIsAnErrorLineAndTheEventIsStillRecorded) {
+    TempDir dir("analytics-bad");
+    std::ofstream(dir.path / "file") << "not a folder";
+    WorldConfig cfg;
+    cfg.logToStderr = false;
+    cfg.dataDir = (dir.path / "file").string();
+    World world(cfg);
+    LogCapture log(world.log());
+    world.Get<Analytics>().Design("Sound_Off");
+    EXPECT_EQ(world.Get<Analytics>().events().size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+
+    // Without a data folder nothing is written and nothing is wrong.
+    World memoryOnly(WorldConfig{.logToStderr = false});
+    LogCapture quiet(memoryOnly.log());
+    memoryOnly.Get<Analytics>().Design("Sound_Off");
+    EXPECT_TRUE(quiet.lines().empty());
+    EXPECT_EQ(memoryOnly.Get<Analytics>().logPath(), "");
+}
+
+TEST_F(ServicesTest, HapticPulsesAreRecordedAndHandedToTheDevice) {
+    Haptics& haptics = world->Get<Haptics>();
+    std::vector<HapticKind> device;
+    haptics.SetBackend([&](HapticKind k) { device.push_back(k); });
+    haptics.Pulse(HapticKind::Success);
+    haptics.Pulse(HapticKind::HeavyImpact);
+    LogCapture log(world->log());
+    haptics.Pulse(static_cast<HapticKind>(42));
+    EXPECT_EQ(haptics.pulses(), (std::vector<HapticKind>{HapticKind::Success, HapticKind::HeavyImpact}));
+    EXPECT_EQ(device, haptics.pulses());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_STREQ(HapticKindName(HapticKind::RigidImpact), "rigid_impact");
+    haptics.ClearPulses();
+    EXPECT_TRUE(haptics.pulses().empty());
+}

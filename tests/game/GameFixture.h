@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "app/Options.h"
+#include "app/ScriptRunner.h"
+#include "board/VLGameController.h"
+#include "board/VLGrid.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "flow/VLLevelManager.h"
+#include "pieces/VLBlockGroup.h"
+
+namespace gametest {
+
+// A game scene over level files the test writes into a temporary asset root, with a
+// temporary data folder and a fixed seed. Drives the game through the script runner, the
+// same path the headless program uses.
+class GameTest : public ::testing::Test {
+protected:
+    GameTest() {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() /
+               (std::string("velloren-game-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "assets" / "LevelsData");
+        std::filesystem::create_directories(root / "data");
+    }
+    ~GameTest() override {
+        Stop();
+        std::filesystem::remove_all(root);
+    }
+    // Ends the run (the store stays on disk).
+    void Stop() {
+        runner.reset();
+        capture.reset();
+        world.reset();
+    }
+
+    void WriteLevel(int index, const std::string& text) {
+        std::ofstream(root / "assets" / "LevelsData" / ("Level" + std::to_string(index) + ".json")) << text;
+    }
+
+    // Starts the game scene. `assets` overrides the temporary asset root.
+    void Start(std::string assets = {}) {
+        Stop();
+        Velloren::Options o;
+        o.assets = assets.empty() ? (root / "assets").string() : assets;
+        o.dataDir = (root / "data").string();
+        o.seed = 1234;
+        world = Velloren::GameSetup::MakeWorld(o);
+        world->log().SetEchoToStderr(false);
+        capture = std::make_unique<engine::LogCapture>(world->log());
+        runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
+        world->LoadSceneNow("NewScene");
+    }
+
+    // Runs script lines (the headless runner's commands).
+    void Play(const std::string& script) {
+        std::string error;
+        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
+        ASSERT_TRUE(commands) << error;
+        runner->Run(*commands);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runner->Frame();
+    }
+    // Waits until the first groups have appeared and the level takes input.
+    void WaitForBoard() { Play("wait 2.5"); }
+
+    Velloren::VLGrid& grid() { return *Velloren::VLGrid::Instance; }
+    Velloren::VLGameController& controller() { return *Velloren::VLGameController::Instance; }
+    Velloren::VLLevelManager& level() { return *Velloren::VLLevelManager::Instance; }
+    // The live group filed in `row` whose leftmost block stands in `column`, or nullptr.
+    Velloren::VLBlockGroup* GroupAt(int row, int column) {
+        if (row < 0 || row >= static_cast<int>(grid().rows.size())) return nullptr;
+        for (auto& g : grid().rows[row].blockGroups)
+            if (g && static_cast<int>(std::lround(g->gameObject().localPosition().x)) == column)
+                return g.get();
+        return nullptr;
+    }
+    int LiveGroups() {
+        int n = 0;
+        for (auto& r : grid().rows)
+            for (auto& g : r.blockGroups) n += g ? 1 : 0;
+        return n;
+    }
+    int LogCount(const std::string& text) const { return capture->Count(text); }
+    bool LoggedError() const {
+        for (auto& l : capture->lines())
+            if (l.level == engine::LogLevel::Error) return true;
+        return false;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::LogCapture> capture;
+    std::ostringstream out;
+    std::unique_ptr<Velloren::ScriptRunner> runner;
+};
+
+}  // namespace gametest
