@@ -77,15 +77,15 @@ void BM_FrameWhileResolving(benchmark::State& state) {
 
 // A whole resolution that clears three rows, from release to a settled board.
 void BM_ResolutionClearingThreeRows(benchmark::State& state) {
+    std::unique_ptr<Game> game;
     for (auto _ : state) {
         state.PauseTiming();
-        Game game(kThreeClears);
-        game.Play("wait 3\npress 7 3");
+        game.reset();
+        game = std::make_unique<Game>(kThreeClears);
+        game->Play("wait 3\npress 7 3");
         state.ResumeTiming();
-        game.Play("release");
-        auto& controller = *Velloren::VLGameController::Instance;
-        while (controller.finishingAMove) game.world->RunFrame(1.0f / 60.0f);
-        state.PauseTiming();
+        game->Play("release");
+        while (Velloren::VLGameController::Instance->finishingAMove) game->world->RunFrame(1.0f / 60.0f);
     }
 }
 

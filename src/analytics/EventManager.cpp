@@ -1,6 +1,7 @@
 #include "analytics/EventManager.h"
 
 #include "engine/Analytics.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -10,12 +11,7 @@ engine::Ref<EventManager> EventManager::_instance;
 void EventManager::OnCreate() {
     // Every instance initialises the client, the duplicate about to go included.
     world().Get<engine::Analytics>().Initialize();
-    if (!_instance) {
-        _instance = this;
-        world().KeepAcrossLoads(gameObject());
-    } else if (_instance.get() != this) {
-        world().Destroy(gameObject());
-    }
+    if (engine::SingletonSlot::Claim(_instance, *this)) world().KeepAcrossLoads(gameObject());
 }
 
 void EventManager::LogLevelStartEvent(const std::string& level) {

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -19,11 +20,7 @@ VLAudioManager::VLAudioManager() {
 }
 
 void VLAudioManager::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
 }
 
 void VLAudioManager::OnFirstFrame() { audioSource = gameObject().GetComponent<engine::AudioSource>(); }

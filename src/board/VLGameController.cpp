@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Waits.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
 #include "hazard/VLWaterLevel.h"
@@ -44,11 +45,7 @@ float ActiveBlockCount(engine::World& world) {
 
 void VLGameController::OnCreate() {
     world().time().targetFrameRate = kFrameRateCap;
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
 }
 
 void VLGameController::OnFrame() {

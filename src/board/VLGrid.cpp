@@ -11,6 +11,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Store.h"
 #include "engine/Waits.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
 #include "hazard/VLWaterLevel.h"
@@ -33,11 +34,7 @@ std::string LevelPath(int index) { return "LevelsData/Level" + std::to_string(in
 }  // namespace
 
 void VLGrid::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
 }
 
 void VLGrid::OnFirstFrame() {

@@ -1,5 +1,6 @@
 #include "editor/EditorParams.h"
 
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
 
@@ -12,12 +13,7 @@ EditorParams::EditorParams() {
 }
 
 void EditorParams::OnCreate() {
-    if (_instance && _instance.get() != this) {
-        world().Destroy(gameObject());
-    } else {
-        _instance = this;
-        world().KeepAcrossLoads(gameObject());
-    }
+    if (engine::SingletonSlot::Claim(_instance, *this)) world().KeepAcrossLoads(gameObject());
     // The developer panel exists only on the development machine.
     if (!world().developerMode() && panel) panel->SetActive(false);
 }

@@ -6,6 +6,7 @@
 #include "audio/VLAudioManager.h"
 #include "audio/VLHaptics.h"
 #include "board/VLGameController.h"
+#include "engine/SingletonSlot.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Waits.h"
@@ -29,14 +30,11 @@ void VLLevelManager::Show(const engine::Ref<engine::GameObject>& object, bool sh
 }
 
 void VLLevelManager::OnCreate() {
-    if (!Instance || Instance.get() == this) {
-        Instance = this;
+    if (engine::SingletonSlot::Claim(Instance, *this)) {
         Show(winEffect, false);
         Show(winCanvas, false);
         Show(loseCanvas, false);
         UpdateProgressBar(1);
-    } else {
-        world().Destroy(gameObject());
     }
     levelIndex = store().GetInt(settingsKey_LevelIndex, 0);
     level = store().GetInt(settingsKey_Level, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Time.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -10,11 +11,7 @@ namespace Velloren {
 engine::Ref<VLCameraController> VLCameraController::Instance;
 
 void VLCameraController::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     thisTransform = gameObject();
     thisCamera = gameObject().GetComponentInChildren<engine::Camera>();
     thisAnimator = gameObject().GetComponentInChildren<engine::Animator>();

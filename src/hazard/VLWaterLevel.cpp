@@ -5,6 +5,7 @@
 #include "board/VLGrid.h"
 #include "engine/Time.h"
 #include "engine/Waits.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "pieces/VLBlockGroup.h"
 
@@ -13,11 +14,7 @@ namespace Velloren {
 engine::Ref<VLWaterLevel> VLWaterLevel::Instance;
 
 void VLWaterLevel::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     if (waterBlocker) waterBlocker->SetActive(false);
 }
 

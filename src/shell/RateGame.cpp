@@ -2,6 +2,7 @@
 
 #include "engine/Links.h"
 #include "engine/Store.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -14,11 +15,7 @@ RateGame::RateGame() {
 }
 
 void RateGame::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
 }
 
 void RateGame::ShowRateApp() {

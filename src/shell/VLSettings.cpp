@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Store.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -14,11 +15,7 @@ const char* VLSettings::KeyFor(Setting setting) {
 }
 
 void VLSettings::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     VibrationsEnabled = store().GetInt(KeyFor(Setting::Vibrations), 1) != 0;
     if (store().GetInt(KeyFor(Setting::SoundFX), 1) == 0) world().Get<engine::Audio>().SetMasterVolume(0);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -11,11 +12,7 @@ namespace Velloren {
 engine::Ref<VLThemeManager> VLThemeManager::Instance;
 
 void VLThemeManager::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     if (!editorMode) ShowRandomCharacters();
     if (!themes.empty()) ShuffleThemes(themes[0].colors);
 }
