@@ -6,7 +6,7 @@ namespace Velloren {
 
 // One line of a play script.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Press, Move, Release, Key, Set, Scene, Dump };
+    enum class Kind { Wait, Frames, Press, Move, Release, Key, Set, Scene, Dump, Screenshot };
     Kind kind = Kind::Dump;
     int line = 0;
     double seconds = 0;  // wait

@@ -15,6 +15,8 @@
 #include "engine/Store.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
+#include "hazard/VLCharacter.h"
+#include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
 #include "pieces/VLBlockGroup.h"
 
@@ -133,6 +135,10 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view t
             if (!world.HasScene(w[1])) return fail("no scene named " + w[1]);
             c.kind = ScriptCommand::Kind::Scene;
             c.text = w[1];
+        } else if (cmd == "screenshot") {
+            if (!args(1)) return fail("screenshot takes one file name");
+            c.kind = ScriptCommand::Kind::Screenshot;
+            c.text = w[1];
         } else if (cmd == "dump") {
             if (!args(0)) return fail("dump takes nothing");
             c.kind = ScriptCommand::Kind::Dump;
@@ -206,6 +212,14 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             world_.LoadScene(c.text);
             Frame();
             break;
+        case ScriptCommand::Kind::Screenshot:
+            if (!screenshotter_)
+                world_.log().Error("script line " + std::to_string(c.line) +
+                                   ": screenshots need the renderer");
+            else if (!screenshotter_(c.text))
+                world_.log().Error("script line " + std::to_string(c.line) + ": no screenshot written to " +
+                                   c.text);
+            break;
         case ScriptCommand::Kind::Dump:
             out_ << Snapshot() << '\n';
             out_.flush();
@@ -238,6 +252,34 @@ std::string ScriptRunner::Snapshot() {
             rows.push_back(std::move(r));
         }
     s["rows"] = std::move(rows);
+    s["streak"] = level ? ordered_json(level->streak) : ordered_json(nullptr);
+    s["progress"] = level ? ordered_json{{"value", level->progressValue},
+                                         {"target", level->progressTargetValue},
+                                         {"max", level->progressValueMax}}
+                          : ordered_json(nullptr);
+    if (VLWaterLevel* water = VLWaterLevel::Instance.get()) {
+        engine::GameObject* blocker = water->waterBlocker.get();
+        s["water"] = {
+            {"surface", water->gameObject().position().y},
+            {"target", water->waterLevel},
+            {"blocker", blocker && blocker->activeInHierarchy() ? ordered_json(blocker->position().y)
+                                                                : ordered_json(nullptr)}};
+    } else {
+        s["water"] = nullptr;
+    }
+    ordered_json characters = ordered_json::array();
+    for (VLCharacter* c : world_.FindComponents<VLCharacter>()) {
+        int face = c->FaceIndex();
+        characters.push_back(
+            {{"health", c->health},
+             {"healthMax", c->healthMax},
+             {"underwater", c->isUnderwater},
+             {"dead", !c->enabled()},
+             {"face", face >= 0 ? ordered_json(face) : ordered_json(face == -2 ? "dead" : "fall")}});
+    }
+    s["characters"] = std::move(characters);
+    auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); };
+    s["screens"] = {{"win", level && shown(level->winCanvas)}, {"lose", level && shown(level->loseCanvas)}};
     ordered_json store = ordered_json::object();
     for (auto& [k, v] : world_.store().Entries()) store[k] = v;
     s["store"] = std::move(store);

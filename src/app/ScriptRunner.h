@@ -31,6 +31,10 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+    // Renders the current frame into a PNG file; false (with an error line) when it could not.
+    using Screenshotter = std::function<bool(const std::string& file)>;
+    void SetScreenshotter(Screenshotter shooter) { screenshotter_ = std::move(shooter); }
+
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
     void Frame();
@@ -46,6 +50,7 @@ private:
     std::vector<engine::LogLine> pendingLog_;
     float pointerX_ = 0;
     float pointerY_ = 0;
+    Screenshotter screenshotter_;
 };
 
 }  // namespace Velloren

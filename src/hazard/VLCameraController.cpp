@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Time.h"
 #include "engine/SingletonSlot.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace Velloren {

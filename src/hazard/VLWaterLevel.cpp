@@ -3,9 +3,9 @@
 #include "audio/VLAudioManager.h"
 #include "board/VLGameController.h"
 #include "board/VLGrid.h"
+#include "engine/SingletonSlot.h"
 #include "engine/Time.h"
 #include "engine/Waits.h"
-#include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "pieces/VLBlockGroup.h"
 

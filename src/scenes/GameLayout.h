@@ -12,7 +12,9 @@ struct GameLayout {
     static constexpr float kBoardTop = 6.0f;
     // A block's collider: contains its centre, stops short of the probes' start at 0.505.
     static constexpr float kBlockColliderSize = 0.96f;
-    // Where the water surface starts, below any board the shipped levels use.
+    // The floor the characters walk on, near the bottom of the screen, and the water surface
+    // starting just under it.
+    static constexpr float kFloorTop = -7.3f;
     static constexpr float kWaterStart = -7.6f;
 };
 

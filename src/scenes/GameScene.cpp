@@ -8,13 +8,18 @@
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Image.h"
+#include "engine/Rigidbody2D.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
 #include "flow/VLBonus.h"
 #include "flow/VLLevelManager.h"
+#include "hazard/VLCameraController.h"
+#include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
+#include "hazard/VLWaterSensor.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/Templates.h"
@@ -96,11 +101,108 @@ void BuildAudio(engine::World& w) {
     audio.drowningClip = SceneArt::Tone("Drowning", 250, 120, 0.5f, 0.4f);
 }
 
+void BuildCamera(engine::World& w) {
+    // The rig follows a fixed focus: it frames the board, the water and the characters, and
+    // stays put unless something moves the focus.
+    auto& focus = w.CreateObject({.name = "CameraFocus"});
+    auto& rig = w.CreateObject({.name = "CameraRig"});
+    auto& camera = w.CreateObject({.name = "Main Camera", .parent = &rig, .position = {0, 0, -10}});
+    camera.AddComponent<engine::Camera>().orthographicSize = GameLayout::kCameraHalfHeight;
+    auto& controller = rig.AddComponent<VLCameraController>();
+    controller.followTarget = focus;
+    controller.targetZoom = 0;
+}
+
+engine::GameObject& SolidBox(engine::World& w, const char* name, engine::Vec3 position, engine::Vec2 size,
+                             bool trigger = false) {
+    auto& o = w.CreateObject({.name = name, .position = position});
+    auto& c = o.AddComponent<engine::Collider>();
+    c.size = size;
+    c.isTrigger = trigger;
+    // Only blocks answer the board's probes and the pointer.
+    c.takesRaycasts = false;
+    c.takesPointer = false;
+    return o;
+}
+
+engine::GameObject& Character(engine::World& w, const char* name, float x, engine::Color body) {
+    auto& o = w.CreateObject({.name = name, .position = {x, GameLayout::kFloorTop + 0.45f, 0}});
+    auto& rb = o.AddComponent<engine::Rigidbody2D>();
+    rb.freezeRotation = true;
+    auto& c = o.AddComponent<engine::Collider>();
+    c.size = {0.8f, 0.8f};
+    c.takesRaycasts = false;
+    c.takesPointer = false;
+    auto& bodyObject = w.CreateObject({.name = "Body", .parent = &o});
+    auto& bodyDrawer = bodyObject.AddComponent<engine::SpriteRenderer>();
+    bodyDrawer.sprite = engine::MakeSprite(std::string(name) + "Body", "character", body);
+    bodyDrawer.size = {0.9f, 0.9f};
+    bodyDrawer.sortingOrder = 25;
+    auto& faceObject = w.CreateObject({.name = "Face", .parent = &o});
+    auto& face = faceObject.AddComponent<engine::SpriteRenderer>();
+    face.size = {0.9f, 0.9f};
+    face.sortingOrder = 26;
+    o.AddComponent<engine::Animator>();
+
+    auto& character = o.AddComponent<VLCharacter>();
+    character.faceObject = face;
+    for (int i = 0; i < 4; ++i)
+        character.faceBreath.push_back(engine::MakeSprite("FaceBreath" + std::to_string(i), "face", {}, i));
+    character.faceFall = engine::MakeSprite("FaceFall", "face", {}, 10);
+    character.faceDead = engine::MakeSprite("FaceDead", "face", {}, 11);
+    o.AddComponent<VLWaterSensor>();
+    return o;
+}
+
+void BuildHazard(engine::World& w, VLThemeManager& theme) {
+    // The space below the board: a floor the characters walk on, walls at the screen's edges.
+    SolidBox(w, "Floor", {0, GameLayout::kFloorTop - 0.5f, 0}, {12, 1});
+    SolidBox(w, "WallLeft", {-5.0f, 0, 0}, {1, 20});
+    SolidBox(w, "WallRight", {5.0f, 0, 0}, {1, 20});
+
+    auto& water = w.CreateObject({.name = "Water", .position = {0, GameLayout::kWaterStart, 0}});
+    auto& waterBody = water.AddComponent<engine::SpriteRenderer>();
+    waterBody.sprite = engine::MakeSprite("Water", "water", {0.2f, 0.55f, 0.9f, 0.72f});
+    waterBody.size = {12, 20};
+    waterBody.pivot = {0.5f, 1};
+    waterBody.sortingOrder = 30;
+    // The surface's trigger: a character that touches it goes under water.
+    auto& surface = water.AddComponent<engine::Collider>();
+    surface.size = {12, 0.1f};
+    surface.isTrigger = true;
+    surface.takesRaycasts = false;
+    surface.takesPointer = false;
+    auto& waterLevel = water.AddComponent<VLWaterLevel>();
+    // Twice the default pace, so that the water the player raises arrives while it matters.
+    waterLevel.riseSpeed = 0.4f;
+
+    // The blocker stands at the lowest populated row's height; its collider lies just below
+    // that row's cells, out of the row's sideways probes, and keeps the characters under it.
+    auto& blocker = w.CreateObject({.name = "WaterBlocker", .position = {0, GameLayout::kWaterStart, 0}});
+    auto& line = blocker.AddComponent<engine::SpriteRenderer>();
+    line.sprite = SceneArt::Solid("Blocker", {0.85f, 0.95f, 1, 0.5f});
+    line.size = {8, 0.08f};
+    line.sortingOrder = 31;
+    auto& ceiling = blocker.AddComponent<engine::Collider>();
+    ceiling.size = {8, 0.2f};
+    ceiling.offset = {0, -0.65f};
+    ceiling.takesRaycasts = false;
+    ceiling.takesPointer = false;
+    waterLevel.waterBlocker = blocker;
+
+    theme.characterObjects = {Character(w, "CharacterA", -1.5f, {1.0f, 0.55f, 0.45f, 1}),
+                              Character(w, "CharacterB", 1.5f, {0.55f, 0.85f, 0.5f, 1})};
+}
+
 }  // namespace
 
 void GameScene::Build(engine::World& w) {
-    auto& cameraObject = w.CreateObject({.name = "Main Camera", .position = {0, 0, -10}});
-    cameraObject.AddComponent<engine::Camera>().orthographicSize = GameLayout::kCameraHalfHeight;
+    BuildCamera(w);
+    auto& background = w.CreateObject({.name = "Background"});
+    auto& sky = background.AddComponent<engine::SpriteRenderer>();
+    sky.sprite = engine::MakeSprite("Background", "background", {0.10f, 0.16f, 0.30f, 1});
+    sky.size = {GameLayout::kCameraHalfHeight * 2, GameLayout::kCameraHalfHeight * 2};
+    sky.sortingOrder = -100;
 
     w.CreateObject({.name = "Settings"}).AddComponent<VLSettings>();
     w.CreateObject({.name = "EventManager"}).AddComponent<EventManager>();
@@ -122,19 +224,7 @@ void GameScene::Build(engine::World& w) {
 
     w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>();
 
-    auto& water = w.CreateObject({.name = "Water", .position = {0, GameLayout::kWaterStart, 0}});
-    auto& waterBody = water.AddComponent<engine::SpriteRenderer>();
-    waterBody.sprite = engine::MakeSprite("Water", "water", {0.2f, 0.55f, 0.9f, 0.75f});
-    waterBody.size = {12, 20};
-    waterBody.pivot = {0.5f, 1};
-    waterBody.sortingOrder = 30;
-    auto& waterLevel = water.AddComponent<VLWaterLevel>();
-    auto& blocker = w.CreateObject({.name = "WaterBlocker", .position = {0, GameLayout::kWaterStart, 0}});
-    auto& blockerLine = blocker.AddComponent<engine::SpriteRenderer>();
-    blockerLine.sprite = SceneArt::Solid("Blocker", {1, 1, 1, 0.35f});
-    blockerLine.size = {8, 0.08f};
-    blockerLine.sortingOrder = 31;
-    waterLevel.waterBlocker = blocker;
+    BuildHazard(w, theme);
 
     BuildAudio(w);
 

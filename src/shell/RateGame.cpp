@@ -1,8 +1,8 @@
 #include "shell/RateGame.h"
 
 #include "engine/Links.h"
-#include "engine/Store.h"
 #include "engine/SingletonSlot.h"
+#include "engine/Store.h"
 #include "engine/World.h"
 
 namespace Velloren {

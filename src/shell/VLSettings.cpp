@@ -1,8 +1,8 @@
 #include "shell/VLSettings.h"
 
 #include "engine/Audio.h"
-#include "engine/Store.h"
 #include "engine/SingletonSlot.h"
+#include "engine/Store.h"
 #include "engine/World.h"
 
 namespace Velloren {

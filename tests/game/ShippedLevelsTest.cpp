@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "hazard/VLCharacter.h"
+#include "hazard/VLWaterLevel.h"
 
 using gametest::GameTest;
 
@@ -51,6 +53,39 @@ TEST_F(GameTest, EveryShippedLevelIsWonByItsSolutionScript) {
         Play("wait 4");
         // After the last file the next one is missing, which falls back to file 3.
         EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), i + 1 < count ? i + 1 : 3);
+        Stop();
+        std::filesystem::remove(root / "data" / "store.db");
+    }
+}
+
+TEST_F(GameTest, SixDragsThatClearNothingDrownACharacterOnEveryShippedLevel) {
+    int count = ShippedLevelCount();
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("Level" + std::to_string(i));
+        auto script = kSource / "Assets/Solutions" / ("Level" + std::to_string(i) + ".drown");
+        ASSERT_TRUE(std::filesystem::exists(script));
+        Start((kSource / "Assets/Resources").string());
+        world->store().SetInt("LEVELINDEX", i);
+        world->store().SetInt("LEVEL", i + 1);
+        world->LoadSceneNow("NewScene");
+        Play("wait 2.5");
+        float target = Velloren::VLWaterLevel::Instance->waterLevel;
+        Play(ReadFile(script));
+        EXPECT_FLOAT_EQ(Velloren::VLWaterLevel::Instance->waterLevel, target + 6);
+        EXPECT_EQ(level().streak, 1) << "nothing was cleared";
+        // The water takes its time; a character must drown before two minutes are up.
+        bool drowned = false;
+        for (int f = 0; f < 120 * 60 && !drowned; ++f) {
+            Frames(1);
+            for (auto* c : world->FindComponents<Velloren::VLCharacter>()) drowned = drowned || !c->enabled();
+        }
+        ASSERT_TRUE(drowned);
+        Play("wait 0.75");
+        EXPECT_TRUE(level().loseCanvas->activeSelf());
+        Play("wait 3.2");
+        EXPECT_EQ(level().levelIndex, i) << "the same level again";
+        EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), i);
+        EXPECT_EQ(world->store().GetInt("LEVEL", 0), i + 1);
         Stop();
         std::filesystem::remove(root / "data" / "store.db");
     }

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "engine/Analytics.h"
+#include "engine/Audio.h"
+#include "engine/Haptics.h"
+#include "hazard/VLCharacter.h"
+#include "hazard/VLWaterLevel.h"
+#include "shell/VLSettings.h"
+
+using gametest::GameTest;
+using Velloren::VLCharacter;
+using Velloren::VLWaterLevel;
+
+namespace {
+
+int Count(const std::vector<engine::AnalyticsEvent>& events, const std::string& status) {
+    int n = 0;
+    for (auto& e : events) n += e.status == status ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
+    WriteLevel(4, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    WriteLevel(5, R"({"Items":["0+1+0+1","1"]})");
+    Start();
+    world->store().SetInt("LEVELINDEX", 4);
+    world->store().SetInt("LEVEL", 5);
+    world->LoadSceneNow("NewScene");
+    WaitForBoard();
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease");
+    while (!controller().gameIsWon) Frames(1);
+    double won = world->time().time;
+    auto& audio = world->Get<engine::Audio>();
+    audio.ClearPlays();
+    auto at = [&](double t) {
+        while (world->time().time < won + t - 1e-6) Frames(1);
+    };
+    at(0.68);
+    EXPECT_FALSE(level().winCanvas->activeSelf());
+    EXPECT_TRUE(level().isGameRunning);
+    at(0.7);
+    EXPECT_TRUE(level().winCanvas->activeSelf());
+    EXPECT_TRUE(level().winEffect->activeSelf());
+    EXPECT_FALSE(level().isGameRunning);
+    EXPECT_FALSE(VLWaterLevel::Instance->waterBlocker->activeSelf()) << "the win hides the blocker";
+    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), 1);
+    at(0.8);
+    ASSERT_FALSE(audio.plays().empty());
+    EXPECT_EQ(audio.plays().back().clip, "Win");
+    at(1.2);
+    EXPECT_EQ(level().progressBar->currentState(), "Complete");
+    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 4) << "nothing stored before the reload";
+    at(3.68);
+    EXPECT_EQ(level().levelIndex, 4);
+    at(3.7);
+    Frames(1);
+    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 5);
+    EXPECT_EQ(world->store().GetInt("LEVEL", 1), 6);
+    EXPECT_EQ(level().levelIndex, 5);
+    EXPECT_EQ(level().level, 6);
+    EXPECT_FALSE(level().winCanvas->activeSelf());
+}
+
+TEST_F(GameTest, ProgressBarTargetsTheClearedShareAndMovesOnlyWhileRunning) {
+    WriteLevel(0, R"({"Items":["0+1+0+1","1"]})");
+    Start();
+    Frames(1);
+    level().progressValueMax = 40;
+    level().UpdateProgressBar(24);
+    EXPECT_FLOAT_EQ(level().progressTargetValue, 0.4f);
+    Frames(10);
+    EXPECT_EQ(level().progressValue, 0) << "the bar waits for the board to appear";
+    WaitForBoard();
+    EXPECT_NEAR(level().progressValue, 0.4f, 0.01f);
+}
+
+TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    auto characters = world->FindComponents<VLCharacter>(true);
+    ASSERT_EQ(characters.size(), 2u);
+    for (auto* c : characters) {
+        c->gameObject().SetActive(true);
+        Frames(1);
+        c->Underwater();
+    }
+    auto& audio = world->Get<engine::Audio>();
+    audio.ClearPlays();
+    for (auto* c : characters) c->SetHealth(-1.5f);
+    Play("wait 1");
+    int loses = 0;
+    for (auto& p : audio.plays()) loses += p.clip == "Lose" ? 1 : 0;
+    EXPECT_EQ(loses, 2);
+    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 2);
+    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    EXPECT_EQ(world->PendingCalls() >= 2, true) << "two restarts requested";
+    Play("wait 3");
+    EXPECT_EQ(world->store().GetInt("LEVELINDEX", -1), -1) << "a loss stores nothing";
+    EXPECT_FALSE(level().loseCanvas->activeSelf()) << "the same level again";
+    EXPECT_EQ(level().levelIndex, 0);
+}
+
+TEST_F(GameTest, CharacterBreathFollowsTheWaterAndDiesBelowMinusOne) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    VLCharacter* c = world->FindComponents<VLCharacter>()[0];
+    auto& water = *VLWaterLevel::Instance;
+    // Put the surface 3 units below the lowest populated row and hold it there.
+    float rowY = GroupAt(1, 5)->gameObject().position().y;
+    water.riseSpeed = 0;
+    water.gameObject().SetPosition({0, rowY - 3, 0});
+    c->Underwater();
+    EXPECT_FLOAT_EQ(c->healthMax, 3);
+    EXPECT_EQ(c->FaceIndex(), 3);
+    struct Case {
+        float above;  // surface height relative to the row
+        int face;
+    } cases[] = {{-2.5f, 3}, {-1.5f, 2}, {-0.5f, 1}, {0, 0}, {1, 0}};
+    for (auto k : cases) {
+        water.gameObject().SetPosition({0, rowY + k.above, 0});
+        Frames(1);
+        EXPECT_NEAR(c->health, -k.above, 1e-4f) << k.above;
+        EXPECT_EQ(c->FaceIndex(), k.face) << k.above;
+        EXPECT_TRUE(c->enabled()) << "alive at " << k.above;
+    }
+    water.gameObject().SetPosition({0, rowY + 1.01f, 0});
+    Frames(1);
+    EXPECT_FALSE(c->enabled()) << "dead once the water is more than 1 above the row";
+    EXPECT_EQ(c->FaceIndex(), -2);
+    EXPECT_FLOAT_EQ(c->health, -1.01f);
+}
+
+TEST_F(GameTest, BreathIsHeldFullWhileTheLevelIsNotRunning) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    VLCharacter* c = world->FindComponents<VLCharacter>()[0];
+    auto& water = *VLWaterLevel::Instance;
+    water.riseSpeed = 0;
+    float rowY = GroupAt(1, 5)->gameObject().position().y;
+    water.gameObject().SetPosition({0, rowY - 2, 0});
+    c->Underwater();
+    water.gameObject().SetPosition({0, rowY + 0.5f, 0});
+    level().isGameRunning = false;
+    Frames(1);
+    EXPECT_FLOAT_EQ(c->health, c->healthMax);
+    EXPECT_TRUE(c->enabled());
+}
+
+TEST_F(GameTest, WaterRisesAtItsSpeedNeverSinksAndTheBlockerTracksTheLowestRow) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    auto& water = *VLWaterLevel::Instance;
+    float rowY = GroupAt(1, 5)->gameObject().position().y;
+    EXPECT_FLOAT_EQ(water.waterLevel, rowY - 4) << "placed 0.4 s after the build";
+    EXPECT_FLOAT_EQ(water.waterBlocker->position().y, rowY) << "even while hidden it tracks the row";
+    water.riseSpeed = 0.2f;
+    water.gameObject().SetPosition({0, 0, 0});
+    water.waterLevel = 1;
+    double start = world->time().time;
+    while (water.gameObject().position().y < 1) Frames(1);
+    EXPECT_NEAR(world->time().time - start, 5.0, 1.0 / 60 + 1e-6);
+    Frames(30);
+    EXPECT_LT(water.gameObject().position().y, 1 + 0.2f / 60 + 1e-5f) << "at most one step past the target";
+    water.waterLevel = -3;
+    float before = water.gameObject().position().y;
+    Frames(30);
+    EXPECT_EQ(water.gameObject().position().y, before) << "a target below the surface leaves it";
+}
