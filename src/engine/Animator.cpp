@@ -111,7 +111,23 @@ const AnimationClip* Animator::CurrentClip() const {
     return &clips[clipIndex_];
 }
 
+void Animator::FollowTransitions() {
+    if (transitions.empty()) return;
+    const std::string* wanted = &defaultState;
+    for (const AnimTransition& t : transitions) {
+        auto f = floats_.find(t.parameter);
+        auto b = bools_.find(t.parameter);
+        float value = f != floats_.end() ? f->second : (b != bools_.end() && b->second ? 1.0f : 0.0f);
+        if (value > t.threshold) {
+            wanted = &t.state;
+            break;
+        }
+    }
+    if (!wanted->empty() && *wanted != state_) Play(*wanted);
+}
+
 void Animator::OnFrame() {
+    FollowTransitions();
     const AnimationClip* clip = CurrentClip();
     if (!clip) return;
     float step = time().deltaTime * speed;

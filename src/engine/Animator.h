@@ -12,12 +12,23 @@
 
 namespace engine {
 
+// When a parameter (a bool counts 0 or 1) is above `threshold`, the animator is in `state`.
+struct AnimTransition {
+    std::string parameter;
+    float threshold = 0.5f;
+    std::string state;
+};
+
 // An animation controller: plays one named state (clip) at a time on its object and the
-// children its tracks name. Nothing plays until Play is called. Parameters are stored for
-// whoever reads them; they drive no transitions.
+// children its tracks name. Nothing plays until Play is called, unless transitions are given:
+// then each frame the first transition whose parameter is above its threshold names the
+// state to be in (`defaultState` when none is), and that state is played when it is not the
+// current one.
 class Animator final : public Component {
 public:
     std::vector<AnimationClip> clips;
+    std::vector<AnimTransition> transitions;
+    std::string defaultState;
     // Playback rate; 0 holds the current pose (a bar driven by normalized time).
     float speed = 1;
 
@@ -40,6 +51,7 @@ public:
     void OnFrame() override;
 
 private:
+    void FollowTransitions();
     const AnimationClip* CurrentClip() const;
     void ApplyPose();
 

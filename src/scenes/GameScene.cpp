@@ -142,7 +142,30 @@ engine::GameObject& Character(engine::World& w, const char* name, float x, engin
     auto& face = faceObject.AddComponent<engine::SpriteRenderer>();
     face.size = {0.9f, 0.9f};
     face.sortingOrder = 26;
-    o.AddComponent<engine::Animator>();
+    auto& animator = o.AddComponent<engine::Animator>();
+    using engine::AnimProperty;
+    animator.clips = {
+        {"Idle",
+         1.6f,
+         true,
+         {{"Body",
+           AnimProperty::LocalScale,
+           {{0, {1, 1, 1, 0}}, {0.8f, {1.04f, 0.96f, 1, 0}}, {1.6f, {1, 1, 1, 0}}}}}},
+        {"Walk",
+         0.4f,
+         true,
+         {{"Body",
+           AnimProperty::LocalPosition,
+           {{0, {0, 0, 0, 0}}, {0.2f, {0, 0.08f, 0, 0}}, {0.4f, {0, 0, 0, 0}}}}}},
+        {"Dead",
+         0.5f,
+         false,
+         {{"Body", AnimProperty::LocalRotation, {{0, {0, 0, 0, 0}}, {0.5f, {90, 0, 0, 0}}}},
+          {"Face", AnimProperty::LocalRotation, {{0, {0, 0, 0, 0}}, {0.5f, {90, 0, 0, 0}}}}}},
+    };
+    // The character's walking speed and death pick the state.
+    animator.transitions = {{"IsDead", 0.5f, "Dead"}, {"MoveSpeed", 0.1f, "Walk"}};
+    animator.defaultState = "Idle";
 
     auto& character = o.AddComponent<VLCharacter>();
     character.faceObject = face;

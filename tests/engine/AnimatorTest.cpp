@@ -118,3 +118,26 @@ TEST_F(AnimatorTest, UnknownStateIsAnErrorLineAndChangesNothing) {
     EXPECT_FLOAT_EQ(animator->GetFloat("Never"), 0.0f);
     EXPECT_FALSE(animator->GetBool("Never"));
 }
+
+TEST(AnimatorTransitions, ParametersPickTheStateFirstMatchFirst) {
+    engine::World world({.logToStderr = false});
+    engine::Animator* a = nullptr;
+    world.RegisterScene("T", [&](engine::World& w) {
+        a = &w.CreateObject({.name = "A"}).AddComponent<engine::Animator>();
+        a->clips = {{"Idle", 1, true, {}}, {"Walk", 1, true, {}}, {"Dead", 1, false, {}}};
+        a->transitions = {{"IsDead", 0.5f, "Dead"}, {"MoveSpeed", 0.1f, "Walk"}};
+        a->defaultState = "Idle";
+    });
+    world.LoadSceneNow("T");
+    world.RunFor(0.1);
+    EXPECT_EQ(a->currentState(), "Idle");
+    a->SetFloat("MoveSpeed", 0.6f);
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(a->currentState(), "Walk");
+    a->SetBool("IsDead", true);
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(a->currentState(), "Dead") << "the first transition that holds wins";
+    a->SetFloat("MoveSpeed", 0);
+    world.RunFrame(1.0f / 60);
+    EXPECT_EQ(a->currentState(), "Dead");
+}
