@@ -113,15 +113,18 @@ void BuildCamera(engine::World& w) {
     controller.targetZoom = 0;
 }
 
-engine::GameObject& SolidBox(engine::World& w, const char* name, engine::Vec3 position, engine::Vec2 size,
-                             bool trigger = false) {
-    auto& o = w.CreateObject({.name = name, .position = position});
+// A collider of the scenery: only blocks answer the board's probes and the pointer.
+engine::Collider& SceneryCollider(engine::GameObject& o, engine::Vec2 size) {
     auto& c = o.AddComponent<engine::Collider>();
     c.size = size;
-    c.isTrigger = trigger;
-    // Only blocks answer the board's probes and the pointer.
     c.takesRaycasts = false;
     c.takesPointer = false;
+    return c;
+}
+
+engine::GameObject& SolidBox(engine::World& w, const char* name, engine::Vec3 position, engine::Vec2 size) {
+    auto& o = w.CreateObject({.name = name, .position = position});
+    SceneryCollider(o, size);
     return o;
 }
 
@@ -129,10 +132,7 @@ engine::GameObject& Character(engine::World& w, const char* name, float x, engin
     auto& o = w.CreateObject({.name = name, .position = {x, GameLayout::kFloorTop + 0.45f, 0}});
     auto& rb = o.AddComponent<engine::Rigidbody2D>();
     rb.freezeRotation = true;
-    auto& c = o.AddComponent<engine::Collider>();
-    c.size = {0.8f, 0.8f};
-    c.takesRaycasts = false;
-    c.takesPointer = false;
+    SceneryCollider(o, {0.8f, 0.8f});
     auto& bodyObject = w.CreateObject({.name = "Body", .parent = &o});
     auto& bodyDrawer = bodyObject.AddComponent<engine::SpriteRenderer>();
     bodyDrawer.sprite = engine::MakeSprite(std::string(name) + "Body", "character", body);
@@ -190,11 +190,7 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     waterBody.pivot = {0.5f, 1};
     waterBody.sortingOrder = 30;
     // The surface's trigger: a character that touches it goes under water.
-    auto& surface = water.AddComponent<engine::Collider>();
-    surface.size = {12, 0.1f};
-    surface.isTrigger = true;
-    surface.takesRaycasts = false;
-    surface.takesPointer = false;
+    SceneryCollider(water, {12, 0.1f}).isTrigger = true;
     auto& waterLevel = water.AddComponent<VLWaterLevel>();
     // Twice the default pace, so that the water the player raises arrives while it matters.
     waterLevel.riseSpeed = 0.4f;
@@ -206,11 +202,7 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     line.sprite = SceneArt::Solid("Blocker", {0.85f, 0.95f, 1, 0.5f});
     line.size = {8, 0.08f};
     line.sortingOrder = 31;
-    auto& ceiling = blocker.AddComponent<engine::Collider>();
-    ceiling.size = {8, 0.2f};
-    ceiling.offset = {0, -0.65f};
-    ceiling.takesRaycasts = false;
-    ceiling.takesPointer = false;
+    SceneryCollider(blocker, {8, 0.2f}).offset = {0, -0.65f};
     waterLevel.waterBlocker = blocker;
 
     theme.characterObjects = {Character(w, "CharacterA", -1.5f, {1.0f, 0.55f, 0.45f, 1}),

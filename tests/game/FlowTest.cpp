@@ -20,6 +20,17 @@ int Count(const std::vector<engine::AnalyticsEvent>& events, const std::string& 
     return n;
 }
 
+// Holds the water still `below` units under the lowest populated row (row 1 of the level the
+// breath tests use), sends the character under, and returns that row's height.
+float Submerge(VLCharacter& c, float below) {
+    auto& water = *VLWaterLevel::Instance;
+    float rowY = Velloren::VLGrid::Instance->rows[1].blockGroups[0]->gameObject().position().y;
+    water.riseSpeed = 0;
+    water.gameObject().SetPosition({0, rowY - below, 0});
+    c.Underwater();
+    return rowY;
+}
+
 }  // namespace
 
 TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
@@ -110,11 +121,7 @@ TEST_F(GameTest, CharacterBreathFollowsTheWaterAndDiesBelowMinusOne) {
     WaitForBoard();
     VLCharacter* c = world->FindComponents<VLCharacter>()[0];
     auto& water = *VLWaterLevel::Instance;
-    // Put the surface 3 units below the lowest populated row and hold it there.
-    float rowY = GroupAt(1, 5)->gameObject().position().y;
-    water.riseSpeed = 0;
-    water.gameObject().SetPosition({0, rowY - 3, 0});
-    c->Underwater();
+    float rowY = Submerge(*c, 3);
     EXPECT_FLOAT_EQ(c->healthMax, 3);
     EXPECT_EQ(c->FaceIndex(), 3);
     struct Case {
@@ -141,10 +148,7 @@ TEST_F(GameTest, BreathIsHeldFullWhileTheLevelIsNotRunning) {
     WaitForBoard();
     VLCharacter* c = world->FindComponents<VLCharacter>()[0];
     auto& water = *VLWaterLevel::Instance;
-    water.riseSpeed = 0;
-    float rowY = GroupAt(1, 5)->gameObject().position().y;
-    water.gameObject().SetPosition({0, rowY - 2, 0});
-    c->Underwater();
+    float rowY = Submerge(*c, 2);
     water.gameObject().SetPosition({0, rowY + 0.5f, 0});
     level().isGameRunning = false;
     Frames(1);

@@ -15,6 +15,21 @@ namespace {
 
 const std::filesystem::path kSource = VELLOREN_SOURCE_DIR;
 
+}  // namespace
+
+class ShippedLevels : public GameTest {
+protected:
+    // Starts shipped level file `index` as the player's current level.
+    void StartShipped(int index) {
+        Start((kSource / "Assets/Resources").string());
+        world->store().SetInt("LEVELINDEX", index);
+        world->store().SetInt("LEVEL", index + 1);
+        world->LoadSceneNow("NewScene");
+    }
+};
+
+namespace {
+
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::ostringstream ss;
@@ -32,17 +47,14 @@ int ShippedLevelCount() {
 
 }  // namespace
 
-TEST_F(GameTest, EveryShippedLevelIsWonByItsSolutionScript) {
+TEST_F(ShippedLevels, EveryShippedLevelIsWonByItsSolutionScript) {
     int count = ShippedLevelCount();
     ASSERT_GE(count, 10);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("Level" + std::to_string(i));
         auto script = kSource / "Assets/Solutions" / ("Level" + std::to_string(i) + ".win");
         ASSERT_TRUE(std::filesystem::exists(script));
-        Start((kSource / "Assets/Resources").string());
-        world->store().SetInt("LEVELINDEX", i);
-        world->store().SetInt("LEVEL", i + 1);
-        world->LoadSceneNow("NewScene");
+        StartShipped(i);
         out.str("");
         Play(ReadFile(script));
         auto lines = out.str();
@@ -58,16 +70,13 @@ TEST_F(GameTest, EveryShippedLevelIsWonByItsSolutionScript) {
     }
 }
 
-TEST_F(GameTest, SixDragsThatClearNothingDrownACharacterOnEveryShippedLevel) {
+TEST_F(ShippedLevels, SixDragsThatClearNothingDrownACharacterOnEveryShippedLevel) {
     int count = ShippedLevelCount();
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("Level" + std::to_string(i));
         auto script = kSource / "Assets/Solutions" / ("Level" + std::to_string(i) + ".drown");
         ASSERT_TRUE(std::filesystem::exists(script));
-        Start((kSource / "Assets/Resources").string());
-        world->store().SetInt("LEVELINDEX", i);
-        world->store().SetInt("LEVEL", i + 1);
-        world->LoadSceneNow("NewScene");
+        StartShipped(i);
         Play("wait 2.5");
         float target = Velloren::VLWaterLevel::Instance->waterLevel;
         Play(ReadFile(script));
