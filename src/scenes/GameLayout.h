@@ -9,7 +9,7 @@ struct GameLayout {
     static constexpr float kCameraHalfHeight = 8.0f;
     // World position of the centre of cell (column 0, row 0); rows go down from here.
     static constexpr float kBoardLeft = -3.5f;
-    static constexpr float kBoardTop = 6.0f;
+    static constexpr float kBoardTop = 5.0f;
     // A block's collider: contains its centre, stops short of the probes' start at 0.505.
     static constexpr float kBlockColliderSize = 0.96f;
     // The floor the characters walk on, near the bottom of the screen, and the water surface

@@ -198,11 +198,13 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     // The blocker stands at the lowest populated row's height; its collider lies just below
     // that row's cells, out of the row's sideways probes, and keeps the characters under it.
     auto& blocker = w.CreateObject({.name = "WaterBlocker", .position = {0, GameLayout::kWaterStart, 0}});
-    auto& line = blocker.AddComponent<engine::SpriteRenderer>();
-    line.sprite = SceneArt::Solid("Blocker", {0.85f, 0.95f, 1, 0.5f});
-    line.size = {8, 0.08f};
+    constexpr float kBelowRow = -0.65f;
+    auto& lineObject = w.CreateObject({.name = "BlockerLine", .parent = &blocker, .position = {0, kBelowRow, 0}});
+    auto& line = lineObject.AddComponent<engine::SpriteRenderer>();
+    line.sprite = SceneArt::Solid("Blocker", {0.85f, 0.95f, 1, 0.35f});
+    line.size = {8, 0.06f};
     line.sortingOrder = 31;
-    SceneryCollider(blocker, {8, 0.2f}).offset = {0, -0.65f};
+    SceneryCollider(blocker, {8, 0.2f}).offset = {0, kBelowRow};
     waterLevel.waterBlocker = blocker;
 
     theme.characterObjects = {Character(w, "CharacterA", -1.5f, {1.0f, 0.55f, 0.45f, 1}),
