@@ -12,7 +12,10 @@ const char* Options::HelpText() {
            "  --data-dir DIR      folder of the player's store (default: the user data folder)\n"
            "  --seed N            seed of the shared random generator\n"
            "  --scene NAME        first scene (default NewScene)\n"
-           "  --fullscreen        start in full screen\n"
+           "  --fullscreen        start in full screen (F11 or Alt+Enter toggles it)\n"
+           "  --no-pause          keep playing while the window is hidden or out of focus\n"
+           "  --software          draw with the CPU renderer even where a GPU renderer exists\n"
+           "  --quit-after SECS   close the window by itself after SECS seconds\n"
            "  --developer         count this run as the development machine (developer panel)\n"
            "  --help              print this help and exit\n"
            "  --version           print the version and exit\n";
@@ -52,6 +55,20 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.seed = n;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--no-pause") {
+            o.noPause = true;
+        } else if (a == "--software") {
+            o.softwareRenderer = true;
+        } else if (a == "--quit-after") {
+            std::string s;
+            if (!value(i, s)) return std::nullopt;
+            double seconds = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seconds);
+            if (ec != std::errc() || end != s.data() + s.size() || !(seconds > 0) || seconds > 1e7) {
+                error = "--quit-after takes a number of seconds above 0, not " + s;
+                return std::nullopt;
+            }
+            o.quitAfter = seconds;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--help" || a == "-h") {

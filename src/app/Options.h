@@ -16,6 +16,11 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string scene = "NewScene";
     bool fullscreen = false;
+    // Keep playing while the window is hidden or out of focus.
+    bool noPause = false;
+    // Quit by itself after this many seconds (0: never).
+    double quitAfter = 0;
+    bool softwareRenderer = false;
     bool developer = false;
     bool help = false;
     bool version = false;

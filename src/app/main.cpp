@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,8 +10,15 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "engine/World.h"
+#include "engine/desktop/DesktopGame.h"
+#include "engine/desktop/OffscreenRenderer.h"
+#include "engine/desktop/SpriteAges.h"
 
 namespace {
+
+// The size screenshots are drawn at: the window's logical size.
+constexpr int kShotWidth = 540;
+constexpr int kShotHeight = 960;
 
 int RunHeadless(const Velloren::Options& options) {
     std::string text;
@@ -40,8 +48,48 @@ int RunHeadless(const Velloren::Options& options) {
         return 2;
     }
     Velloren::ScriptRunner runner(*world, std::cout);
+    // Effects that play out over time need watching from the start to be shown at their age.
+    for (const auto& c : *commands)
+        if (c.kind == Velloren::ScriptCommand::Kind::Screenshot) world->Get<engine::SpriteAges>();
+    // Made on the first screenshot, so scripts without one never touch SDL.
+    std::unique_ptr<engine::OffscreenRenderer> shots;
+    runner.SetScreenshotter([&](const std::string& file) {
+        if (!shots) shots = std::make_unique<engine::OffscreenRenderer>(kShotWidth, kShotHeight);
+        if (!shots->ok()) {
+            world->log().Error("screenshot: " + shots->error());
+            return false;
+        }
+        shots->Render(*world);
+        std::string why;
+        if (shots->SavePng(file, why)) return true;
+        world->log().Error("screenshot " + file + ": " + why);
+        return false;
+    });
     runner.Run(*commands);
     return 0;
+}
+
+int RunDesktop(const Velloren::Options& options) {
+    auto world = Velloren::GameSetup::MakeWorld(options);
+    engine::DesktopSettings settings;
+    settings.logicalWidth = kShotWidth;
+    settings.logicalHeight = kShotHeight;
+    settings.fullscreen = options.fullscreen;
+    settings.pauseWhenInactive = !options.noPause;
+    settings.quitAfterSeconds = options.quitAfter;
+    settings.softwareRenderer = options.softwareRenderer;
+    engine::DesktopGame game(settings);
+    std::string why;
+    if (!game.Open(*world, why)) {
+        std::fprintf(stderr, "velloren: %s; play headless with velloren --headless --script FILE\n",
+                     why.c_str());
+        return 1;
+    }
+    if (!world->LoadSceneNow(options.scene)) {
+        std::fprintf(stderr, "velloren: no scene named %s\n", options.scene.c_str());
+        return 2;
+    }
+    return game.Run();
 }
 
 }  // namespace
@@ -63,8 +111,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->headless) return RunHeadless(*options);
-    std::fprintf(stderr,
-                 "velloren: the desktop window is not built yet; play headless with "
-                 "velloren --headless --script FILE\n");
-    return 0;
+    return RunDesktop(*options);
 }

@@ -51,10 +51,14 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
     level.levelText = UiBuilder::Text(w, hud, "LevelLabel", {0.5f, 1}, {0, -110}, {600, 100}, "LEVEL 1", 64);
 
     auto& bar = UiBuilder::Rect(w, hud, "ProgressBar", {0.5f, 1}, {0, -200}, {640, 36});
-    bar.AddComponent<engine::Image>().color = {1, 1, 1, 0.25f};
+    auto& track = bar.AddComponent<engine::Image>();
+    track.sprite = engine::MakeSprite("BarTrack", "panel");
+    track.color = {1, 1, 1, 0.25f};
     auto& fill = UiBuilder::Rect(w, bar, "Fill", {0, 0.5f}, {0, 0}, {640, 36});
     fill.GetComponent<engine::UIRect>()->pivot = {0, 0.5f};
-    fill.AddComponent<engine::Image>().color = {0.35f, 0.85f, 0.55f, 1};
+    auto& fillImage = fill.AddComponent<engine::Image>();
+    fillImage.sprite = engine::MakeSprite("BarFill", "panel");
+    fillImage.color = {0.35f, 0.85f, 0.55f, 1};
     auto& barAnimator = bar.AddComponent<engine::Animator>();
     barAnimator.clips = {BarState("Progress", {0.35f, 0.85f, 0.55f, 1}, false),
                          BarState("Complete", {1.0f, 0.85f, 0.3f, 1}, false),
@@ -77,7 +81,7 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
                     {1, 0.9f, 0.4f, 1});
     level.winCanvas = win;
     auto& effect = UiBuilder::Canvas(w, "WinEffect", 19);
-    UiBuilder::Fill(w, effect, "Glow").AddComponent<engine::Image>().color = {1, 0.95f, 0.6f, 0.18f};
+    UiBuilder::Fill(w, effect, "Glow").AddComponent<engine::Image>().color = {1, 0.8f, 0.25f, 0.1f};
     level.winEffect = effect;
     auto& lose = UiBuilder::Canvas(w, "LoseCanvas", 20);
     UiBuilder::Fill(w, lose, "Shade").AddComponent<engine::Image>().color = {0.05f, 0.1f, 0.25f, 0.55f};

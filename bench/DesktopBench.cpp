@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/GameSetup.h"
+#include "app/ScriptRunner.h"
+#include "board/VLGameController.h"
+#include "engine/World.h"
+#include "engine/desktop/OffscreenRenderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ten near-full rows over a bottom row whose single block, released, rises into the gaps
+// and sets off a cascade of clears: the busiest picture the game draws.
+const char* kFullBoard =
+    R"({"Items":["0+7+0+1","0+3+1+1","4+4+1+2","0+3+2+2","4+4+2+3","0+3+3+3","4+4+3+4","0+3+4+4",)"
+    R"("4+4+4+5","0+3+5+5","4+4+5+6","0+3+6+6","4+4+6+0","0+3+7+0","4+4+7+1","0+3+8+1","4+4+8+2",)"
+    R"("0+3+9+2","4+4+9+3","0+3+10+3","4+4+10+4","3+1+11+2","5+3+11+3","12"]})";
+constexpr const char* kMove = "wait 3\npress 3 11\nrelease\nframes 1";
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+struct Game {
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    std::ostringstream out;
+    std::unique_ptr<Velloren::ScriptRunner> runner;
+
+    Game() {
+        root = fs::temp_directory_path() / "velloren-desktop-bench";
+        fs::remove_all(root);
+        fs::create_directories(root / "assets/LevelsData");
+        std::ofstream(root / "assets/LevelsData/Level0.json") << kFullBoard;
+        Velloren::Options o;
+        o.assets = (root / "assets").string();
+        o.dataDir = (root / "data").string();
+        o.seed = 7;
+        world = Velloren::GameSetup::MakeWorld(o);
+        world->log().SetEchoToStderr(false);
+        runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
+        world->LoadSceneNow("NewScene");
+        Play(kMove);
+    }
+    ~Game() {
+        runner.reset();
+        world.reset();
+        fs::remove_all(root);
+    }
+    void Play(const char* script) {
+        std::string error;
+        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
+        runner->Run(*commands);
+        out.str("");
+    }
+    // Starts the level again and makes the move once the last one has settled, off the clock.
+    void KeepResolving(benchmark::State& state, bool timed = true) {
+        if (Velloren::VLGameController::Instance && Velloren::VLGameController::Instance->finishingAMove)
+            return;
+        if (timed) state.PauseTiming();
+        world->LoadSceneNow("NewScene");
+        Play(kMove);
+        if (timed) state.ResumeTiming();
+    }
+};
+
+void ReportFrame(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["budget_ms"] = kBudgetMs;
+}
+
+// One frame as the window runs it: the game's step, then the whole picture drawn offscreen
+// at the logical size by the software renderer. 600 frames: ten seconds of play.
+void BM_DesktopFrame(benchmark::State& state) {
+    Game game;
+    engine::OffscreenRenderer view(540, 960);
+    if (!view.ok()) {
+        state.SkipWithError(view.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        game.KeepResolving(state);
+        game.world->RunFrame(1.0f / 60.0f);
+        view.Render(*game.world);
+    }
+    ReportFrame(state);
+}
+
+// The drawing alone, of the same frames.
+void BM_DesktopDraw(benchmark::State& state) {
+    Game game;
+    engine::OffscreenRenderer view(540, 960);
+    if (!view.ok()) {
+        state.SkipWithError(view.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.KeepResolving(state, false);
+        game.world->RunFrame(1.0f / 60.0f);
+        state.ResumeTiming();
+        view.Render(*game.world);
+    }
+    ReportFrame(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DesktopFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopDraw)->Iterations(600)->Unit(benchmark::kMillisecond);

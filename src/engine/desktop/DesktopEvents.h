@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Math.h"
+#include "engine/desktop/ViewFit.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class FrameDriver;
+class World;
+
+// Turns SDL events into the game's input: the left mouse button and the first finger on a
+// touch screen become the primary pointer (in the game's virtual screen pixels), keys become
+// engine keys, typed text goes to the focused text field, and focus and visibility changes
+// go to the frame driver. Touch and the mouse events SDL makes up from it count once.
+class DesktopEvents {
+public:
+    // What the window should do after an event.
+    enum class Action { None, Quit, ToggleFullscreen, Redraw };
+
+    DesktopEvents(World& world, FrameDriver& driver);
+
+    // The window's size in screen points and where the game sits in its output pixels.
+    void SetWindow(int widthPoints, int heightPoints, const ViewFit& view);
+    // Applies one event to the game and says what the window should do about it.
+    Action Handle(const SDL_Event& event);
+    // Ends a press in progress (the window lost the pointer).
+    void ReleasePointer();
+
+private:
+    enum class Source { None, Mouse, Finger };
+
+    Vec2 FromWindow(float x, float y) const;
+    Action HandleWindow(const SDL_Event& event);
+    Action HandleKey(const SDL_Event& event);
+    void Down(Vec2 p, Source source);
+    void Move(Vec2 p);
+    void Up(Vec2 p);
+
+    World& world_;
+    FrameDriver& driver_;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    ViewFit view_;
+    Source source_ = Source::None;
+    int64_t finger_ = 0;
+    Vec2 last_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/desktop/DesktopGame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Audio.h"
+#include "engine/Links.h"
+#include "engine/World.h"
+#include "engine/desktop/DesktopEvents.h"
+#include "engine/desktop/DesktopRenderer.h"
+#include "engine/desktop/FrameDriver.h"
+#include "engine/desktop/MixerAudioBackend.h"
+#include "engine/desktop/SpriteAges.h"
+
+namespace engine {
+
+namespace {
+
+// Whether the renderer's OpenGL is drawn by the CPU (Mesa's llvmpipe in a VM, under Xvfb):
+// SDL's own software renderer then costs a fraction of the CPU time.
+bool CpuDrawnOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") || SDL_strstr(text, "swrast");
+}
+
+}  // namespace
+
+struct DesktopGame::Impl {
+    explicit Impl(DesktopSettings s) : settings(std::move(s)) {}
+    ~Impl();
+
+    void UpdateView();
+    void Draw(bool paused);
+    bool VsyncPaces() const;
+    // False when the event asks the game to end.
+    bool Apply(const SDL_Event& e);
+    double Now() const {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+    }
+
+    DesktopSettings settings;
+    World* world = nullptr;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<DesktopRenderer> drawer;
+    std::unique_ptr<FrameDriver> driver;
+    std::unique_ptr<DesktopEvents> events;
+    bool vsync = false;
+    int refreshRate = 0;
+    // Frames in a row that came much faster than vsync would allow: then it does not pace.
+    int fastFrames = 0;
+    bool redraw = true;
+    Uint64 start = 0, frequency = 1;
+};
+
+DesktopGame::Impl::~Impl() {
+    if (world) {
+        world->Get<Audio>().SetBackend(nullptr);
+        world->Get<Links>().SetOpener(nullptr);
+    }
+    drawer.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+DesktopGame::DesktopGame(DesktopSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+DesktopGame::~DesktopGame() = default;
+
+bool DesktopGame::Open(World& world, std::string& why) {
+    Impl& m = *impl_;
+    // The mouse is the mouse: no made-up touches from it. (Made-up mouse events from touches
+    // are told apart by DesktopEvents.)
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without this, a software-rendered window uploads every frame through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (m.settings.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        why = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    m.videoStarted = true;
+
+    // The logical size, shrunk to fit the screen with room for the window's frame.
+    int w = m.settings.logicalWidth, h = m.settings.logicalHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double fit = std::min({1.0, 0.92 * usable.w / w, 0.92 * usable.h / h});
+        w = std::max(1, static_cast<int>(w * fit));
+        h = std::max(1, static_cast<int>(h * fit));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m.settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m.window = SDL_CreateWindow(m.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                h, flags);
+    if (!m.window) {
+        why = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m.window, 135, 240);
+    Uint32 rendererFlags = m.settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags | SDL_RENDERER_PRESENTVSYNC);
+    if (m.renderer && CpuDrawnOpenGl(m.renderer)) {
+        world.log().Info("window: OpenGL is drawn by the CPU here; using the software renderer");
+        SDL_DestroyRenderer(m.renderer);
+        m.renderer = nullptr;
+    }
+    if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.renderer) {
+        why = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m.renderer, &info);
+    // The software renderer says it waits for vsync but never does.
+    bool software = (info.flags & SDL_RENDERER_SOFTWARE) || SDL_strcmp(info.name, "software") == 0;
+    m.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !software;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(m.window, &mode) == 0) m.refreshRate = mode.refresh_rate;
+    world.log().Info(std::string("window: ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " +
+                     info.name + (m.vsync ? " with vsync" : ""));
+
+    m.world = &world;
+    m.drawer = std::make_unique<DesktopRenderer>(m.renderer);
+    m.driver = std::make_unique<FrameDriver>(world, m.settings.pauseWhenInactive);
+    if (m.refreshRate > 0) m.driver->SetFallbackRate(m.refreshRate);
+    m.events = std::make_unique<DesktopEvents>(world, *m.driver);
+    world.Get<SpriteAges>();
+
+    std::string silent;
+    if (auto backend = MixerAudioBackend::Open(silent))
+        world.Get<Audio>().SetBackend(std::move(backend));
+    else
+        world.log().Info("sound: " + silent + "; the game plays silently");
+    world.Get<Links>().SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    m.frequency = std::max<Uint64>(1, SDL_GetPerformanceFrequency());
+    return true;
+}
+
+void DesktopGame::Impl::UpdateView() {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) ow = ww, oh = wh;
+    const Screen& screen = world->screen();
+    events->SetWindow(
+        ww, wh, ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
+}
+
+void DesktopGame::Impl::Draw(bool paused) {
+    drawer->SetOverlay(paused ? "Paused\n<size=44>Return to the window to play on</size>" : "");
+    drawer->Draw(*world);
+    SDL_RenderPresent(renderer);
+    redraw = false;
+}
+
+bool DesktopGame::Impl::VsyncPaces() const {
+    if (!vsync || refreshRate <= 0 || fastFrames >= 10) return false;
+    // Vsync paces the loop only when the display runs at the cap; a faster one needs waits.
+    return std::abs(1.0 / driver->period() - refreshRate) <= 2.0;
+}
+
+bool DesktopGame::Impl::Apply(const SDL_Event& e) {
+    switch (events->Handle(e)) {
+        case DesktopEvents::Action::Quit:
+            return false;
+        case DesktopEvents::Action::ToggleFullscreen: {
+            bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            redraw = true;
+            break;
+        }
+        case DesktopEvents::Action::Redraw:
+            redraw = true;
+            break;
+        case DesktopEvents::Action::None:
+            break;
+    }
+    return true;
+}
+
+int DesktopGame::Run() {
+    Impl& m = *impl_;
+    if (!m.world) return 1;
+    m.start = SDL_GetPerformanceCounter();
+    const double quitAt = m.settings.quitAfterSeconds > 0 ? m.settings.quitAfterSeconds : 0;
+    double lastFrame = -1;
+    for (;;) {
+        if (quitAt > 0 && m.Now() >= quitAt) break;
+        m.UpdateView();
+        SDL_Event e;
+        if (m.driver->paused()) {
+            if (m.redraw && m.driver->visible()) m.Draw(true);
+            // Nothing moves while paused: sleep until an event (or the quit time) comes.
+            int got = quitAt > 0
+                          ? SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>((quitAt - m.Now()) * 1000)))
+                          : SDL_WaitEvent(&e);
+            if (got && !m.Apply(e)) break;
+        }
+        bool running = true;
+        while (running && SDL_PollEvent(&e)) running = m.Apply(e);
+        if (!running) break;
+        if (m.driver->paused()) continue;
+
+        const bool vsyncPaces = m.VsyncPaces();
+        if (!vsyncPaces) {
+            double wait = m.driver->TimeToNextFrame(m.Now());
+            if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
+        }
+        double now = m.Now();
+        if (vsyncPaces && lastFrame >= 0 && now - lastFrame < 0.5 * m.driver->period())
+            ++m.fastFrames;
+        else if (vsyncPaces)
+            m.fastFrames = 0;
+        lastFrame = now;
+        m.driver->Step(now);
+        if (m.driver->visible()) m.Draw(false);
+    }
+    m.world->log().Info("window closed after " + std::to_string(m.world->time().frameCount) + " frames in " +
+                        std::to_string(static_cast<int>(m.Now())) + " s");
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,459 @@
+#include "engine/desktop/DesktopRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Slider.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextInput.h"
+#include "engine/UI.h"
+#include "engine/UIRect.h"
+#include "engine/World.h"
+#include "engine/desktop/ArtFrame.h"
+#include "engine/desktop/DrawList.h"
+#include "engine/desktop/PictureCache.h"
+#include "engine/desktop/SpriteAges.h"
+#include "engine/desktop/SpriteArt.h"
+#include "engine/desktop/TextRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// The calm night-blue the game stands on when the scene draws no background of its own.
+constexpr Color kBackdrop{0.12f, 0.19f, 0.34f, 1};
+constexpr Color kLetterbox{0.025f, 0.03f, 0.06f, 1};
+// A sprite more screens across than this is a mistake in the scene, not a picture.
+constexpr float kMaxScreens = 64;
+constexpr Color kAccent{0.98f, 0.62f, 0.22f, 1};
+constexpr Color kOn{0.3f, 0.8f, 0.52f, 1};
+constexpr Color kOff{0.36f, 0.4f, 0.5f, 1};
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Lift(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+
+template <class T>
+T* Live(const GameObject& o) {
+    T* c = o.GetComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// The sprite's rect seen through the camera: mirrors undone so the picture stays upright,
+// skew dropped, rotation kept.
+bool SpriteFrame(const SpriteRenderer& r, const Camera& camera, ArtFrame& out) {
+    const Affine m = r.gameObject().localToWorld();
+    const float x0 = -r.pivot.x * r.size.x, y0 = -r.pivot.y * r.size.y;
+    auto project = [&](float x, float y) { return camera.WorldToScreenPoint(m.Apply({x, y, 0})).xy(); };
+    Vec2 o = project(x0, y0);
+    Vec2 u = project(x0 + r.size.x, y0) - o;
+    Vec2 v = project(x0, y0 + r.size.y) - o;
+    if (Cross(u, v) < 0) {
+        o = o + v;
+        v = v * -1.0f;
+    }
+    float w = u.Length(), h = v.Length();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    Vec2 ex = u * (1 / w);
+    out = {o, ex, {-ex.y, ex.x}, w, h, r.size.x != 0 ? w / std::abs(r.size.x) : h};
+    return true;
+}
+
+Rect Bounds(const ArtFrame& f) {
+    Vec2 c[4] = {f.At(0, 0), f.At(f.w, 0), f.At(0, f.h), f.At(f.w, f.h)};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (Vec2 p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::vector<Vec2> RoundRect(const Rect& r, float radius, float pixel) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    std::vector<Vec2> out;
+    int steps = std::clamp(static_cast<int>(radius / pixel * 0.5f), 2, 16);
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= steps; ++i) {
+            float a =
+                (static_cast<float>(k) - 1 + static_cast<float>(i) / static_cast<float>(steps)) * 1.5707963f;
+            out.push_back({centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)});
+        }
+    return out;
+}
+
+std::vector<Vec2> Circle(Vec2 c, float radius, float pixel) {
+    std::vector<Vec2> out;
+    int steps = std::clamp(static_cast<int>(radius / pixel * 0.8f), 12, 96);
+    for (int i = 0; i < steps; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
+        out.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+    }
+    return out;
+}
+
+// The part of a rect swept clockwise from twelve o'clock through `amount` of a full turn:
+// its centre, then points along its edge, the corners among them.
+std::vector<Vec2> Pie(const Rect& r, float amount) {
+    constexpr float kQuarter = 1.5707963f, kTurn = 6.2831853f;
+    const Vec2 c = r.center();
+    const float end = kQuarter - kTurn * amount;
+    std::vector<float> angles;
+    const int steps = std::max(2, static_cast<int>(std::ceil(64 * amount)));
+    for (int i = 0; i <= steps; ++i)
+        angles.push_back(kQuarter - kTurn * amount * static_cast<float>(i) / static_cast<float>(steps));
+    for (int k = 0; k < 8; ++k) {
+        // The corners' angles, over two turns so that the whole sweep is covered.
+        float corner =
+            std::atan2(r.h * ((k % 4 < 2) ? 0.5f : -0.5f), r.w * ((k % 4 == 0 || k % 4 == 3) ? 0.5f : -0.5f));
+        corner -= (k < 4 ? 0 : kTurn);
+        if (corner < kQuarter && corner > end) angles.push_back(corner);
+    }
+    std::sort(angles.begin(), angles.end(), std::greater<>());
+    std::vector<Vec2> out{c};
+    for (float a : angles) {
+        Vec2 d{std::cos(a), std::sin(a)};
+        float tx = std::abs(d.x) > 1e-6f ? r.w * 0.5f / std::abs(d.x) : 1e9f;
+        float ty = std::abs(d.y) > 1e-6f ? r.h * 0.5f / std::abs(d.y) : 1e9f;
+        out.push_back(c + d * std::min(tx, ty));
+    }
+    return out;
+}
+
+void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Color bottom, float y0,
+                  float y1) {
+    std::vector<Color> colors(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        colors[i] = Color::Lerp(bottom, top, y1 != y0 ? (points[i].y - y0) / (y1 - y0) : 1);
+    list.FillPolygon(points.data(), colors.data(), points.size());
+}
+
+}  // namespace
+
+struct DesktopRenderer::Impl {
+    explicit Impl(SDL_Renderer* r) : renderer(r), list(r), text(r), pictures(r) {}
+
+    void Draw(World& world);
+    void DrawSprites(World& world);
+    void DrawInterface(World& world);
+    void DrawTree(World& world, GameObject& o, const Rect& parentRect);
+    void DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world);
+    void DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable);
+    void DrawSlider(const Slider& s, const Rect& r);
+    void DrawTextInput(World& world, const TextInput& field, const Rect& r);
+    void DrawLabel(const GameObject& o, const Label& label, const Rect& r);
+    void DrawOverlay();
+    // A shape's picture, kept when it holds still, drawn afresh when it moves by itself.
+    void DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age);
+    // Whether the held pointer is on this control, pressed there.
+    static bool Pressed(World& world, const GameObject& o, const Rect& r) {
+        const Input* input = world.Find<Input>();
+        return input && input->pointerHeld() && r.Contains(input->pointerPosition()) &&
+               world.Get<UI>().ControlAt(input->pointerPosition()) == &o;
+    }
+    // Output pixels per label unit of a screen-space object.
+    float PixelsPerUnit(const GameObject& o) const {
+        return std::sqrt(std::abs(o.localToWorld().Det2())) * list.view().scale;
+    }
+    Rect OutputRect(const Rect& r) const {
+        Vec2 a = list.view().ToOutput({r.x, r.y + r.h});
+        return {a.x, a.y, r.w * list.view().scale, r.h * list.view().scale};
+    }
+
+    SDL_Renderer* renderer;
+    DrawList list;
+    TextRenderer text;
+    PictureCache pictures;
+    const Sprite backdrop = MakeSprite("Backdrop", "background", kBackdrop);
+    std::string overlay;
+    bool fontErrorLogged = false;
+    // Objects whose sprite was refused for its size, so the log says it once.
+    std::set<std::string> tooLarge;
+    double now = 0;
+    double realNow = 0;
+};
+
+DesktopRenderer::DesktopRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+DesktopRenderer::~DesktopRenderer() = default;
+
+void DesktopRenderer::Draw(World& world) { impl_->Draw(world); }
+
+void DesktopRenderer::SetOverlay(std::string text) { impl_->overlay = std::move(text); }
+
+const ViewFit& DesktopRenderer::view() const { return impl_->list.view(); }
+
+void DesktopRenderer::Impl::Draw(World& world) {
+    if (!text.ok() && !fontErrorLogged) {
+        world.log().Error(text.error());
+        fontErrorLogged = true;
+    }
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    const Screen& screen = world.screen();
+    list.SetView(ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
+    now = world.time().time;
+    realNow = world.time().unscaledTime;
+
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kLetterbox.r * 255),
+                           static_cast<Uint8>(kLetterbox.g * 255), static_cast<Uint8>(kLetterbox.b * 255),
+                           255);
+    SDL_RenderClear(renderer);
+    if (!(list.view().scale > 0)) return;
+    const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    // Nothing of the game spills over into the bars.
+    list.SetClip(&full);
+    DrawArt(ArtFrame::FromRect(full, full.h), *backdrop, {1, 1, 1, 1}, 0);
+    DrawSprites(world);
+    DrawInterface(world);
+    if (!overlay.empty()) DrawOverlay();
+    list.Flush();
+    list.SetClip(nullptr);
+    text.EndFrame();
+    pictures.EndFrame();
+}
+
+void DesktopRenderer::Impl::DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) {
+    tint.a *= SpriteArt::Pulse(sprite.shape, now);
+    if (SpriteArt::HoldsStill(sprite.shape))
+        pictures.Draw(list, frame, sprite, tint, now);
+    else
+        SpriteArt::Draw(list, frame, sprite, tint, now, age);
+}
+
+void DesktopRenderer::Impl::DrawSprites(World& world) {
+    Camera* camera = Camera::Main(world);
+    if (!camera) return;
+    std::vector<SpriteRenderer*> sprites = world.FindComponents<SpriteRenderer>();
+    std::erase_if(sprites, [](const SpriteRenderer* s) { return !s->enabled() || !s->sprite; });
+    // Equal orders keep creation order, so the picture never flickers between frames.
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    const Screen& screen = world.screen();
+    const Rect visible{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    const float largest = kMaxScreens * static_cast<float>(std::max(screen.width, screen.height));
+    for (SpriteRenderer* s : sprites) {
+        ArtFrame frame;
+        if (!SpriteFrame(*s, *camera, frame) || !Overlaps(Bounds(frame), visible)) continue;
+        if (frame.w > largest || frame.h > largest) {
+            if (tooLarge.insert(s->gameObject().name()).second)
+                world.log().Error("sprite on " + s->gameObject().name() + " is too large to draw (over " +
+                                  std::to_string(static_cast<int>(kMaxScreens)) +
+                                  " screens across); it is not drawn");
+            continue;
+        }
+        float age = SpriteArt::Ages(s->sprite->shape) ? world.Get<SpriteAges>().AgeOf(*s) : 0;
+        DrawArt(frame, *s->sprite, s->color, age);
+    }
+}
+
+void DesktopRenderer::Impl::DrawInterface(World& world) {
+    UI* ui = world.Find<UI>();
+    if (!ui) return;
+    const Screen& screen = world.screen();
+    const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    for (Canvas* canvas : ui->CanvasesInOrder()) DrawTree(world, canvas->gameObject(), full);
+}
+
+void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& parentRect) {
+    if (!o.activeSelf() || o.pendingDestroy()) return;
+    // Objects without a rect of their own fill their parent's.
+    const UIRect* rect = o.GetComponent<UIRect>();
+    Rect r = rect && !o.GetComponent<Canvas>() ? rect->rect() : parentRect;
+    // A rect that is not a number, or endless, has nothing to show; nor have its children.
+    const float largest = kMaxScreens * std::max(list.view().virtualWidth, list.view().virtualHeight);
+    if (!(std::abs(r.x) < largest && std::abs(r.y) < largest && r.w < largest && r.h < largest)) return;
+    const Image* image = Live<Image>(o);
+    if (image) DrawImage(o, *image, r, world);
+    if (const Slider* slider = Live<Slider>(o)) DrawSlider(*slider, r);
+    if (const TextInput* field = Live<TextInput>(o)) DrawTextInput(world, *field, r);
+    if (const Button* button = Live<Button>(o); button && !image)
+        DrawButtonFace(r, kAccent, Pressed(world, o, r), button->interactable);
+    if (const Label* label = Live<Label>(o)) DrawLabel(o, *label, r);
+    for (auto& child : o.children()) DrawTree(world, *child, r);
+}
+
+void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world) {
+    if (!(r.w > 0) || !(r.h > 0)) return;
+    float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
+    if (image.fill != Image::Fill::None && amount <= 0) return;
+    Color color = image.sprite ? Mul(image.color, image.sprite->color) : image.color;
+    if (image.fill == Image::Fill::Radial && amount < 1) {
+        auto pie = Pie(r, amount);
+        list.FillPolygon(pie.data(), pie.size(), color, true);
+        return;
+    }
+    Rect shown = r;
+    if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
+    if (const Button* button = Live<Button>(o); button && !image.sprite) {
+        DrawButtonFace(r, image.color, Pressed(world, o, r), button->interactable);
+        return;
+    }
+    if (!image.sprite) {
+        std::vector<Vec2> quad{{shown.x, shown.y},
+                               {shown.x + shown.w, shown.y},
+                               {shown.x + shown.w, shown.y + shown.h},
+                               {shown.x, shown.y + shown.h}};
+        list.FillPolygon(quad.data(), quad.size(), color);
+        return;
+    }
+    // A picture is cut, not squeezed, by a horizontal fill.
+    bool clip = image.fill == Image::Fill::Horizontal && amount < 1;
+    if (clip) list.SetClip(&shown);
+    DrawArt(ArtFrame::FromRect(r, std::min(r.w, r.h)), *image.sprite, image.color, 0);
+    if (clip) {
+        const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
+        list.SetClip(&full);
+    }
+}
+
+void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable) {
+    if (!(r.w > 0) || !(r.h > 0)) return;
+    if (!interactable) {
+        float grey = (base.r + base.g + base.b) / 3 * 0.7f + 0.1f;
+        base = {grey, grey, grey + 0.02f, base.a * 0.8f};
+    }
+    const float px = list.pixel();
+    const float radius = std::min(r.h * 0.5f, 36.0f);
+    // The face stands on a darker rim; pressed, it sinks onto it.
+    const float depth = std::max(r.h * 0.07f, px);
+    const float sink = pressed ? depth * 0.7f : 0;
+    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
+    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
+    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
+    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
+    Rect body{r.x, r.y - sink, r.w, r.h};
+    auto face = RoundRect(body, radius, px);
+    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
+                 body.y, body.y + body.h);
+    auto gloss =
+        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
+                  radius * 0.6f, px);
+    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+}
+
+void DesktopRenderer::Impl::DrawSlider(const Slider& s, const Rect& r) {
+    if (!(r.w > 0) || !(r.h > 0)) return;
+    const float px = list.pixel();
+    const float v = s.normalizedValue();
+    if (s.isSwitch()) {
+        // A pill switch: the knob slides right and the track turns green when on.
+        float h = std::min(r.h, r.w * 0.55f);
+        Rect track{r.x + (r.w - h * 1.8f) * 0.5f, r.y + (r.h - h) * 0.5f, h * 1.8f, h};
+        auto pill = RoundRect(track, h * 0.5f, px);
+        Color c = Color::Lerp(kOff, kOn, v);
+        FillVertical(list, pill, Shade(c, 0.85f), Lift(c, 0.1f), track.y, track.y + track.h);
+        float knobR = h * 0.42f;
+        Vec2 knob{track.x + h * 0.5f + (track.w - h) * v, track.y + h * 0.5f};
+        auto shadow = Circle({knob.x, knob.y - h * 0.05f}, knobR, px);
+        list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f});
+        auto disc = Circle(knob, knobR, px);
+        FillVertical(list, disc, {1, 1, 1, 1}, {0.88f, 0.9f, 0.94f, 1}, knob.y - knobR, knob.y + knobR);
+        return;
+    }
+    float h = std::max(r.h * 0.28f, 2 * px);
+    Rect track{r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+    auto back = RoundRect(track, h * 0.5f, px);
+    list.FillPolygon(back.data(), back.size(), {0, 0, 0, 0.3f});
+    if (v > 0) {
+        auto fill = RoundRect({track.x, track.y, std::max(track.w * v, h), h}, h * 0.5f, px);
+        list.FillPolygon(fill.data(), fill.size(), kAccent);
+    }
+    float knobR = std::min(r.h * 0.45f, r.w * 0.1f);
+    Vec2 knob{track.x + track.w * v, track.y + h * 0.5f};
+    auto disc = Circle(knob, knobR, px);
+    FillVertical(list, disc, {1, 1, 1, 1}, {0.86f, 0.88f, 0.92f, 1}, knob.y - knobR, knob.y + knobR);
+}
+
+void DesktopRenderer::Impl::DrawTextInput(World& world, const TextInput& field, const Rect& r) {
+    if (!(r.w > 0) || !(r.h > 0)) return;
+    const float px = list.pixel();
+    UI* ui = world.Find<UI>();
+    const bool focused = ui && ui->focused() == &field;
+    const float radius = std::min(r.h * 0.25f, 18.0f);
+    auto border = RoundRect(r, radius, px);
+    list.FillPolygon(border.data(), border.size(), focused ? kAccent : Color{0.7f, 0.74f, 0.82f, 1});
+    float b = std::max(3 * px, r.h * 0.04f);
+    auto box = RoundRect({r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b}, radius - b, px);
+    list.FillPolygon(box.data(), box.size(), {0.98f, 0.98f, 1, 1});
+    const float pad = r.h * 0.25f;
+    Rect area = OutputRect({r.x + pad, r.y, r.w - 2 * pad, r.h});
+    TextRenderer::Style style;
+    style.fontSize = r.h * 0.48f;
+    style.pixelsPerUnit = list.view().scale;
+    style.align = Label::Align::Left;
+    style.richText = false;
+    style.wrap = false;
+    const bool empty = field.text.empty();
+    style.color = empty ? Color{0.55f, 0.58f, 0.65f, 1} : Color{0.1f, 0.1f, 0.16f, 1};
+    style.italic = empty;
+    list.SetClip(&r);
+    text.Draw(list, empty ? field.placeholder : field.text, area, style);
+    // The caret blinks on real time, so a paused game still shows where typing goes.
+    if (focused && std::fmod(realNow, 1.0) < 0.6) {
+        float x = r.x + pad + (empty ? 0 : text.Width(field.text, style) / list.view().scale) + px;
+        std::vector<Vec2> caret{{x, r.y + r.h * 0.22f},
+                                {x + 3 * px, r.y + r.h * 0.22f},
+                                {x + 3 * px, r.y + r.h * 0.78f},
+                                {x, r.y + r.h * 0.78f}};
+        list.FillPolygon(caret.data(), caret.size(), {0.1f, 0.1f, 0.16f, 1});
+    }
+    const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
+    list.SetClip(&full);
+}
+
+void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r) {
+    if (label.text.empty() || !(r.w > 0)) return;
+    TextRenderer::Style style;
+    style.fontSize = label.fontSize;
+    style.pixelsPerUnit = PixelsPerUnit(o);
+    style.align = label.align;
+    style.color = label.color;
+    style.richText = label.richText;
+    style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
+    text.Draw(list, label.text, OutputRect(r), style);
+}
+
+void DesktopRenderer::Impl::DrawOverlay() {
+    const ViewFit& v = list.view();
+    list.FillOutputRect(v.outputArea(), {0.02f, 0.03f, 0.08f, 0.55f});
+    TextRenderer::Style style;
+    style.fontSize = 110;
+    style.pixelsPerUnit = v.scale;
+    style.bold = true;
+    style.shadow = true;
+    style.color = {1, 1, 1, 0.95f};
+    Rect area = v.outputArea();
+    text.Draw(list, overlay, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+}
+
+}  // namespace engine

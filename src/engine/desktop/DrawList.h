@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Rect.h"
+#include "engine/desktop/ViewFit.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// The triangles of one frame, given in the game's virtual screen space and sent to an SDL
+// renderer in as few calls as the draw order allows. Filled shapes and strokes get a soft
+// edge one output pixel wide, so they look smooth on every renderer, the software one too.
+class DrawList {
+public:
+    explicit DrawList(SDL_Renderer* renderer);
+    ~DrawList();
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
+    void SetView(const ViewFit& view) { view_ = view; }
+    const ViewFit& view() const { return view_; }
+    // Virtual pixels per output pixel.
+    float pixel() const { return view_.scale > 0 ? 1.0f / view_.scale : 1.0f; }
+
+    // A polygon that is star-shaped about the mean of its points (convex shapes, stars,
+    // crosses), or about its first point with `fromFirst` (a pie slice from its centre), with
+    // one colour per point, blended across the inside.
+    void FillPolygon(const Vec2* points, const Color* colors, size_t count, bool fromFirst = false);
+    void FillPolygon(const Vec2* points, size_t count, Color color, bool fromFirst = false);
+    // The same without the soft edge, for small and fast things (sparks).
+    void FillPolygonSharp(const Vec2* points, size_t count, Color color);
+    // An axis-aligned virtual-space rect blending from `bottom` to `top`; far cheaper than
+    // a blended polygon on the software renderer.
+    void VerticalGradient(const Rect& virtualRect, Color top, Color bottom);
+    // A band `width` virtual pixels wide along the path.
+    void StrokePath(const Vec2* points, size_t count, bool closed, float width, Color color);
+    // Triangles as given (no soft edge), for strips the caller builds.
+    void Triangles(const Vec2* points, const Color* colors, size_t count, const int* indices,
+                   size_t indexCount);
+    // A texture over a rect of output pixels (top-left origin), tinted by `tint`, turned
+    // clockwise on screen by `degrees` about the rect's centre.
+    void Texture(SDL_Texture* texture, const Rect& outputRect, Color tint, float degrees = 0);
+    // A rect of output pixels in one colour, no soft edge (letterbox bars, overlays).
+    void FillOutputRect(const Rect& outputRect, Color color);
+    // Limits drawing to a virtual-space rect; nullptr lifts the limit.
+    void SetClip(const Rect* virtualRect);
+    // Sends what is queued to the renderer.
+    void Flush();
+
+private:
+    struct Vertex {
+        float x, y;
+        uint8_t r, g, b, a;
+    };
+
+    static Vertex MakeVertex(Vec2 p, Color c);
+    // Output-space outline of the points without repeats; false when nothing is left to draw.
+    bool PrepareOutline(const Vec2* points, size_t count, bool closed);
+    void MiterNormals(bool closed);
+
+    SDL_Texture* GradientTexture(Color top, Color bottom);
+
+    SDL_Renderer* renderer_;
+    ViewFit view_;
+    // Gradient strips by their two colours (8 bits a channel), made once.
+    std::map<uint64_t, SDL_Texture*> gradients_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    // Scratch space of the shape being built, kept to avoid reallocating every shape.
+    std::vector<Vec2> outline_;
+    std::vector<int> sourceIndex_;
+    std::vector<Vec2> normals_;
+    std::vector<Vec2> edges_;
+    std::vector<Color> colors_;
+};
+
+}  // namespace engine

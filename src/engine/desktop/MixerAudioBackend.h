@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/AudioBackend.h"
+
+namespace engine {
+
+// Plays the game's synthesized clips through SDL2_mixer: one-shot, overlapping, each play at
+// its own volume. A clip is converted for the device on its first play and kept for the next.
+class MixerAudioBackend final : public AudioBackend {
+public:
+    // Opens the sound device; nullptr, with `why` set, when there is none (the game then
+    // plays silently).
+    static std::unique_ptr<MixerAudioBackend> Open(std::string& why);
+    ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    void Play(const AudioClip& clip, float volume) override;
+
+    // Clips converted so far.
+    size_t cachedClips() const;
+    // Plays still sounding.
+    int playing() const;
+
+private:
+    struct Impl;
+    MixerAudioBackend();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

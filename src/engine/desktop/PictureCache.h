@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/SpriteAsset.h"
+#include "engine/desktop/ArtFrame.h"
+#include "engine/desktop/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// Pictures of shapes that hold still (tiles, characters, coins, ...) rendered once into
+// textures at the size they are shown and drawn from there: a texture copy costs a fraction
+// of the shape's triangles, which matters most on the software renderer. While a sprite's
+// size animates, a picture close in size is stretched instead of rendering one per frame.
+class PictureCache {
+public:
+    explicit PictureCache(SDL_Renderer* renderer);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // Whether the renderer can render into textures at all; without, Draw draws directly.
+    bool works() const { return works_; }
+    // Draws the sprite over the frame, its colour multiplied by `tint`; `list` is flushed
+    // first whenever a picture has to be rendered.
+    void Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, Color tint, double time);
+    // Forgets pictures that have gone unused for a while; once per frame.
+    void EndFrame();
+
+private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0, pad = 0;
+        int64_t used = 0;
+    };
+
+    std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, float scale, int w,
+                                  int h);
+
+    SDL_Renderer* renderer_;
+    DrawList painter_;
+    bool works_ = false;
+    // Sizes of one picture (shape, colour, symbol, proportions) by its key.
+    std::unordered_map<std::string, std::vector<Picture>> pictures_;
+    // How often a size nobody has rendered yet was asked for.
+    std::unordered_map<std::string, int> asked_;
+    int64_t frame_ = 0;
+};
+
+}  // namespace engine

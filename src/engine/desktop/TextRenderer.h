@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Label.h"
+#include "engine/Math.h"
+#include "engine/Rect.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace engine {
+
+class DrawList;
+
+// Rich text drawn with SDL_ttf in the DejaVu fonts: laid out in a rect, wrapped at spaces,
+// aligned left, centred or right and centred vertically. Pieces of text are rendered once
+// into white textures and tinted when drawn; layouts and textures are cached and dropped
+// when they go unused for a while.
+class TextRenderer {
+public:
+    struct Style {
+        float fontSize = 48;      // in the label's units
+        float pixelsPerUnit = 1;  // output pixels per label unit
+        Label::Align align = Label::Align::Center;
+        Color color;
+        bool richText = true;
+        bool wrap = true;
+        bool shadow = false;  // a soft drop shadow under the text, for text over the game
+        bool bold = false;    // the whole text in bold
+        bool italic = false;
+    };
+
+    explicit TextRenderer(SDL_Renderer* renderer);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // False when no font could be opened; error() then says why, and Draw draws nothing.
+    bool ok() const { return regular_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    // Draws the text in a rect of output pixels (top-left origin).
+    void Draw(DrawList& list, std::string_view text, const Rect& outputRect, const Style& style);
+    // The width in output pixels the text takes on one line.
+    float Width(std::string_view text, const Style& style);
+    // Forgets what has gone unused for a while; once per frame.
+    void EndFrame();
+
+private:
+    struct Piece {
+        std::string text;
+        int pixels = 0;
+        bool bold = false, italic = false;
+        Color color;  // white unless the text gives a colour; the label colour multiplies it
+        bool hasColor = false;
+        float x = 0, y = 0;  // from the layout's top-left corner
+    };
+    struct Layout {
+        std::vector<Piece> pieces;
+        float width = 0, height = 0;
+        // Each line's start and width, for alignment inside the rect.
+        std::vector<std::pair<size_t, float>> lines;
+        int64_t used = 0;
+    };
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        int64_t used = 0;
+    };
+
+    _TTF_Font* Font(int pixels, bool bold, bool italic);
+    const Layout& LayoutOf(std::string_view text, const Style& style, float maxWidth);
+    Texture* TextureOf(const Piece& piece);
+    static std::string PieceKey(const Piece& piece);
+
+    SDL_Renderer* renderer_;
+    std::string error_;
+    std::vector<unsigned char> regularData_, boldData_;
+    _TTF_Font* regular_ = nullptr;
+    _TTF_Font* bold_ = nullptr;
+    int regularPixels_ = 16, boldPixels_ = 16;
+    bool ttfStarted_ = false;
+    std::unordered_map<std::string, Layout> layouts_;
+    std::unordered_map<std::string, Texture> textures_;
+    int64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/desktop/ViewFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ViewFit ViewFit::Fit(float virtualWidth, float virtualHeight, int outputWidth, int outputHeight) {
+    ViewFit f;
+    f.virtualWidth = virtualWidth;
+    f.virtualHeight = virtualHeight;
+    f.outputWidth = outputWidth;
+    f.outputHeight = outputHeight;
+    if (!(virtualWidth > 0) || !(virtualHeight > 0) || outputWidth <= 0 || outputHeight <= 0) {
+        f.scale = 0;
+        return f;
+    }
+    f.scale = std::min(static_cast<float>(outputWidth) / virtualWidth,
+                       static_cast<float>(outputHeight) / virtualHeight);
+    // Whole-pixel offsets keep the letterbox edges and text crisp.
+    f.offsetX = std::floor((static_cast<float>(outputWidth) - virtualWidth * f.scale) * 0.5f);
+    f.offsetY = std::floor((static_cast<float>(outputHeight) - virtualHeight * f.scale) * 0.5f);
+    return f;
+}
+
+Vec2 ViewFit::ToVirtual(Vec2 outputPoint) const {
+    if (!(scale > 0)) return {};
+    return {(outputPoint.x - offsetX) / scale, virtualHeight - (outputPoint.y - offsetY) / scale};
+}
+
+}  // namespace engine

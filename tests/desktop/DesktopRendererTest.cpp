@@ -1,0 +1,151 @@
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/EngineFixture.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Slider.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextInput.h"
+#include "engine/UIRect.h"
+#include "engine/desktop/OffscreenRenderer.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The camera sees 16 units top to bottom: 60 output pixels a unit at 540 x 960.
+void AddCamera(World& w) {
+    w.CreateObject({.name = "Camera", .position = {0, 0, -10}}).AddComponent<Camera>().orthographicSize = 8;
+}
+
+SpriteRenderer& AddRect(World& w, GameObject* parent, Vec3 position, Color color, Vec2 size, int order = 0) {
+    auto& o = w.CreateObject({.name = "Rect", .parent = parent, .position = position});
+    auto& s = o.AddComponent<SpriteRenderer>();
+    s.sprite = MakeSprite("Rect", "rect", color);
+    s.size = size;
+    s.sortingOrder = order;
+    return s;
+}
+
+bool IsRed(OffscreenRenderer::Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+bool IsBlue(OffscreenRenderer::Pixel p) { return p.b > 200 && p.r < 60 && p.g < 60; }
+
+class DesktopRendererTest : public EngineTest {
+protected:
+    // The output pixel at a world point.
+    OffscreenRenderer::Pixel At(float x, float y) {
+        Vec3 s = Camera::Main(*world)->WorldToScreenPoint({x, y, 0});
+        Vec2 o = view.view().ToOutput(s.xy());
+        return view.PixelAt(static_cast<int>(o.x), static_cast<int>(o.y));
+    }
+    OffscreenRenderer view;
+};
+
+}  // namespace
+
+TEST_F(DesktopRendererTest, SpritesFollowMirroredAndTurnedParents) {
+    struct Case {
+        const char* what;
+        Vec3 parentScale;
+        float parentTurn;
+        Vec2 inside, outside;  // world points
+    } cases[] = {
+        // A 2 x 0.5 rect whose pivot is its lower-left corner, its object at (1, 1).
+        {"upright", {1, 1, 1}, 0, {2.5f, 1.25f}, {0.5f, 1.25f}},
+        // Its position mirrors with the parent, and the rect grows the other way.
+        {"mirrored in y", {1, -1, 1}, 0, {2.5f, -1.25f}, {2.5f, -0.75f}},
+        {"mirrored in x", {-1, 1, 1}, 0, {-2.5f, 1.25f}, {-0.5f, 1.25f}},
+        {"turned a quarter", {1, 1, 1}, 90, {-1.25f, 2.5f}, {2.5f, 1.25f}},
+    };
+    for (const Case& c : cases) {
+        Load([&](World& w) {
+            AddCamera(w);
+            auto& parent = w.CreateObject({.name = "Parent", .scale = c.parentScale});
+            parent.SetLocalRotation(c.parentTurn);
+            AddRect(w, &parent, {1, 1, 0}, kRed, {2, 0.5f}).pivot = {0, 0};
+        });
+        Frame();
+        view.Render(*world);
+        EXPECT_TRUE(IsRed(At(c.inside.x, c.inside.y))) << c.what;
+        EXPECT_FALSE(IsRed(At(c.outside.x, c.outside.y))) << c.what;
+    }
+}
+
+TEST_F(DesktopRendererTest, SortingOrderEnabledAndInterfaceOnTop) {
+    Load([](World& w) {
+        AddCamera(w);
+        // Made first but ordered higher: drawn over the blue one.
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {2, 2}, 5);
+        AddRect(w, nullptr, {0, 0, 0}, kBlue, {4, 4}, 1);
+        AddRect(w, nullptr, {3, 3, 0}, kRed, {1, 1}).SetEnabled(false);
+        // Interface covers every sprite, whatever their orders.
+        AddRect(w, nullptr, {-3, -3, 0}, kRed, {1, 1}, 1000);
+        auto& canvas = w.CreateObject({.name = "Canvas"});
+        canvas.AddComponent<Canvas>();
+        auto& panel = w.CreateObject({.name = "Panel", .parent = &canvas});
+        auto& r = panel.AddComponent<UIRect>();
+        r.anchoredPosition = {-360, -360};  // screen pixels from the centre: world (-3, -3)
+        r.sizeDelta = {240, 240};
+        panel.AddComponent<Image>().color = kBlue;
+    });
+    Frame();
+    view.Render(*world);
+    EXPECT_TRUE(IsRed(At(0, 0)));
+    EXPECT_TRUE(IsBlue(At(1.5f, 1.5f)));
+    EXPECT_FALSE(IsRed(At(3, 3)));
+    EXPECT_TRUE(IsBlue(At(-3, -3)));
+}
+
+TEST_F(DesktopRendererTest, BadContentIsSkippedNotFatal) {
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {kNaN, 1});
+        AddRect(w, nullptr, {kInf, 0, 0}, kRed, {1, 1});
+        AddRect(w, nullptr, {0, 0, 0}, {kNaN, 0, 0, 1}, {1, 1});
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {1, 1}).sprite = nullptr;
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {1e9f, 1e9f}).gameObject().SetName("Huge");
+        for (const char* shape : {"tile", "water", "explosion", "face", "no such shape"}) {
+            auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, {1e-6f, 3});
+            s.sprite = MakeSprite(shape, shape, kRed, 12345);
+        }
+        auto& canvas = w.CreateObject({.name = "Canvas"});
+        canvas.AddComponent<Canvas>();
+        auto text = [&](const char* name, std::string value, float size) {
+            auto& o = w.CreateObject({.name = name, .parent = &canvas});
+            o.AddComponent<UIRect>().sizeDelta = {400, 100};
+            auto& l = o.AddComponent<Label>();
+            l.text = std::move(value);
+            l.fontSize = size;
+            return &o;
+        };
+        text("Broken", "caf\xc3 \xff\xfe <color=#zz>x</color> <size=99999999999>y</size>", 40);
+        text("NaN", "size", kNaN);
+        text("Huge", std::string(2000, 'W'), 1e8f);
+        text("Endless", "rect", 40)->GetComponent<UIRect>()->sizeDelta = {kInf, kNaN};
+        auto& field = w.CreateObject({.name = "Field", .parent = &canvas});
+        field.AddComponent<UIRect>().sizeDelta = {300, 80};
+        field.AddComponent<TextInput>().text = std::string(500, 'x');
+        auto& fill = w.CreateObject({.name = "Fill", .parent = &canvas});
+        fill.AddComponent<UIRect>();
+        auto& image = fill.AddComponent<Image>();
+        image.fill = Image::Fill::Radial;
+        image.fillAmount = kNaN;
+        fill.AddComponent<Slider>().maxValue = kNaN;
+    });
+    LogCapture log(world->log());
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        view.Render(*world);
+    }
+    EXPECT_EQ(log.Count("sprite on Huge is too large to draw (over 64 screens across); it is not drawn"), 1);
+}

@@ -1,0 +1,222 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // the exit status; -1 when it did not exit by itself in time
+    std::string out, err;
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A child process with standard input from a file and its outputs into files of `dir`.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>& env = {},
+          const std::string& input = {})
+        : dir_(dir) {
+        std::ofstream(dir / "in") << input;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int in = open((dir / "in").c_str(), O_RDONLY);
+            int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !done_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits for the exit, killing the child past `seconds`.
+    Outcome Wait(double seconds = 60) {
+        Outcome r;
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                done_ = true;
+                r.out = Read(dir_ / "out");
+                r.err = Read(dir_ / "err");
+                return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        done_ = true;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = Read(dir_ / "out");
+        r.err = Read(dir_ / "err");
+        return r;
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    std::string Err() const { return Read(dir_ / "err"); }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+};
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string d;
+    while (std::getline(dirs, d, ':'))
+        if (!d.empty() && access((fs::path(d) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+class DesktopProgram : public ::testing::Test {
+protected:
+    DesktopProgram() {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir =
+            fs::temp_directory_path() / ("velloren-desktop-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~DesktopProgram() override { fs::remove_all(dir); }
+    Outcome Velloren(std::vector<std::string> args, const std::string& input = {}) {
+        args.insert(args.begin(), VELLOREN_BINARY);
+        return Child(args, dir, {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"}, input).Wait();
+    }
+    fs::path dir;
+};
+
+// A PNG's width and height from its header; 0 x 0 when the file is no PNG.
+std::pair<int, int> PngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    auto be32 = [&](size_t at) {
+        int v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+}  // namespace
+
+TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
+    Outcome help = Velloren({"--help"});
+    EXPECT_EQ(help.status, 0);
+    // Every option on a line of its own.
+    for (const char* option :
+         {"--headless", "--script", "--assets", "--data-dir", "--seed", "--scene", "--fullscreen",
+          "--no-pause", "--software", "--quit-after", "--developer", "--help", "--version"})
+        EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+
+    Outcome version = Velloren({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("velloren ", 0), 0u) << version.out;
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--no-such-option"},
+                                         {"--quit-after"},
+                                         {"--quit-after", "soon"},
+                                         {"--quit-after", "-1"}}) {
+        Outcome r = Velloren(bad);
+        EXPECT_EQ(r.status, 2) << bad[0];
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
+    fs::path shot = dir / "board.png";
+    Outcome r = Velloren({"--headless", "--script", "-", "--data-dir", (dir / "data").string()},
+                         "wait 2.5\nscreenshot " + shot.string() + "\nscreenshot " +
+                             (dir / "no/such/folder/x.png").string() + "\ndump\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PngSize(Read(shot)), std::make_pair(540, 960));
+    // A screenshot that cannot be written is an error line, and the run goes on.
+    EXPECT_NE(r.out.find("no screenshot written"), std::string::npos) << r.out;
+}
+
+TEST_F(DesktopProgram, TheWindowedGameRunsUnderXvfbAndQuitsCleanly) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    // A display of our own: Xvfb picks a free number and writes it to the pipe.
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t xvfb = fork();
+    if (xvfb == 0) {
+        close(pipeFd[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(pipeFd[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               nullptr);
+        _exit(127);
+    }
+    close(pipeFd[1]);
+    std::string number;
+    char c;
+    while (read(pipeFd[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFd[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    std::vector<std::string> env{"DISPLAY=:" + number, "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> options{"--data-dir", (dir / "data").string()};
+#ifdef __SANITIZE_ADDRESS__
+    // The system's D-Bus library and Mesa's OpenGL leave allocations behind at exit; they
+    // are not the game's leaks. The software renderer keeps OpenGL out of the process.
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
+    env.push_back("LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp").string());
+    options.push_back("--software");
+#endif
+    auto command = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), VELLOREN_BINARY);
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    };
+    fs::create_directories(dir / "timed");
+    fs::create_directories(dir / "stopped");
+
+    // Asked to quit after two seconds, it plays and exits with 0.
+    Outcome timed = Child(command({"--quit-after", "2"}), dir / "timed", env).Wait();
+    EXPECT_EQ(timed.status, 0) << timed.err;
+    EXPECT_NE(timed.err.find("window closed after"), std::string::npos) << timed.err;
+
+    // SIGTERM, the way a session manager asks, ends it cleanly too.
+    {
+        Child game(command({}), dir / "stopped", env);
+        for (int i = 0; i < 300 && game.Err().find("LOADED LEVEL") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        game.Signal(SIGTERM);
+        Outcome stopped = game.Wait();
+        EXPECT_EQ(stopped.status, 0) << stopped.err;
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+}
