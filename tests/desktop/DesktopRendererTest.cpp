@@ -149,3 +149,33 @@ TEST_F(DesktopRendererTest, BadContentIsSkippedNotFatal) {
     }
     EXPECT_EQ(log.Count("sprite on Huge is too large to draw (over 64 screens across); it is not drawn"), 1);
 }
+
+TEST_F(DesktopRendererTest, PicturesStayUprightUnderAMirrorOnEitherAxis) {
+    // A character is not symmetric top to bottom (a tuft above, feet below), so a picture
+    // turned upside down does not match the upright one.
+    auto pictureAt = [&](Vec3 scale) {
+        Load([&](World& w) {
+            AddCamera(w);
+            for (const char* shape : {"character", "face"}) {
+                auto& o = w.CreateObject({.name = shape, .scale = scale});
+                auto& s = o.AddComponent<SpriteRenderer>();
+                s.sprite = MakeSprite(shape, shape, {0.9f, 0.5f, 0.4f, 1}, 3);
+                s.size = {4, 4};
+            }
+        });
+        view.Render(*world);
+        std::vector<OffscreenRenderer::Pixel> pixels;
+        for (float y = 1.9f; y > -2; y -= 0.1f)
+            for (float x = -1.9f; x < 2; x += 0.1f) pixels.push_back(At(x, y));
+        return pixels;
+    };
+    auto differing = [](const auto& a, const auto& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 40;
+        return n;
+    };
+    auto upright = pictureAt({1, 1, 1});
+    EXPECT_LT(differing(upright, pictureAt({-1, 1, 1})), 40) << "turned to face left";
+    EXPECT_LT(differing(upright, pictureAt({1, -1, 1})), 40) << "under a parent mirrored in y";
+}

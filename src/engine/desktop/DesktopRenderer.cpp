@@ -64,8 +64,15 @@ bool SpriteFrame(const SpriteRenderer& r, const Camera& camera, ArtFrame& out) {
     Vec2 u = project(x0 + r.size.x, y0) - o;
     Vec2 v = project(x0, y0 + r.size.y) - o;
     if (Cross(u, v) < 0) {
-        o = o + v;
-        v = v * -1.0f;
+        // Undo the mirror on the axis that is flipped, so the picture stays upright: a board
+        // mirrored in y flips v, a character turned to face left (x scale -1) flips u.
+        if (u.x < 0) {
+            o = o + u;
+            u = u * -1.0f;
+        } else {
+            o = o + v;
+            v = v * -1.0f;
+        }
     }
     float w = u.Length(), h = v.Length();
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
