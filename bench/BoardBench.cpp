@@ -4,14 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/GameSetup.h"
-#include "app/ScriptRunner.h"
+#include "BenchGame.h"
 #include "board/VLGameController.h"
 #include "engine/World.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A 12-row board: ten rows with a gap in column 3 between a full-but-one top row and a
 // bottom row whose single block, released, rises into the gaps and sets off clears.
@@ -26,37 +23,8 @@ const char* kThreeClears =
     R"({"Items":["0+7+0+1","0+7+1+2","0+7+2+3","7+1+3+4","7+1+4+5","7+1+5+6","0+2+3+1","0+2+4+2",)"
     R"("0+2+5+3","6"]})";
 
-struct Game {
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    std::ostringstream out;
-    std::unique_ptr<Velloren::ScriptRunner> runner;
-
-    explicit Game(const char* level) {
-        root = fs::temp_directory_path() / "velloren-bench";
-        fs::remove_all(root);
-        fs::create_directories(root / "assets/LevelsData");
-        std::ofstream(root / "assets/LevelsData/Level0.json") << level;
-        Velloren::Options o;
-        o.assets = (root / "assets").string();
-        o.dataDir = (root / "data").string();
-        o.seed = 7;
-        world = Velloren::GameSetup::MakeWorld(o);
-        world->log().SetEchoToStderr(false);
-        runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
-        world->LoadSceneNow("NewScene");
-    }
-    ~Game() {
-        runner.reset();
-        world.reset();
-        fs::remove_all(root);
-    }
-    void Play(const char* script) {
-        std::string error;
-        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
-        runner->Run(*commands);
-        out.str("");
-    }
+struct Game : BenchGame {
+    explicit Game(const char* level) : BenchGame(level, "velloren-bench") {}
 };
 
 // One frame of the tall board while the dragged block rises and rows clear.

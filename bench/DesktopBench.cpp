@@ -6,15 +6,12 @@
 #include <memory>
 #include <sstream>
 
-#include "app/GameSetup.h"
-#include "app/ScriptRunner.h"
+#include "BenchGame.h"
 #include "board/VLGameController.h"
 #include "engine/World.h"
 #include "engine/desktop/OffscreenRenderer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Ten near-full rows over a bottom row whose single block, released, rises into the gaps
 // and sets off a cascade of clears: the busiest picture the game draws.
@@ -25,38 +22,8 @@ const char* kFullBoard =
 constexpr const char* kMove = "wait 3\npress 3 11\nrelease\nframes 1";
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
-struct Game {
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    std::ostringstream out;
-    std::unique_ptr<Velloren::ScriptRunner> runner;
-
-    Game() {
-        root = fs::temp_directory_path() / "velloren-desktop-bench";
-        fs::remove_all(root);
-        fs::create_directories(root / "assets/LevelsData");
-        std::ofstream(root / "assets/LevelsData/Level0.json") << kFullBoard;
-        Velloren::Options o;
-        o.assets = (root / "assets").string();
-        o.dataDir = (root / "data").string();
-        o.seed = 7;
-        world = Velloren::GameSetup::MakeWorld(o);
-        world->log().SetEchoToStderr(false);
-        runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
-        world->LoadSceneNow("NewScene");
-        Play(kMove);
-    }
-    ~Game() {
-        runner.reset();
-        world.reset();
-        fs::remove_all(root);
-    }
-    void Play(const char* script) {
-        std::string error;
-        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
-        runner->Run(*commands);
-        out.str("");
-    }
+struct Game : BenchGame {
+    Game() : BenchGame(kFullBoard, "velloren-desktop-bench") { Play(kMove); }
     // Starts the level again and makes the move once the last one has settled, off the clock.
     void KeepResolving(benchmark::State& state, bool timed = true) {
         if (Velloren::VLGameController::Instance && Velloren::VLGameController::Instance->finishingAMove)
