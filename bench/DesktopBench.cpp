@@ -42,9 +42,9 @@ void ReportFrame(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 
-// One frame as the window runs it: the game's step, then the whole picture drawn offscreen
-// at the logical size by the software renderer. 600 frames: ten seconds of play.
-void BM_DesktopFrame(benchmark::State& state) {
+// The game's frames drawn offscreen at the logical size; `timeStep` says whether the game's
+// own step counts, or only the drawing.
+void RunFrames(benchmark::State& state, bool timeStep) {
     Game game;
     engine::OffscreenRenderer view(540, 960);
     if (!view.ok()) {
@@ -52,30 +52,21 @@ void BM_DesktopFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        game.KeepResolving(state);
+        if (!timeStep) state.PauseTiming();
+        game.KeepResolving(state, timeStep);
         game.world->RunFrame(1.0f / 60.0f);
+        if (!timeStep) state.ResumeTiming();
         view.Render(*game.world);
     }
     ReportFrame(state);
 }
 
+// One frame as the window runs it: the game's step, then the whole picture drawn offscreen
+// at the logical size by the software renderer. 600 frames: ten seconds of play.
+void BM_DesktopFrame(benchmark::State& state) { RunFrames(state, true); }
+
 // The drawing alone, of the same frames.
-void BM_DesktopDraw(benchmark::State& state) {
-    Game game;
-    engine::OffscreenRenderer view(540, 960);
-    if (!view.ok()) {
-        state.SkipWithError(view.error().c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        game.KeepResolving(state, false);
-        game.world->RunFrame(1.0f / 60.0f);
-        state.ResumeTiming();
-        view.Render(*game.world);
-    }
-    ReportFrame(state);
-}
+void BM_DesktopDraw(benchmark::State& state) { RunFrames(state, false); }
 
 }  // namespace
 

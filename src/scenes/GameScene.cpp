@@ -203,7 +203,8 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     // that row's cells, out of the row's sideways probes, and keeps the characters under it.
     auto& blocker = w.CreateObject({.name = "WaterBlocker", .position = {0, GameLayout::kWaterStart, 0}});
     constexpr float kBelowRow = -0.65f;
-    auto& lineObject = w.CreateObject({.name = "BlockerLine", .parent = &blocker, .position = {0, kBelowRow, 0}});
+    auto& lineObject =
+        w.CreateObject({.name = "BlockerLine", .parent = &blocker, .position = {0, kBelowRow, 0}});
     auto& line = lineObject.AddComponent<engine::SpriteRenderer>();
     line.sprite = SceneArt::Solid("Blocker", {0.85f, 0.95f, 1, 0.35f});
     line.size = {8, 0.06f};
