@@ -19,9 +19,7 @@ VLAudioManager::VLAudioManager() {
     BindOperation("PlayMoveSound", [this] { PlayMoveSound(); });
 }
 
-void VLAudioManager::OnCreate() {
-    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
-}
+void VLAudioManager::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
 
 void VLAudioManager::OnFirstFrame() { audioSource = gameObject().GetComponent<engine::AudioSource>(); }
 

@@ -45,7 +45,7 @@ float ActiveBlockCount(engine::World& world) {
 
 void VLGameController::OnCreate() {
     world().time().targetFrameRate = kFrameRateCap;
-    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
+    engine::SingletonSlot::Claim(Instance, *this);
 }
 
 void VLGameController::OnFrame() {
@@ -159,12 +159,8 @@ engine::Routine VLGameController::DeleteRowCoroutine(int index) {
 
     VLGrid* grid = VLGrid::Instance.get();
     if (!grid || index >= static_cast<int>(grid->rows.size())) co_return;
-    engine::Vec3 position{};
-    for (auto& g : grid->rows[index].blockGroups)
-        if (g) {
-            position = g->gameObject().position();
-            break;
-        }
+    VLBlockGroup* first = grid->rows[index].FirstGroup();
+    engine::Vec3 position = first ? first->gameObject().position() : engine::Vec3{};
     bool isPerfect = grid->IsSameColor(index);
     if (VLLevelManager* level = VLLevelManager::Instance.get()) level->CollectCoins(position, isPerfect);
     DeleteRow(index);
@@ -221,8 +217,7 @@ bool VLGameController::CheckWin() {
     // A board that was never built is empty without having been played.
     if (!grid || !grid->boardBuilt()) return false;
     for (auto& row : grid->rows)
-        for (auto& g : row.blockGroups)
-            if (g) return false;
+        if (row.FirstGroup()) return false;
     if (!gameIsWon) {
         gameIsWon = true;
         if (VLLevelManager* level = VLLevelManager::Instance.get()) StartRoutine(level->Win());

@@ -33,9 +33,7 @@ std::string LevelPath(int index) { return "LevelsData/Level" + std::to_string(in
 
 }  // namespace
 
-void VLGrid::OnCreate() {
-    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
-}
+void VLGrid::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
 
 void VLGrid::OnFirstFrame() {
     if (editorMode) return;
@@ -44,11 +42,9 @@ void VLGrid::OnFirstFrame() {
         return;
     }
     VLLevelManager* level = VLLevelManager::Instance.get();
-    if (!level) {
-        log().Error("grid: no level manager in the scene; nothing to build");
-        return;
-    }
-    CreateGridFromJson(level->levelIndex);
+    // Without a level manager the build refuses with its error line.
+    CreateGridFromJson(level ? level->levelIndex : 0);
+    if (!level) return;
     if (EventManager* events = EventManager::_instance.get())
         events->LogLevelStartEvent(std::to_string(level->level));
 }
@@ -166,10 +162,8 @@ int VLGrid::RowBlockCount(int index) const {
 }
 
 bool VLGrid::ShouldDeleteRow(int index) const {
-    if (index < 0 || index >= static_cast<int>(rows.size())) return false;
-    bool any = false;
-    for (auto& g : rows[index].blockGroups) any = any || static_cast<bool>(g);
-    return any && RowBlockCount(index) > 7;
+    // More than 7 blocks fill the 8 columns; a row without groups counts none.
+    return index >= 0 && index < static_cast<int>(rows.size()) && RowBlockCount(index) > 7;
 }
 
 bool VLGrid::IsSameColor(int index) const {
@@ -191,8 +185,7 @@ bool VLGrid::IsSameColor(int index) const {
 
 VLRow* VLGrid::GetLastPopulatedRow() {
     for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i)
-        for (auto& g : rows[i].blockGroups)
-            if (g) return &rows[i];
+        if (rows[i].FirstGroup()) return &rows[i];
     return nullptr;
 }
 

@@ -13,6 +13,9 @@ class VLBlockGroup;
 class VLRow {
 public:
     std::vector<engine::Ref<VLBlockGroup>> blockGroups;
+
+    // The first live group filed here; nullptr when the row holds none.
+    VLBlockGroup* FirstGroup() const;
 };
 
 }  // namespace Velloren

@@ -23,12 +23,8 @@ bool VLWaterLevel::LowestRowHeight(float& y) {
     if (!grid) return false;
     VLRow* row = grid->GetLastPopulatedRow();
     if (!row) return false;
-    for (auto& g : row->blockGroups)
-        if (g) {
-            y = g->gameObject().position().y;
-            return true;
-        }
-    return false;
+    y = row->FirstGroup()->gameObject().position().y;
+    return true;
 }
 
 void VLWaterLevel::OnFrame() {

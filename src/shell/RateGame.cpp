@@ -14,9 +14,7 @@ RateGame::RateGame() {
     BindOperation("RateUs", [this] { RateUs(); });
 }
 
-void RateGame::OnCreate() {
-    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
-}
+void RateGame::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
 
 void RateGame::ShowRateApp() {
     if (rateAppCanvas) rateAppCanvas->SetActive(true);
