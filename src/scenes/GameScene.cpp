@@ -90,19 +90,16 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
     level.loseCanvas = lose;
 }
 
-void BuildAudio(engine::World& w) {
+void BuildAudio(engine::World& w, const SceneArt::Sounds& sounds) {
     auto& o = w.CreateObject({.name = "AudioManager"});
     o.AddComponent<engine::AudioSource>();
     auto& audio = o.AddComponent<VLAudioManager>();
-    audio.movementAudioClips = {SceneArt::Tone("Slide1", 520, 440, 0.07f, 0.35f),
-                                SceneArt::Tone("Slide2", 560, 470, 0.07f, 0.35f)};
-    audio.clearRowAudioClips = {
-        SceneArt::Tone("Clear1", 523, 784, 0.25f, 0.5f), SceneArt::Tone("Clear2", 587, 880, 0.25f, 0.5f),
-        SceneArt::Tone("Clear3", 659, 988, 0.28f, 0.5f), SceneArt::Tone("Clear4", 784, 1175, 0.3f, 0.5f)};
-    audio.waterFillClip = SceneArt::Tone("WaterStep", 300, 180, 0.2f, 0.35f);
-    audio.winClip = SceneArt::Tone("Win", 523, 1047, 0.6f, 0.55f);
-    audio.loseClip = SceneArt::Tone("Lose", 392, 196, 0.7f, 0.55f);
-    audio.drowningClip = SceneArt::Tone("Drowning", 250, 120, 0.5f, 0.4f);
+    audio.movementAudioClips = sounds.movement;
+    audio.clearRowAudioClips = sounds.clearRow;
+    audio.waterFillClip = sounds.waterFill;
+    audio.winClip = sounds.win;
+    audio.loseClip = sounds.lose;
+    audio.drowningClip = sounds.drowning;
 }
 
 void BuildCamera(engine::World& w) {
@@ -218,7 +215,7 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
 
 }  // namespace
 
-void GameScene::Build(engine::World& w) {
+void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     BuildCamera(w);
     auto& background = w.CreateObject({.name = "Background"});
     auto& sky = background.AddComponent<engine::SpriteRenderer>();
@@ -248,7 +245,7 @@ void GameScene::Build(engine::World& w) {
 
     BuildHazard(w, theme);
 
-    BuildAudio(w);
+    BuildAudio(w, sounds);
 
     auto& rateObject = w.CreateObject({.name = "RateGame"});
     auto& rate = rateObject.AddComponent<RateGame>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenes/SceneArt.h"
+
 namespace engine {
 class World;
 }
@@ -10,7 +12,7 @@ namespace Velloren {
 class GameScene {
 public:
     static constexpr const char* kName = "NewScene";
-    static void Build(engine::World& world);
+    static void Build(engine::World& world, const SceneArt::Sounds& sounds);
 };
 
 }  // namespace Velloren

@@ -47,4 +47,16 @@ engine::Clip SceneArt::Tone(const char* name, float startHz, float endHz, float 
     return clip;
 }
 
+std::shared_ptr<const SceneArt::Sounds> SceneArt::MakeSounds() {
+    auto s = std::make_shared<Sounds>();
+    s->movement = {Tone("Slide1", 520, 440, 0.07f, 0.35f), Tone("Slide2", 560, 470, 0.07f, 0.35f)};
+    s->clearRow = {Tone("Clear1", 523, 784, 0.25f, 0.5f), Tone("Clear2", 587, 880, 0.25f, 0.5f),
+                   Tone("Clear3", 659, 988, 0.28f, 0.5f), Tone("Clear4", 784, 1175, 0.3f, 0.5f)};
+    s->waterFill = Tone("WaterStep", 300, 180, 0.2f, 0.35f);
+    s->win = Tone("Win", 523, 1047, 0.6f, 0.55f);
+    s->lose = Tone("Lose", 392, 196, 0.7f, 0.55f);
+    s->drowning = Tone("Drowning", 250, 120, 0.5f, 0.4f);
+    return s;
+}
+
 }  // namespace Velloren

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/AudioClip.h"
@@ -21,6 +22,18 @@ public:
 
     // A short tone sweep, enough for a recognisable one-shot.
     static engine::Clip Tone(const char* name, float startHz, float endHz, float seconds, float volume);
+
+    // The game's sounds. Synthesizing them takes longer than building the rest of the scene,
+    // so the program makes them once and every load of the scene shares them.
+    struct Sounds {
+        std::vector<engine::Clip> movement;
+        std::vector<engine::Clip> clearRow;
+        engine::Clip waterFill;
+        engine::Clip win;
+        engine::Clip lose;
+        engine::Clip drowning;
+    };
+    static std::shared_ptr<const Sounds> MakeSounds();
 };
 
 }  // namespace Velloren

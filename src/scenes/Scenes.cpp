@@ -5,6 +5,10 @@
 
 namespace Velloren {
 
-void Scenes::RegisterAll(engine::World& world) { world.RegisterScene(GameScene::kName, GameScene::Build); }
+void Scenes::RegisterAll(engine::World& world) {
+    world.RegisterScene(GameScene::kName, [sounds = SceneArt::MakeSounds()](engine::World& w) {
+        GameScene::Build(w, *sounds);
+    });
+}
 
 }  // namespace Velloren

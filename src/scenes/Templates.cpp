@@ -1,5 +1,7 @@
 #include "scenes/Templates.h"
 
+#include <memory>
+
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
@@ -61,36 +63,47 @@ engine::SpriteRenderer& Drawer(engine::World& w, engine::GameObject& parent, con
 }  // namespace
 
 engine::Prefab Templates::Block() {
-    return engine::Prefab("Block", [](engine::World& w, engine::GameObject* parent) -> engine::GameObject& {
-        auto& o = w.CreateObject({.name = "Block", .parent = parent});
-        o.AddComponent<VLBlock>();
-        auto& d = o.AddComponent<engine::SpriteRenderer>();
-        d.sprite = SceneArt::Solid("BlockCell", {1, 1, 1, 1});
-        d.sortingOrder = 9;
-        auto& c = o.AddComponent<engine::Collider>();
-        c.size = {GameLayout::kBlockColliderSize, GameLayout::kBlockColliderSize};
-        return o;
-    });
+    // Made once: every copy of the template draws the same picture.
+    engine::Sprite cell = SceneArt::Solid("BlockCell", {1, 1, 1, 1});
+    return engine::Prefab("Block",
+                          [cell](engine::World& w, engine::GameObject* parent) -> engine::GameObject& {
+                              auto& o = w.CreateObject({.name = "Block", .parent = parent});
+                              o.AddComponent<VLBlock>();
+                              auto& d = o.AddComponent<engine::SpriteRenderer>();
+                              d.sprite = cell;
+                              d.sortingOrder = 9;
+                              auto& c = o.AddComponent<engine::Collider>();
+                              c.size = {GameLayout::kBlockColliderSize, GameLayout::kBlockColliderSize};
+                              return o;
+                          });
 }
 
 engine::Prefab Templates::BlockGroup() {
+    // Made once and shared by every copy of the template.
+    struct Art {
+        engine::Sprite flash = SceneArt::Flash();
+        engine::Sprite outline = SceneArt::Outline();
+        engine::Sprite explosion = SceneArt::Explosion();
+        std::vector<engine::AnimationClip> states = GroupStates();
+    };
+    auto art = std::make_shared<const Art>();
     return engine::Prefab(
-        "BlockGroup", [](engine::World& w, engine::GameObject* parent) -> engine::GameObject& {
+        "BlockGroup", [art](engine::World& w, engine::GameObject* parent) -> engine::GameObject& {
             auto& o = w.CreateObject({.name = "BlockGroup", .parent = parent});
             auto& group = o.AddComponent<VLBlockGroup>();
             group.blockSkin = Drawer(w, o, "Skin", nullptr, 10);
-            group.blockFlash = Drawer(w, o, "Flash", SceneArt::Flash(), 11);
+            group.blockFlash = Drawer(w, o, "Flash", art->flash, 11);
             group.blockFlash->color = {1, 1, 1, 0};
-            group.blockOutline = Drawer(w, o, "Outline", SceneArt::Outline(), 12);
+            group.blockOutline = Drawer(w, o, "Outline", art->outline, 12);
             auto& effect =
                 w.CreateObject({.name = "Explode", .parent = &o, .position = {-0.5f, 0, 0}, .active = false});
             auto& fx = effect.AddComponent<engine::SpriteRenderer>();
-            fx.sprite = SceneArt::Explosion();
+            fx.sprite = art->explosion;
             fx.pivot = {0, 0.5f};
             fx.sortingOrder = 20;
             group.explodeEffect = effect;
             auto& animator = o.AddComponent<engine::Animator>();
-            animator.clips = GroupStates();
+            animator.clips = art->states;
             return o;
         });
 }

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kChannels = 16;
 constexpr int kMaxChannels = 64;
-// Scenes rebuild their clips on every load; identical sounds share one converted chunk, and
-// the cache is bounded for games that make endless new ones.
+// A game may make its clips anew (on every scene load, say); identical sounds share one
+// converted chunk, and the cache is bounded for games that make endless new ones.
 constexpr size_t kMaxChunks = 128;
 
 // What identifies a clip's sound: its samples, not where it lives in memory.
