@@ -11,14 +11,11 @@
 #include "app/ScriptRunner.h"
 #include "engine/World.h"
 #include "engine/desktop/DesktopGame.h"
+#include "engine/desktop/DesktopSettings.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/SpriteAges.h"
 
 namespace {
-
-// The size screenshots are drawn at: the window's logical size.
-constexpr int kShotWidth = 540;
-constexpr int kShotHeight = 960;
 
 int RunHeadless(const Velloren::Options& options) {
     std::string text;
@@ -27,6 +24,8 @@ int RunHeadless(const Velloren::Options& options) {
         ss << std::cin.rdbuf();
         text = ss.str();
     } else {
+        // Read as a stream, not through Files::ReadText: a script may come from a pipe
+        // (--script <(generate-moves)), which is no regular file.
         std::ifstream in(options.script, std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "velloren: cannot read script %s\n", options.script.c_str());
@@ -54,7 +53,10 @@ int RunHeadless(const Velloren::Options& options) {
     // Made on the first screenshot, so scripts without one never touch SDL.
     std::unique_ptr<engine::OffscreenRenderer> shots;
     runner.SetScreenshotter([&](const std::string& file) {
-        if (!shots) shots = std::make_unique<engine::OffscreenRenderer>(kShotWidth, kShotHeight);
+        // Screenshots are drawn at the window's logical size.
+        const engine::DesktopSettings window;
+        if (!shots)
+            shots = std::make_unique<engine::OffscreenRenderer>(window.logicalWidth, window.logicalHeight);
         if (!shots->ok()) {
             world->log().Error("screenshot: " + shots->error());
             return false;
@@ -72,8 +74,6 @@ int RunHeadless(const Velloren::Options& options) {
 int RunDesktop(const Velloren::Options& options) {
     auto world = Velloren::GameSetup::MakeWorld(options);
     engine::DesktopSettings settings;
-    settings.logicalWidth = kShotWidth;
-    settings.logicalHeight = kShotHeight;
     settings.fullscreen = options.fullscreen;
     settings.pauseWhenInactive = !options.noPause;
     settings.quitAfterSeconds = options.quitAfter;
