@@ -6,6 +6,7 @@
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Json.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -22,17 +23,11 @@ struct Record {
     }
 };
 
-fs::path TempDir(const char* name) {
-    fs::path d = fs::temp_directory_path() / (std::string("velloren-files-") + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
 }  // namespace
 
 TEST(Files, WriteReplacesTheWholeFileAndLeavesNoTemporary) {
-    fs::path d = TempDir("write");
+    testsupport::TempDir temp("files");
+    const fs::path& d = temp.path();
     std::string path = (d / "sub" / "Level3.json").string();
     EXPECT_EQ(Files::WriteTextAtomic(path, "first version, longer than the second"), "");
     EXPECT_EQ(Files::WriteTextAtomic(path, "second"), "");
@@ -43,11 +38,11 @@ TEST(Files, WriteReplacesTheWholeFileAndLeavesNoTemporary) {
     fs::create_directories(d / "taken");
     EXPECT_NE(Files::WriteTextAtomic((d / "taken").string(), "x"), "") << "a folder in the way is an error";
     EXPECT_TRUE(fs::is_directory(d / "taken"));
-    fs::remove_all(d);
 }
 
 TEST(Assets, LoadsByPathWithoutExtensionAndStaysInsideTheRoot) {
-    fs::path d = TempDir("assets");
+    testsupport::TempDir temp("files");
+    const fs::path& d = temp.path();
     fs::create_directories(d / "root/LevelsData");
     std::ofstream(d / "root/LevelsData/Level0.json") << "{}";
     std::ofstream(d / "secret.json") << "outside";
@@ -56,7 +51,6 @@ TEST(Assets, LoadsByPathWithoutExtensionAndStaysInsideTheRoot) {
     EXPECT_EQ(assets.LoadText("LevelsData/Level1"), std::nullopt);
     EXPECT_EQ(assets.LoadText("../secret"), std::nullopt);
     EXPECT_EQ(assets.LoadText((d / "secret").string()), std::nullopt);
-    fs::remove_all(d);
 }
 
 TEST(Json, ReadsFieldsByNameAndReportsWrongShapes) {

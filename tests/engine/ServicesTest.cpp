@@ -12,6 +12,7 @@
 #include "engine/AttributionHost.h"
 #include "engine/Haptics.h"
 #include "engine/Links.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -22,19 +23,7 @@ namespace fs = std::filesystem;
 
 using ServicesTest = EngineTest;
 
-// A fresh folder under the system's temp folder, removed with the object.
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& tag)
-        : path(fs::temp_directory_path() / ("velloren-" + tag + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testsupport::TempDir;
 
 std::vector<std::string> ReadLines(const fs::path& file) {
     std::ifstream in(file);
@@ -127,7 +116,7 @@ TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesToTheDataFolder) {
     TempDir dir("analytics");
     WorldConfig cfg;
     cfg.logToStderr = false;
-    cfg.dataDir = (dir.path / "player").string();  // made on first write
+    cfg.dataDir = (dir.path() / "player").string();  // made on first write
     World world(cfg);
     Analytics& analytics = world.Get<Analytics>();
     analytics.Initialize();
@@ -142,7 +131,7 @@ TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesToTheDataFolder) {
 
     ASSERT_EQ(analytics.events().size(), 4u);
     EXPECT_EQ(analytics.events()[2].status, "fail");
-    auto lines = ReadLines(dir.path / "player" / "analytics.jsonl");
+    auto lines = ReadLines(dir.path() / "player" / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 4u);
     std::vector<nlohmann::json> parsed;
     for (const std::string& line : lines) parsed.push_back(nlohmann::json::parse(line));
@@ -160,10 +149,10 @@ TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesToTheDataFolder) {
 
 TEST(AnalyticsTest, AWriteErrorIsAnErrorLineAndTheEventIsStillRecorded) {
     TempDir dir("analytics-bad");
-    std::ofstream(dir.path / "file") << "not a folder";
+    std::ofstream(dir.path() / "file") << "not a folder";
     WorldConfig cfg;
     cfg.logToStderr = false;
-    cfg.dataDir = (dir.path / "file").string();
+    cfg.dataDir = (dir.path() / "file").string();
     World world(cfg);
     LogCapture log(world.log());
     world.Get<Analytics>().Design("Sound_Off");

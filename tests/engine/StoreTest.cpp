@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/SqliteStore.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -13,18 +14,11 @@ namespace {
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("velloren-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        log.SetEchoToStderr(false);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { log.SetEchoToStderr(false); }
     std::string Path() const { return (dir / "store.db").string(); }
 
-    fs::path dir;
+    testsupport::TempDir temp{"store"};
+    fs::path dir = temp.path();
     Log log;
 };
 

@@ -36,10 +36,7 @@ float Submerge(VLCharacter& c, float below) {
 TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
     WriteLevel(4, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
     WriteLevel(5, R"({"Items":["0+1+0+1","1"]})");
-    Start();
-    world->store().SetInt("LEVELINDEX", 4);
-    world->store().SetInt("LEVEL", 5);
-    world->LoadSceneNow("NewScene");
+    Start({}, {{"LEVELINDEX", 4}, {"LEVEL", 5}});
     WaitForBoard();
     Play("press 5 1\nmove 3 1\nframes 15\nrelease");
     while (!controller().gameIsWon) Frames(1);

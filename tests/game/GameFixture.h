@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
 #include "pieces/VLBlockGroup.h"
+#include "support/TempDir.h"
 
 namespace gametest {
 
@@ -26,17 +27,11 @@ namespace gametest {
 class GameTest : public ::testing::Test {
 protected:
     GameTest() {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               (std::string("velloren-game-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "assets" / "LevelsData");
         std::filesystem::create_directories(root / "data");
     }
-    ~GameTest() override {
-        Stop();
-        std::filesystem::remove_all(root);
-    }
+    // The run ends before its folder goes.
+    ~GameTest() override { Stop(); }
     // Ends the run (the store stays on disk).
     void Stop() {
         runner.reset();
@@ -48,8 +43,9 @@ protected:
         std::ofstream(root / "assets" / "LevelsData" / ("Level" + std::to_string(index) + ".json")) << text;
     }
 
-    // Starts the game scene. `assets` overrides the temporary asset root.
-    void Start(std::string assets = {}) {
+    // Starts the game scene over the values `stored` in the player's store (the level to
+    // play, say). `assets` overrides the temporary asset root.
+    void Start(std::string assets = {}, std::initializer_list<std::pair<const char*, int>> stored = {}) {
         Stop();
         Velloren::Options o;
         o.assets = assets.empty() ? (root / "assets").string() : assets;
@@ -59,6 +55,7 @@ protected:
         world->log().SetEchoToStderr(false);
         capture = std::make_unique<engine::LogCapture>(world->log());
         runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
+        for (auto [key, value] : stored) world->store().SetInt(key, value);
         world->LoadSceneNow("NewScene");
     }
 
@@ -99,7 +96,8 @@ protected:
         return false;
     }
 
-    std::filesystem::path root;
+    testsupport::TempDir temp{"game"};
+    std::filesystem::path root = temp.path();
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::LogCapture> capture;
     std::ostringstream out;

@@ -117,9 +117,7 @@ TEST_F(GameTest, TextThatIsNoLevelFileFallsBackToFileThree) {
 
 TEST_F(GameTest, MissingFileFallsBackToThreeAndAMissingFallbackBuildsNothingAndNeverWins) {
     WriteLevel(3, R"({"Items":["0+2+0+5","1"]})");
-    Start();
-    world->store().SetInt("LEVELINDEX", 7);
-    world->LoadSceneNow("NewScene");
+    Start({}, {{"LEVELINDEX", 7}});
     Frames(1);
     EXPECT_EQ(level().levelIndex, 3);
     EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 3);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "engine/Files.h"
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 
@@ -21,21 +22,11 @@ class ShippedLevels : public GameTest {
 protected:
     // Starts shipped level file `index` as the player's current level.
     void StartShipped(int index) {
-        Start((kSource / "Assets/Resources").string());
-        world->store().SetInt("LEVELINDEX", index);
-        world->store().SetInt("LEVEL", index + 1);
-        world->LoadSceneNow("NewScene");
+        Start((kSource / "Assets/Resources").string(), {{"LEVELINDEX", index}, {"LEVEL", index + 1}});
     }
 };
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 int ShippedLevelCount() {
     int n = 0;
@@ -56,7 +47,7 @@ TEST_F(ShippedLevels, EveryShippedLevelIsWonByItsSolutionScript) {
         ASSERT_TRUE(std::filesystem::exists(script));
         StartShipped(i);
         out.str("");
-        Play(ReadFile(script));
+        Play(engine::Files::ReadText(script.string()).value_or(""));
         auto lines = out.str();
         ASSERT_FALSE(lines.empty());
         auto last = nlohmann::json::parse(lines.substr(lines.rfind('\n', lines.size() - 2) + 1));
@@ -79,7 +70,7 @@ TEST_F(ShippedLevels, SixDragsThatClearNothingDrownACharacterOnEveryShippedLevel
         StartShipped(i);
         Play("wait 2.5");
         float target = Velloren::VLWaterLevel::Instance->waterLevel;
-        Play(ReadFile(script));
+        Play(engine::Files::ReadText(script.string()).value_or(""));
         EXPECT_FLOAT_EQ(Velloren::VLWaterLevel::Instance->waterLevel, target + 6);
         EXPECT_EQ(level().streak, 1) << "nothing was cleared";
         // The water takes its time; a character must drown before two minutes are up.

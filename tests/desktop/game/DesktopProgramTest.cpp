@@ -13,81 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;  // the exit status; -1 when it did not exit by itself in time
-    std::string out, err;
-};
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A child process with standard input from a file and its outputs into files of `dir`.
-class Child {
-public:
-    Child(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>& env = {},
-          const std::string& input = {})
-        : dir_(dir) {
-        std::ofstream(dir / "in") << input;
-        pid_ = fork();
-        if (pid_ == 0) {
-            int in = open((dir / "in").c_str(), O_RDONLY);
-            int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0 && !done_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits for the exit, killing the child past `seconds`.
-    Outcome Wait(double seconds = 60) {
-        Outcome r;
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                done_ = true;
-                r.out = Read(dir_ / "out");
-                r.err = Read(dir_ / "err");
-                return r;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        done_ = true;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = Read(dir_ / "out");
-        r.err = Read(dir_ / "err");
-        return r;
-    }
-    void Signal(int sig) { kill(pid_, sig); }
-    std::string Err() const { return Read(dir_ / "err"); }
-
-private:
-    fs::path dir_;
-    pid_t pid_ = -1;
-    bool done_ = false;
-};
+using testsupport::Child;
+using testsupport::Outcome;
+using testsupport::ReadFile;
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -100,19 +34,12 @@ bool OnPath(const std::string& program) {
 
 class DesktopProgram : public ::testing::Test {
 protected:
-    DesktopProgram() {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir =
-            fs::temp_directory_path() / ("velloren-desktop-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~DesktopProgram() override { fs::remove_all(dir); }
     Outcome Velloren(std::vector<std::string> args, const std::string& input = {}) {
         args.insert(args.begin(), VELLOREN_BINARY);
         return Child(args, dir, {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"}, input).Wait();
     }
-    fs::path dir;
+    testsupport::TempDir temp{"desktop"};
+    fs::path dir = temp.path();
 };
 
 // A PNG's width and height from its header; 0 x 0 when the file is no PNG.
@@ -158,7 +85,7 @@ TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
                          "wait 2.5\nscreenshot " + shot.string() + "\nscreenshot " +
                              (dir / "no/such/folder/x.png").string() + "\ndump\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(PngSize(Read(shot)), std::make_pair(540, 960));
+    EXPECT_EQ(PngSize(ReadFile(shot)), std::make_pair(540, 960));
     // A screenshot that cannot be written is an error line, and the run goes on.
     EXPECT_NE(r.out.find("no screenshot written"), std::string::npos) << r.out;
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Files.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // the exit status; -1 when it did not exit by itself in time
+    std::string out, err;
+};
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadFile(const fs::path& p) { return engine::Files::ReadText(p.string()).value_or(""); }
+
+// A child process with standard input from a file and its outputs into files of `dir`.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>& env = {},
+          const std::string& input = {})
+        : dir_(dir) {
+        std::ofstream(dir / "in") << input;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int in = open((dir / "in").c_str(), O_RDONLY);
+            int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !done_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits for the exit, killing the child past `seconds`.
+    Outcome Wait(double seconds = 60) {
+        Outcome r;
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                done_ = true;
+                r.out = ReadFile(dir_ / "out");
+                r.err = ReadFile(dir_ / "err");
+                return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        done_ = true;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = ReadFile(dir_ / "out");
+        r.err = ReadFile(dir_ / "err");
+        return r;
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    std::string Err() const { return ReadFile(dir_ / "err"); }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+};
+
+}  // namespace testsupport
