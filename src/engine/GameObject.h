@@ -61,6 +61,9 @@ public:
     T& AddComponent(Args&&... args);
     template <class T>
     T* GetComponent() const;
+    // The component of type T while it is enabled and this object is active in the hierarchy.
+    template <class T>
+    T* GetActiveComponent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -112,6 +115,12 @@ T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
+}
+
+template <class T>
+T* GameObject::GetActiveComponent() const {
+    T* c = GetComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -76,6 +77,7 @@ struct Affine {
     float Det2() const { return m[0][0] * m[1][1] - m[0][1] * m[1][0]; }
 };
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kDegToRad = kPi / 180.0f;
 
 }  // namespace engine

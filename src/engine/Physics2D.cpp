@@ -24,7 +24,6 @@ constexpr float kMinHalfExtent = 5e-4f;
 constexpr float kShapeTolerance = 1e-5f;
 // An endless ray is cast this far.
 constexpr float kMaxRayLength = 1e6f;
-constexpr float kPi = 3.14159265358979323846f;
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 

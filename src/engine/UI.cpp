@@ -16,15 +16,10 @@ namespace engine {
 
 namespace {
 
-template <class T>
-T* Live(const GameObject& o) {
-    T* c = o.GetComponent<T>();
-    return c && c->isActiveAndEnabled() ? c : nullptr;
-}
-
 bool TakesPresses(const GameObject& o) {
-    if (Live<Button>(o) || Live<Slider>(o) || Live<TextInput>(o)) return true;
-    const Image* image = Live<Image>(o);
+    if (o.GetActiveComponent<Button>() || o.GetActiveComponent<Slider>() || o.GetActiveComponent<TextInput>())
+        return true;
+    const Image* image = o.GetActiveComponent<Image>();
     return image && image->raycastTarget;
 }
 
@@ -123,7 +118,7 @@ std::vector<GameObject*> UI::NamedObjects(std::string_view name) const {
 
 bool UI::Click(std::string_view objectName) {
     for (GameObject* o : NamedObjects(objectName)) {
-        if (Button* b = Live<Button>(*o)) {
+        if (Button* b = o->GetActiveComponent<Button>()) {
             if (!b->interactable) {
                 world().log().Error("button " + std::string(objectName) + " is not interactable");
                 return false;
@@ -131,11 +126,11 @@ bool UI::Click(std::string_view objectName) {
             b->Click();
             return true;
         }
-        if (Slider* s = Live<Slider>(*o); s && s->isSwitch()) {
+        if (Slider* s = o->GetActiveComponent<Slider>(); s && s->isSwitch()) {
             Flip(*s);
             return true;
         }
-        if (TextInput* t = Live<TextInput>(*o)) {
+        if (TextInput* t = o->GetActiveComponent<TextInput>()) {
             Focus(t);
             return true;
         }
@@ -146,7 +141,7 @@ bool UI::Click(std::string_view objectName) {
 
 bool UI::SetSliderValue(std::string_view objectName, float value) {
     for (GameObject* o : NamedObjects(objectName))
-        if (Slider* s = Live<Slider>(*o)) {
+        if (Slider* s = o->GetActiveComponent<Slider>()) {
             s->SetValue(value);
             return true;
         }
@@ -156,7 +151,7 @@ bool UI::SetSliderValue(std::string_view objectName, float value) {
 
 bool UI::TypeInto(std::string_view objectName, std::string text) {
     for (GameObject* o : NamedObjects(objectName))
-        if (TextInput* t = Live<TextInput>(*o)) {
+        if (TextInput* t = o->GetActiveComponent<TextInput>()) {
             Focus(t);
             t->SetText({});
             t->Type(text);
@@ -179,10 +174,11 @@ bool UI::OnScreenPointerDown(Vec2 screen) {
     CheckScreen();
     GameObject* hit = ControlAt(screen);
     // A press anywhere else ends typing into the focused field.
-    Focus(hit ? Live<TextInput>(*hit) : nullptr);
+    Focus(hit ? hit->GetActiveComponent<TextInput>() : nullptr);
     pressed_ = hit;
     if (!hit) return false;
-    if (Slider* s = Live<Slider>(*hit); s && !s->isSwitch() && !Live<Button>(*hit))
+    if (Slider* s = hit->GetActiveComponent<Slider>();
+        s && !s->isSwitch() && !hit->GetActiveComponent<Button>())
         SetFromPointer(*s, screen);
     return true;
 }
@@ -191,7 +187,8 @@ void UI::OnScreenPointerMove(Vec2 screen, bool held) {
     if (!held) return;
     GameObject* o = pressed_.get();
     if (!o || !o->activeInHierarchy()) return;
-    if (Slider* s = Live<Slider>(*o); s && !s->isSwitch() && !Live<Button>(*o)) SetFromPointer(*s, screen);
+    if (Slider* s = o->GetActiveComponent<Slider>(); s && !s->isSwitch() && !o->GetActiveComponent<Button>())
+        SetFromPointer(*s, screen);
 }
 
 void UI::OnScreenPointerUp(Vec2 screen) {
@@ -199,9 +196,9 @@ void UI::OnScreenPointerUp(Vec2 screen) {
     pressed_.Reset();
     GameObject* o = pressed.get();
     if (!o || !o->activeInHierarchy() || ControlAt(screen) != o) return;
-    if (Button* b = Live<Button>(*o))
+    if (Button* b = o->GetActiveComponent<Button>())
         b->Click();
-    else if (Slider* s = Live<Slider>(*o); s && s->isSwitch())
+    else if (Slider* s = o->GetActiveComponent<Slider>(); s && s->isSwitch())
         Flip(*s);
 }
 

@@ -37,6 +37,8 @@ public:
 
     // The field that typed text goes to; nullptr when none (or it went inactive).
     TextInput* focused() const;
+    // The control the held pointer was pressed on; nullptr when none is held.
+    GameObject* pressed() const { return pressed_.get(); }
     void Focus(TextInput* field);
     // Typing into the focused field; nothing happens with none.
     void TypeText(std::string_view text);

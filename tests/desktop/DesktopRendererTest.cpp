@@ -1,11 +1,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/EngineFixture.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
@@ -178,4 +181,41 @@ TEST_F(DesktopRendererTest, PicturesStayUprightUnderAMirrorOnEitherAxis) {
     auto upright = pictureAt({1, 1, 1});
     EXPECT_LT(differing(upright, pictureAt({-1, 1, 1})), 40) << "turned to face left";
     EXPECT_LT(differing(upright, pictureAt({1, -1, 1})), 40) << "under a parent mirrored in y";
+}
+
+TEST_F(DesktopRendererTest, AButtonLooksPressedOnlyWhenAReleaseWouldClickIt) {
+    Load([](World& w) {
+        auto& canvas = w.CreateObject({.name = "Canvas"});
+        canvas.AddComponent<Canvas>();
+        auto& button = w.CreateObject({.name = "Button", .parent = &canvas});
+        button.AddComponent<UIRect>().sizeDelta = {400, 160};
+        button.AddComponent<Button>();
+    });
+    const Screen& screen = world->screen();
+    const Vec2 centre{static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2};
+    const Vec2 away{centre.x, centre.y + 500};
+    // The column of pixels through the button, where its face sinks when pressed.
+    auto face = [&] {
+        Frame();
+        view.Render(*world);
+        std::vector<int> column;
+        for (float dy = -120; dy <= 120; dy += 4) {
+            Vec2 o = view.view().ToOutput({centre.x, centre.y + dy});
+            auto p = view.PixelAt(static_cast<int>(o.x), static_cast<int>(o.y));
+            column.push_back(p.r + 256 * p.g + 65536 * p.b);
+        }
+        return column;
+    };
+    Input& input = world->Get<Input>();
+    const auto resting = face();
+    input.PointerDown(centre);
+    EXPECT_NE(face(), resting) << "pressed on it";
+    input.PointerUp(away);
+    EXPECT_EQ(face(), resting);
+    // Pressed elsewhere and dragged onto it, a release would not click it: it stays up.
+    input.PointerDown(away);
+    face();
+    input.PointerMove(centre);
+    EXPECT_EQ(face(), resting);
+    input.PointerUp(centre);
 }

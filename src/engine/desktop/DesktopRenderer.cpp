@@ -23,6 +23,7 @@
 #include "engine/UIRect.h"
 #include "engine/World.h"
 #include "engine/desktop/ArtFrame.h"
+#include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/PictureCache.h"
 #include "engine/desktop/SpriteAges.h"
@@ -41,16 +42,6 @@ constexpr float kMaxScreens = 64;
 constexpr Color kAccent{0.98f, 0.62f, 0.22f, 1};
 constexpr Color kOn{0.3f, 0.8f, 0.52f, 1};
 constexpr Color kOff{0.36f, 0.4f, 0.5f, 1};
-
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-Color Lift(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
-
-template <class T>
-T* Live(const GameObject& o) {
-    T* c = o.GetComponent<T>();
-    return c && c->isActiveAndEnabled() ? c : nullptr;
-}
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -108,7 +99,7 @@ std::vector<Vec2> RoundRect(const Rect& r, float radius, float pixel) {
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i <= steps; ++i) {
             float a =
-                (static_cast<float>(k) - 1 + static_cast<float>(i) / static_cast<float>(steps)) * 1.5707963f;
+                (static_cast<float>(k) - 1 + static_cast<float>(i) / static_cast<float>(steps)) * (kPi / 2);
             out.push_back({centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)});
         }
     return out;
@@ -118,7 +109,7 @@ std::vector<Vec2> Circle(Vec2 c, float radius, float pixel) {
     std::vector<Vec2> out;
     int steps = std::clamp(static_cast<int>(radius / pixel * 0.8f), 12, 96);
     for (int i = 0; i < steps; ++i) {
-        float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
         out.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
     }
     return out;
@@ -127,7 +118,7 @@ std::vector<Vec2> Circle(Vec2 c, float radius, float pixel) {
 // The part of a rect swept clockwise from twelve o'clock through `amount` of a full turn:
 // its centre, then points along its edge, the corners among them.
 std::vector<Vec2> Pie(const Rect& r, float amount) {
-    constexpr float kQuarter = 1.5707963f, kTurn = 6.2831853f;
+    constexpr float kQuarter = kPi / 2, kTurn = 2 * kPi;
     const Vec2 c = r.center();
     const float end = kQuarter - kTurn * amount;
     std::vector<float> angles;
@@ -177,11 +168,13 @@ struct DesktopRenderer::Impl {
     void DrawOverlay();
     // A shape's picture, kept when it holds still, drawn afresh when it moves by itself.
     void DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age);
-    // Whether the held pointer is on this control, pressed there.
+    // Whether the held pointer is on this control and was pressed there: a release now
+    // would click it.
     static bool Pressed(World& world, const GameObject& o, const Rect& r) {
         const Input* input = world.Find<Input>();
-        return input && input->pointerHeld() && r.Contains(input->pointerPosition()) &&
-               world.Get<UI>().ControlAt(input->pointerPosition()) == &o;
+        const UI& ui = world.Get<UI>();
+        return input && input->pointerHeld() && ui.pressed() == &o && r.Contains(input->pointerPosition()) &&
+               ui.ControlAt(input->pointerPosition()) == &o;
     }
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
@@ -230,8 +223,7 @@ void DesktopRenderer::Impl::Draw(World& world) {
     realNow = world.time().unscaledTime;
 
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kLetterbox.r * 255),
-                           static_cast<Uint8>(kLetterbox.g * 255), static_cast<Uint8>(kLetterbox.b * 255),
+    SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
                            255);
     SDL_RenderClear(renderer);
     if (!(list.view().scale > 0)) return;
@@ -299,13 +291,13 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
     // A rect that is not a number, or endless, has nothing to show; nor have its children.
     const float largest = kMaxScreens * std::max(list.view().virtualWidth, list.view().virtualHeight);
     if (!(std::abs(r.x) < largest && std::abs(r.y) < largest && r.w < largest && r.h < largest)) return;
-    const Image* image = Live<Image>(o);
+    const Image* image = o.GetActiveComponent<Image>();
     if (image) DrawImage(o, *image, r, world);
-    if (const Slider* slider = Live<Slider>(o)) DrawSlider(*slider, r);
-    if (const TextInput* field = Live<TextInput>(o)) DrawTextInput(world, *field, r);
-    if (const Button* button = Live<Button>(o); button && !image)
+    if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
+    if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
+    if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
         DrawButtonFace(r, kAccent, Pressed(world, o, r), button->interactable);
-    if (const Label* label = Live<Label>(o)) DrawLabel(o, *label, r);
+    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, r);
     for (auto& child : o.children()) DrawTree(world, *child, r);
 }
 
@@ -321,7 +313,7 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     }
     Rect shown = r;
     if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
-    if (const Button* button = Live<Button>(o); button && !image.sprite) {
+    if (const Button* button = o.GetActiveComponent<Button>(); button && !image.sprite) {
         DrawButtonFace(r, image.color, Pressed(world, o, r), button->interactable);
         return;
     }

@@ -5,15 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/desktop/ColorMath.h"
+
 namespace engine {
 
 namespace {
-
-uint8_t Channel(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 1) return 255;
-    return static_cast<uint8_t>(v * 255.0f + 0.5f);
-}
 
 Color Transparent(Color c) { return {c.r, c.g, c.b, 0}; }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/desktop/ColorMath.h"
 #include "engine/desktop/SpriteArt.h"
 
 namespace engine {
@@ -18,8 +19,6 @@ constexpr int64_t kKeepFrames = 180;
 constexpr float kNearRatio = 1.25f;
 constexpr int kAsksBeforeRender = 3;
 constexpr int kMaxSide = 4096;
-
-int Byte(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 }  // namespace
 
@@ -49,8 +48,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     }
     // Soft edges blend towards the clear colour, so it is the colour the picture fades into.
     Color back = SpriteArt::Backing(sprite.shape, sprite.color);
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(Byte(back.r)), static_cast<Uint8>(Byte(back.g)),
-                           static_cast<Uint8>(Byte(back.b)), 0);
+    SDL_SetRenderDrawColor(renderer_, Channel(back.r), Channel(back.g), Channel(back.b), 0);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     ViewFit view;
@@ -79,8 +77,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
 void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, Color tint,
                         double time) {
     const float scale = list.view().scale;
-    Color col{sprite.color.r * tint.r, sprite.color.g * tint.g, sprite.color.b * tint.b,
-              sprite.color.a * tint.a};
+    Color col = Mul(sprite.color, tint);
     if (!(col.a > 0.002f) || !(scale > 0)) return;
     const float fw = std::round(frame.w * scale), fh = std::round(frame.h * scale);
     if (!(fw >= 1) || !(fh >= 1)) return;
@@ -91,9 +88,9 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     const int w = static_cast<int>(fw), h = static_cast<int>(fh);
     // One picture per shape, colour, symbol and proportions; its alpha is applied when drawn.
     const int proportion = static_cast<int>(std::lround(std::log(frame.w / frame.h) * 24));
-    std::string key = sprite.shape + '|' + std::to_string(sprite.symbol) + '|' + std::to_string(Byte(col.r)) +
-                      ',' + std::to_string(Byte(col.g)) + ',' + std::to_string(Byte(col.b)) + '|' +
-                      std::to_string(proportion);
+    std::string key = sprite.shape + '|' + std::to_string(sprite.symbol) + '|' +
+                      std::to_string(Channel(col.r)) + ',' + std::to_string(Channel(col.g)) + ',' +
+                      std::to_string(Channel(col.b)) + '|' + std::to_string(proportion);
     std::vector<Picture>& sizes = pictures_[key];
     Picture* use = nullptr;
     float best = kNearRatio;
@@ -129,7 +126,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     const float dw = static_cast<float>(use->w + 2 * use->pad) * kx,
                 dh = static_cast<float>(use->h + 2 * use->pad) * ky;
     Rect dst{c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
-    const float degrees = -std::atan2(frame.ex.y, frame.ex.x) * 57.2957795f;
+    const float degrees = -std::atan2(frame.ex.y, frame.ex.x) / kDegToRad;
     // Shown at its own size, a picture lands on whole pixels and stays sharp.
     if (use->w == w && use->h == h && std::abs(degrees) < 0.01f) {
         dst.x = std::round(dst.x);

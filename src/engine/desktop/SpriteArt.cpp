@@ -5,21 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2 * kPi;
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-// Towards black (f < 1) or brighter (f > 1), alpha kept.
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-// Towards white by t, alpha kept.
-Color Lift(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
-Color Fade(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 Color Ink(float r, float g, float b, float a) { return {r, g, b, a}; }
 
 // A fixed pseudo-random value in [0, 1) for a seed, so effects look the same every run.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/RichText.h"
 
@@ -256,7 +257,7 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
             Texture* t = TextureOf(piece);
             if (!t) continue;
             Color c = piece.hasColor ? piece.color : Color{1, 1, 1, 1};
-            c = {c.r * style.color.r, c.g * style.color.g, c.b * style.color.b, c.a * style.color.a};
+            c = Mul(c, style.color);
             Rect dst{left + piece.x, top + piece.y, static_cast<float>(t->w), static_cast<float>(t->h)};
             if (style.shadow) {
                 float drop = std::max(1.0f, std::round(static_cast<float>(piece.pixels) * 0.05f));
