@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Label.h"
-#include "engine/desktop/RichText.h"
+#include "engine/RichText.h"
 
 using engine::RichText;
 using engine::TextRun;

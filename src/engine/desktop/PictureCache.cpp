@@ -38,6 +38,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         static_cast<int>(std::ceil(SpriteArt::Overhang(sprite.shape) * static_cast<float>(std::min(w, h)))) +
         (SpriteArt::Overhang(sprite.shape) > 0 ? 2 : 0);
     const int tw = w + 2 * pad, th = h + 2 * pad;
+    if (tw > kMaxSide || th > kMaxSide) return std::nullopt;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!texture) return std::nullopt;
@@ -118,7 +119,11 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
             use = &sizes.back();
         }
     }
-    if (!use) return;
+    if (!use) {
+        // No texture could be had for it: drawn directly, as without texture support.
+        SpriteArt::Draw(list, frame, sprite, tint, time, 0);
+        return;
+    }
     use->used = frame_;
     const float kx = frame.w * scale / static_cast<float>(use->w),
                 ky = frame.h * scale / static_cast<float>(use->h);

@@ -27,8 +27,6 @@ public:
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // Whether the renderer can render into textures at all; without, Draw draws directly.
-    bool works() const { return works_; }
     // Draws the sprite over the frame, its colour multiplied by `tint`; `list` is flushed
     // first whenever a picture has to be rendered.
     void Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, Color tint, double time);

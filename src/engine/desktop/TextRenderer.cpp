@@ -10,7 +10,7 @@
 
 #include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
-#include "engine/desktop/RichText.h"
+#include "engine/RichText.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/desktop/RichText.h"
+#include "engine/RichText.h"
 
 #include <cctype>
 #include <charconv>
