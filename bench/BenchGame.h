@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "app/GameSetup.h"
 #include "app/ScriptRunner.h"
+#include "board/VLGameController.h"
 #include "engine/World.h"
 
 // The game scene over one level file in a temporary asset root, driven by script lines the
@@ -43,5 +46,30 @@ struct BenchGame {
         auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
         if (commands) runner->Run(*commands);
         out.str("");
+    }
+};
+
+// A 12-row board: ten near-full rows with a gap in column 3 between a full-but-one top row
+// and a bottom row whose single block, released, rises into the gaps and sets off a cascade
+// of clears: the busiest board the game resolves and draws.
+inline const char* const kBusyBoard =
+    R"({"Items":["0+7+0+1","0+3+1+1","4+4+1+2","0+3+2+2","4+4+2+3","0+3+3+3","4+4+3+4","0+3+4+4",)"
+    R"("4+4+4+5","0+3+5+5","4+4+5+6","0+3+6+6","4+4+6+0","0+3+7+0","4+4+7+1","0+3+8+1","4+4+8+2",)"
+    R"("0+3+9+2","4+4+9+3","0+3+10+3","4+4+10+4","3+1+11+2","5+3+11+3","12"]})";
+
+// The busy board with its move being resolved, again and again.
+struct BusyGame : BenchGame {
+    static constexpr const char* kMove = "wait 3\npress 3 11\nrelease\nframes 1";
+
+    explicit BusyGame(const char* folder) : BenchGame(kBusyBoard, folder) { Play(kMove); }
+    // Starts the level again and makes the move once the last one has settled, off the clock
+    // when `timed`.
+    void KeepResolving(benchmark::State& state, bool timed = true) {
+        if (Velloren::VLGameController::Instance && Velloren::VLGameController::Instance->finishingAMove)
+            return;
+        if (timed) state.PauseTiming();
+        world->LoadSceneNow("NewScene");
+        Play(kMove);
+        if (timed) state.ResumeTiming();
     }
 };
