@@ -219,3 +219,30 @@ TEST_F(DesktopRendererTest, AButtonLooksPressedOnlyWhenAReleaseWouldClickIt) {
     EXPECT_EQ(face(), resting);
     input.PointerUp(centre);
 }
+
+TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare) {
+    // Both are gradients: told apart by their hue.
+    auto backdrop = [](OffscreenRenderer::Pixel p) { return p.b > p.r + 30; };
+    auto sky = [](OffscreenRenderer::Pixel p) { return p.r > p.b + 60; };
+    struct Case {
+        const char* what;
+        Vec2 size;  // of an opaque background at the centre; 0 x 0: none
+        bool cornerBare;
+    } cases[] = {
+        {"no background", {0, 0}, true}, {"half the screen", {9, 8}, true}, {"all of it", {20, 20}, false}};
+    for (const Case& c : cases) {
+        Load([&](World& w) {
+            AddCamera(w);
+            if (c.size.x > 0) {
+                auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, c.size, -100);
+                s.sprite = MakeSprite("Sky", "background", kRed);
+            }
+        });
+        Frame();
+        view.Render(*world);
+        EXPECT_EQ(backdrop(At(-4.4f, 7.8f)), c.cornerBare) << c.what;
+        if (c.size.x > 0) {
+            EXPECT_TRUE(sky(At(0, 0))) << c.what;
+        }
+    }
+}

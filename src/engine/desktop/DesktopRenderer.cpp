@@ -84,6 +84,17 @@ Rect Bounds(const ArtFrame& f) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Whether the sprite, drawn over its frame, hides everything of `area` behind it.
+bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const Rect& area) {
+    if (!SpriteArt::Opaque(s.sprite->shape, Mul(s.sprite->color, s.color)) || std::abs(frame.ex.y) > 1e-6f)
+        return false;
+    // Projection leaves float noise at the edges; far less than a pixel shows nothing.
+    constexpr float kSliver = 0.01f;
+    const Rect b = Bounds(frame);
+    return b.x <= area.x + kSliver && b.y <= area.y + kSliver && b.x + b.w >= area.x + area.w - kSliver &&
+           b.y + b.h >= area.y + area.h - kSliver;
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -230,7 +241,6 @@ void DesktopRenderer::Impl::Draw(World& world) {
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     // Nothing of the game spills over into the bars.
     list.SetClip(&full);
-    DrawArt(ArtFrame::FromRect(full, full.h), *backdrop, {1, 1, 1, 1}, 0);
     DrawSprites(world);
     DrawInterface(world);
     if (!overlay.empty()) DrawOverlay();
@@ -249,17 +259,21 @@ void DesktopRenderer::Impl::DrawArt(const ArtFrame& frame, const SpriteAsset& sp
 }
 
 void DesktopRenderer::Impl::DrawSprites(World& world) {
+    const Screen& screen = world.screen();
+    const Rect visible{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     Camera* camera = Camera::Main(world);
-    if (!camera) return;
+    if (!camera) {
+        DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+        return;
+    }
     std::vector<SpriteRenderer*> sprites = world.FindComponents<SpriteRenderer>();
     std::erase_if(sprites, [](const SpriteRenderer* s) { return !s->enabled() || !s->sprite; });
     // Equal orders keep creation order, so the picture never flickers between frames.
     std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder < b->sortingOrder;
     });
-    const Screen& screen = world.screen();
-    const Rect visible{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     const float largest = kMaxScreens * static_cast<float>(std::max(screen.width, screen.height));
+    bool first = true;
     for (SpriteRenderer* s : sprites) {
         ArtFrame frame;
         if (!SpriteFrame(*s, *camera, frame) || !Overlaps(Bounds(frame), visible)) continue;
@@ -270,9 +284,15 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
                                   " screens across); it is not drawn");
             continue;
         }
+        // The backdrop shows only where the scene leaves the screen bare: a background of the
+        // scene's own that covers it all would hide every pixel of it.
+        if (first && !Covers(frame, *s, visible))
+            DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+        first = false;
         float age = SpriteArt::Ages(s->sprite->shape) ? world.Get<SpriteAges>().AgeOf(*s) : 0;
         DrawArt(frame, *s->sprite, s->color, age);
     }
+    if (first) DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
 }
 
 void DesktopRenderer::Impl::DrawInterface(World& world) {

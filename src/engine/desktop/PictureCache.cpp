@@ -69,7 +69,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     SpriteArt::Draw(painter_, local, sprite, {1, 1, 1, 1}, 0, 0);
     painter_.Flush();
     SDL_SetRenderTarget(renderer_, previous);
-    bool opaque = sprite.shape == "background" && sprite.color.a >= 1;
+    bool opaque = SpriteArt::Opaque(sprite.shape, sprite.color);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return Picture{texture, w, h, pad, frame_};

@@ -24,6 +24,11 @@ public:
     // How far the picture reaches beyond its rect (shadows, glows), as a fraction of the
     // rect's shorter side.
     static float Overhang(const std::string& shape);
+    // Whether the picture, in this colour, covers every pixel of its rect with nothing seen
+    // through.
+    static bool Opaque(const std::string& shape, Color color) {
+        return shape == "background" && color.a >= 1;
+    }
     // The colour the picture's soft edges fade into when drawn onto nothing.
     static Color Backing(const std::string& shape, Color color);
     // An alpha factor that breathes with time (the selection outline); 1 for most shapes. The
