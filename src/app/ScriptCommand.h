@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/Key.h"
+
 namespace Velloren {
 
 // One line of a play script.
@@ -13,7 +15,8 @@ struct ScriptCommand {
     int count = 0;       // frames; set: the value
     float column = 0;    // press, move
     float row = 0;       // press, move
-    std::string text;    // key name, store key, scene name
+    engine::Key key{};   // key
+    std::string text;    // store key, scene name, screenshot file
 };
 
 }  // namespace Velloren

@@ -119,10 +119,10 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view t
             c.kind = ScriptCommand::Kind::Release;
         } else if (cmd == "key") {
             if (!args(1)) return fail("key takes one key name");
-            if (!engine::KeyFromName(w[1]))
-                return fail("unknown key " + w[1] + " (A, D, S, W, R, SPACE, ESCAPE)");
+            auto key = engine::KeyFromName(w[1]);
+            if (!key) return fail("unknown key " + w[1] + " (A, D, S, W, R, SPACE, ESCAPE)");
             c.kind = ScriptCommand::Kind::Key;
-            c.text = w[1];
+            c.key = *key;
         } else if (cmd == "set") {
             if (!args(2)) return fail("set takes a key and a whole number");
             auto v = LevelFile::ParseInt(w[2]);
@@ -202,7 +202,7 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             Frame();
             break;
         case ScriptCommand::Kind::Key:
-            input.KeyDown(*engine::KeyFromName(c.text));
+            input.KeyDown(c.key);
             Frame();
             break;
         case ScriptCommand::Kind::Set:
