@@ -6,9 +6,8 @@
 namespace engine {
 
 Camera* Camera::Main(World& world) {
-    for (Camera* camera : world.FindComponents<Camera>())
-        if (camera->enabled() && camera->isMain) return camera;
-    return nullptr;
+    // Asked for every frame (pointer hit tests, drawing): a first match, no list.
+    return world.FindComponentIf<Camera>([](const Camera& c) { return c.enabled() && c.isMain; });
 }
 
 float Camera::pixelWidth() const { return static_cast<float>(world().screen().width); }

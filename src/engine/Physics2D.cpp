@@ -427,7 +427,9 @@ void Physics2D::SetBodyPosition(Rigidbody2D& rb, Vec2 position) {
 
 Vec2 Physics2D::BodyVelocity(const Rigidbody2D& rb) const {
     Impl::BodyEntry* e = impl_->Find(rb);
-    return e ? FromB2(e->body->GetLinearVelocity()) : rb.velocity_;
+    if (!e) return rb.velocity_;
+    impl_->SyncBody(*e);
+    return FromB2(e->body->GetLinearVelocity());
 }
 
 void Physics2D::SetBodyVelocity(Rigidbody2D& rb, Vec2 velocity) {
@@ -436,10 +438,12 @@ void Physics2D::SetBodyVelocity(Rigidbody2D& rb, Vec2 velocity) {
                             " refused a velocity that is not a number");
         return;
     }
-    if (Impl::BodyEntry* e = impl_->Find(rb)) e->body->SetLinearVelocity(ToB2(velocity));
+    if (Impl::BodyEntry* e = impl_->Find(rb)) {
+        // A body made dynamic since the last step takes the velocity only once it is.
+        impl_->SyncBody(*e);
+        e->body->SetLinearVelocity(ToB2(velocity));
+    }
 }
-
-void Physics2D::SyncTransforms() { impl_->Sync(); }
 
 RaycastHit Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance) {
     if (!Finite(origin) || !Finite(direction) || std::isnan(distance)) {
@@ -484,12 +488,11 @@ Collider* Physics2D::OverlapPoint(Vec2 point, bool pointerOnly) {
     return nullptr;
 }
 
-void Physics2D::BeforeFixedStep() { impl_->Sync(); }
-
 void Physics2D::AfterFixedStep() {
     float dt = world().time().fixedDeltaTime;
     if (!(dt > 0)) return;
-    // Fixed-step hooks may have moved objects since BeforeFixedStep.
+    // Objects move all frame long; the world catches up with them once, right before it steps.
+    // Queries and body reads in between catch up on what they touch.
     impl_->Sync();
     impl_->b2.SetGravity(Finite(gravity) ? ToB2(gravity) : b2Vec2(0, 0));
     impl_->b2.Step(dt, kVelocityIterations, kPositionIterations);

@@ -32,10 +32,6 @@ public:
     // The collider containing the point (only pointer colliders with `pointerOnly`); of
     // several, the one added last.
     Collider* OverlapPoint(Vec2 world, bool pointerOnly = false);
-    // Brings every collider and body up to date with its object's transform.
-    void SyncTransforms();
-
-    void BeforeFixedStep() override;
     void AfterFixedStep() override;
 
 private:

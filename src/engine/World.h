@@ -97,6 +97,9 @@ public:
     // Finding. In creation order; inactive objects only on request.
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
+    // The first component of type T on an active object for which `pred` holds.
+    template <class T, class Pred>
+    T* FindComponentIf(Pred pred) const;
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
@@ -186,6 +189,16 @@ T* World::FindComponent(bool includeInactive) const {
         if (c->dying_) continue;
         if (auto* t = dynamic_cast<T*>(c))
             if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+    }
+    return nullptr;
+}
+
+template <class T, class Pred>
+T* World::FindComponentIf(Pred pred) const {
+    for (Component* c : components_) {
+        if (c->dying_) continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            if (c->gameObject().activeInHierarchy() && pred(*t)) return t;
     }
     return nullptr;
 }

@@ -218,3 +218,19 @@ TEST_F(PhysicsTest, ABodyThatTurnsAroundUnderAMirroredParentStillFallsAndEntersO
     EXPECT_NEAR(character.position().x, 0, 0.01f);
     EXPECT_EQ(character.GetComponent<TriggerLog>()->entered, (std::vector<std::string>{"Water"}));
 }
+
+TEST_F(PhysicsTest, ABodyMadeDynamicTakesAVelocitySetBeforeTheNextStep) {
+    Load([](World& w) {
+        auto& c = AddBox(w, "Puck", {0, 0, 0}, {0.5f, 0.5f});
+        auto& body = c.gameObject().AddComponent<Rigidbody2D>();
+        body.bodyType = Rigidbody2D::BodyType::Static;
+        body.gravityScale = 0;
+    });
+    Frame();
+    auto& body = *world->FindObject("Puck")->GetComponent<Rigidbody2D>();
+    body.bodyType = Rigidbody2D::BodyType::Dynamic;
+    body.SetVelocity({3, 0});
+    EXPECT_EQ(body.velocity(), (Vec2{3, 0}));
+    world->RunFor(1);
+    EXPECT_NEAR(world->FindObject("Puck")->position().x, 3, 0.1f);
+}
