@@ -1,14 +1,10 @@
 #include "engine/Analytics.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/Files.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -25,30 +21,6 @@ const char* StatusName(ProgressionStatus status) {
             return "fail";
     }
     return "";
-}
-
-// Appends one line with a single write, flushed to disk before returning. Empty on success,
-// otherwise what went wrong.
-std::string AppendLine(const std::string& path, const std::string& line) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
-    std::string error;
-    size_t done = 0;
-    while (done < line.size()) {
-        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::string("cannot write: ") + std::strerror(errno);
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (error.empty() && ::fsync(fd) != 0) error = std::string("cannot flush: ") + std::strerror(errno);
-    if (::close(fd) != 0 && error.empty()) error = std::string("cannot close: ") + std::strerror(errno);
-    return error;
 }
 
 }  // namespace
@@ -75,7 +47,7 @@ void Analytics::Send(AnalyticsEvent event) {
     line["name"] = event.name;
     // A name that is not valid UTF-8 is written with replacement characters, not dropped.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    if (std::string error = AppendLine(path, text); !error.empty())
+    if (std::string error = Files::AppendText(path, text); !error.empty())
         world().log().Error("analytics event " + event.name + " not written to " + path + ": " + error);
 }
 

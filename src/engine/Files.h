@@ -14,6 +14,9 @@ public:
     // flushed to disk and then renamed over the target, so a crash never leaves half a file.
     // Returns an empty string on success, otherwise what went wrong.
     static std::string WriteTextAtomic(const std::string& path, const std::string& text);
+    // Adds the text at the end of the file (made, with its folder, when missing) in one write,
+    // flushed to disk before returning. Empty on success, otherwise what went wrong.
+    static std::string AppendText(const std::string& path, const std::string& text);
 };
 
 }  // namespace engine
