@@ -60,7 +60,9 @@ void Animator::Play(std::string_view state, int /*layer*/, float normalizedTime)
             break;
         }
     if (index == clips.size()) {
-        log().Error("animator on " + gameObject().name() + ": no state named " + std::string(state));
+        // Transitions ask for their state every frame: one line per name is enough.
+        if (refused_.emplace(state).second)
+            log().Error("animator on " + gameObject().name() + ": no state named " + std::string(state));
         return;
     }
     const AnimationClip& clip = clips[index];

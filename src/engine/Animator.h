@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ private:
     std::vector<Ref<GameObject>> targets_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, bool, std::less<>> bools_;
+    // State names asked for that have no clip, already reported.
+    std::set<std::string, std::less<>> refused_;
 };
 
 }  // namespace engine

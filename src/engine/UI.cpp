@@ -16,6 +16,13 @@ namespace engine {
 
 namespace {
 
+// The slider the pointer drags on this control: a value slider that is no switch and no
+// button's part.
+Slider* PointerSlider(const GameObject& o) {
+    Slider* s = o.GetActiveComponent<Slider>();
+    return s && !s->isSwitch() && !o.GetActiveComponent<Button>() ? s : nullptr;
+}
+
 bool TakesPresses(const GameObject& o) {
     if (o.GetActiveComponent<Button>() || o.GetActiveComponent<Slider>() || o.GetActiveComponent<TextInput>())
         return true;
@@ -177,9 +184,7 @@ bool UI::OnScreenPointerDown(Vec2 screen) {
     Focus(hit ? hit->GetActiveComponent<TextInput>() : nullptr);
     pressed_ = hit;
     if (!hit) return false;
-    if (Slider* s = hit->GetActiveComponent<Slider>();
-        s && !s->isSwitch() && !hit->GetActiveComponent<Button>())
-        SetFromPointer(*s, screen);
+    if (Slider* s = PointerSlider(*hit)) SetFromPointer(*s, screen);
     return true;
 }
 
@@ -187,8 +192,7 @@ void UI::OnScreenPointerMove(Vec2 screen, bool held) {
     if (!held) return;
     GameObject* o = pressed_.get();
     if (!o || !o->activeInHierarchy()) return;
-    if (Slider* s = o->GetActiveComponent<Slider>(); s && !s->isSwitch() && !o->GetActiveComponent<Button>())
-        SetFromPointer(*s, screen);
+    if (Slider* s = PointerSlider(*o)) SetFromPointer(*s, screen);
 }
 
 void UI::OnScreenPointerUp(Vec2 screen) {

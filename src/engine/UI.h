@@ -34,6 +34,8 @@ public:
     GameObject* ControlAt(Vec2 screen) const;
     // Places every canvas and rect again from its anchors.
     void LayoutAll();
+    // The same for the canvases and rects of one object and everything under it.
+    static void PlaceTree(GameObject& object);
 
     // The field that typed text goes to; nullptr when none (or it went inactive).
     TextInput* focused() const;
@@ -63,7 +65,6 @@ public:
 private:
     // Lays out again when the screen size has changed since the last look.
     void CheckScreen();
-    static void PlaceTree(GameObject& object);
     std::vector<GameObject*> NamedObjects(std::string_view name) const;
     void SetFromPointer(Slider& slider, Vec2 screen);
 

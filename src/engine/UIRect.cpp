@@ -24,13 +24,6 @@ Rect ContainerRect(const GameObject* object, const World& world) {
     return {0, 0, static_cast<float>(world.screen().width), static_cast<float>(world.screen().height)};
 }
 
-void PlaceTree(GameObject& object) {
-    if (auto* r = object.GetComponent<UIRect>())
-        r->MarkDirty();
-    else
-        for (auto& child : object.children()) PlaceTree(*child);
-}
-
 }  // namespace
 
 Vec2 UIRect::size() const {
@@ -63,7 +56,7 @@ Rect UIRect::rect() const {
 
 void UIRect::MarkDirty() {
     Place();
-    for (auto& child : gameObject().children()) PlaceTree(*child);
+    for (auto& child : gameObject().children()) UI::PlaceTree(*child);
 }
 
 void UIRect::OnCreate() {

@@ -117,6 +117,12 @@ TEST_F(AnimatorTest, UnknownStateIsAnErrorLineAndChangesNothing) {
     EXPECT_TRUE(animator->GetBool("Open"));
     EXPECT_FLOAT_EQ(animator->GetFloat("Never"), 0.0f);
     EXPECT_FALSE(animator->GetBool("Never"));
+
+    // A transition to it asks again every frame; the log says so once.
+    animator->transitions = {{"Open", 0.5f, "Nope"}};
+    Frame(5);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(animator->currentState(), "Progress");
 }
 
 TEST(AnimatorTransitions, ParametersPickTheStateFirstMatchFirst) {
