@@ -39,7 +39,7 @@ std::string Analytics::logPath() const {
 }
 
 void Analytics::Send(AnalyticsEvent event) {
-    events_.push_back(event);
+    events_.Add(event);
     std::string path = logPath();
     if (path.empty()) return;
     nlohmann::ordered_json line = {{"time", static_cast<int64_t>(std::time(nullptr))}, {"kind", event.kind}};

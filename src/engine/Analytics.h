@@ -6,6 +6,7 @@
 
 #include "engine/AnalyticsEvent.h"
 #include "engine/ProgressionStatus.h"
+#include "engine/RecentRecords.h"
 #include "engine/Service.h"
 
 namespace engine {
@@ -25,8 +26,8 @@ public:
     void Progression(ProgressionStatus status, std::string_view name);
     void Design(std::string_view name);
 
-    const std::vector<AnalyticsEvent>& events() const { return events_; }
-    void ClearEvents() { events_.clear(); }
+    const std::vector<AnalyticsEvent>& events() const { return events_.items(); }
+    void ClearEvents() { events_.Clear(); }
     // The event log file; empty when the world has no data folder.
     std::string logPath() const;
 
@@ -34,7 +35,7 @@ private:
     void Send(AnalyticsEvent event);
 
     int initializeCount_ = 0;
-    std::vector<AnalyticsEvent> events_;
+    RecentRecords<AnalyticsEvent> events_;
 };
 
 }  // namespace engine

@@ -22,7 +22,7 @@ void Audio::Play(const Clip& clip, float volume) {
         return;
     }
     float effective = std::clamp(volume, 0.0f, 1.0f) * masterVolume_;
-    plays_.push_back({clip->name, effective});
+    plays_.Add({clip->name, effective});
     if (backend_) backend_->Play(*clip, effective);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/AudioBackend.h"
 #include "engine/AudioClip.h"
 #include "engine/PlayRecord.h"
+#include "engine/RecentRecords.h"
 #include "engine/Service.h"
 
 namespace engine {
@@ -25,13 +26,13 @@ public:
     // clip plays nothing.
     void Play(const Clip& clip, float volume);
 
-    const std::vector<PlayRecord>& plays() const { return plays_; }
-    void ClearPlays() { plays_.clear(); }
+    const std::vector<PlayRecord>& plays() const { return plays_.items(); }
+    void ClearPlays() { plays_.Clear(); }
     void SetBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 
 private:
     float masterVolume_ = 1;
-    std::vector<PlayRecord> plays_;
+    RecentRecords<PlayRecord> plays_;
     std::unique_ptr<AudioBackend> backend_;
 };
 

@@ -11,7 +11,7 @@ void Haptics::Pulse(HapticKind kind) {
         world().log().Error("haptic pulse refused: unknown kind " + std::to_string(static_cast<int>(kind)));
         return;
     }
-    pulses_.push_back(kind);
+    pulses_.Add(kind);
     if (backend_) backend_(kind);
 }
 

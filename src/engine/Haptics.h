@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/HapticKind.h"
+#include "engine/RecentRecords.h"
 #include "engine/Service.h"
 
 namespace engine {
@@ -20,12 +21,12 @@ public:
     // with an error line.
     void Pulse(HapticKind kind);
 
-    const std::vector<HapticKind>& pulses() const { return pulses_; }
-    void ClearPulses() { pulses_.clear(); }
+    const std::vector<HapticKind>& pulses() const { return pulses_.items(); }
+    void ClearPulses() { pulses_.Clear(); }
     void SetBackend(Backend backend) { backend_ = std::move(backend); }
 
 private:
-    std::vector<HapticKind> pulses_;
+    RecentRecords<HapticKind> pulses_;
     Backend backend_;
 };
 

@@ -182,4 +182,11 @@ TEST_F(ServicesTest, HapticPulsesAreRecordedAndHandedToTheDevice) {
     EXPECT_STREQ(HapticKindName(HapticKind::RigidImpact), "rigid_impact");
     haptics.ClearPulses();
     EXPECT_TRUE(haptics.pulses().empty());
+
+    // A long run keeps only the latest records, the last one among them.
+    for (size_t i = 0; i < 5 * RecentRecords<HapticKind>::kKept; ++i) haptics.Pulse(HapticKind::Selection);
+    haptics.Pulse(HapticKind::Failure);
+    EXPECT_LE(haptics.pulses().size(), 2 * RecentRecords<HapticKind>::kKept);
+    EXPECT_GE(haptics.pulses().size(), RecentRecords<HapticKind>::kKept);
+    EXPECT_EQ(haptics.pulses().back(), HapticKind::Failure);
 }
