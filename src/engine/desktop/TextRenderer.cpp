@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/RichText.h"
 #include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
-#include "engine/RichText.h"
 
 namespace engine {
 
