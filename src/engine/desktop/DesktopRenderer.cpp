@@ -182,6 +182,21 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     // pictures built of other shapes come here too.
     void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
     void DrawBackdrop(const Rect& visible);
+    // Clears what lies outside the game area: inside it, the backdrop or a background that
+    // covers the screen paints every pixel, so clearing it too would only cost a pass over
+    // the whole output. The area's outermost pixels are cleared too, where an edge may fall
+    // between pixels.
+    void ClearBars(int ow, int oh) {
+        const Rect a = list.view().outputArea();
+        const int x0 = std::clamp(static_cast<int>(std::ceil(a.x)) + 1, 0, ow);
+        const int y0 = std::clamp(static_cast<int>(std::ceil(a.y)) + 1, 0, oh);
+        const int x1 = std::clamp(static_cast<int>(std::floor(a.x + a.w)) - 1, x0, ow);
+        const int y1 = std::clamp(static_cast<int>(std::floor(a.y + a.h)) - 1, y0, oh);
+        const SDL_Rect bars[4] = {
+            {0, 0, ow, y0}, {0, y1, ow, oh - y1}, {0, y0, x0, y1 - y0}, {x1, y0, ow - x1, y1 - y0}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+    }
     // Whether the held pointer is on this control and was pressed there: a release now
     // would click it.
     static bool Pressed(World& world, const GameObject& o, const Rect& r) {
@@ -241,8 +256,11 @@ void DesktopRenderer::Impl::Draw(World& world) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
                            255);
-    SDL_RenderClear(renderer);
-    if (!(list.view().scale > 0)) return;
+    if (!(list.view().scale > 0)) {
+        SDL_RenderClear(renderer);
+        return;
+    }
+    ClearBars(ow, oh);
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     // Nothing of the game spills over into the bars.
     list.SetClip(&full);
@@ -269,8 +287,7 @@ void DesktopRenderer::Impl::DrawBackdrop(const Rect& visible) {
     if (shapes && shapes->backdrop())
         Draw(frame, *shapes->backdrop(), {1, 1, 1, 1}, 0);
     else
-        ShapeRegistry::Paint(nullptr, list, frame, SpriteAsset{"Backdrop", "", kBackdrop}, {1, 1, 1, 1}, now,
-                             0, *this);
+        list.FillOutputRect(OutputRect(visible), kBackdrop);
 }
 
 void DesktopRenderer::Impl::DrawSprites(World& world) {

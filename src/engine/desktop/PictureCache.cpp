@@ -70,7 +70,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
     painter_.Flush();
     SDL_SetRenderTarget(renderer_, previous);
-    bool opaque = art.opaque && sprite.color.a >= 1;
+    const bool opaque = art.opaque && sprite.color.a >= 1;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return Picture{texture, w, h, pad, frame_};
@@ -126,17 +126,18 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         return;
     }
     use->used = frame_;
-    const float kx = frame.w * scale / static_cast<float>(use->w),
-                ky = frame.h * scale / static_cast<float>(use->h);
     const Vec2 c = list.view().ToOutput(frame.At(frame.w * 0.5f, frame.h * 0.5f));
-    const float dw = static_cast<float>(use->w + 2 * use->pad) * kx,
-                dh = static_cast<float>(use->h + 2 * use->pad) * ky;
-    Rect dst{c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     const float degrees = -std::atan2(frame.ex.y, frame.ex.x) / kDegToRad;
-    // Shown at its own size, a picture lands on whole pixels and stays sharp.
+    const float tw = static_cast<float>(use->w + 2 * use->pad), th = static_cast<float>(use->h + 2 * use->pad);
+    Rect dst;
     if (use->w == w && use->h == h && std::abs(degrees) < 0.01f) {
-        dst.x = std::round(dst.x);
-        dst.y = std::round(dst.y);
+        // Shown at its own size, a picture lands on whole pixels at exactly its size: it stays
+        // sharp and is copied, not stretched (a size a hair off, 195.99998 for 196, would be).
+        dst = {std::round(c.x - tw * 0.5f), std::round(c.y - th * 0.5f), tw, th};
+    } else {
+        const float dw = tw * frame.w * scale / static_cast<float>(use->w),
+                    dh = th * frame.h * scale / static_cast<float>(use->h);
+        dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
     list.Texture(use->texture, dst, {1, 1, 1, col.a}, degrees);
 }
