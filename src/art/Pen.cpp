@@ -109,6 +109,17 @@ void Pen::Mesh(const std::vector<Vec2>& local, const std::vector<Color>& colors,
 
 float Pen::pixel() const { return list_.pixel(); }
 
+float Pen::SnapX(float x) const {
+    const float out = list_.view().ToOutput(frame_.At(x, 0)).x;
+    return x + (std::round(out) - out) * pixel();
+}
+
+float Pen::SnapY(float y) const {
+    // Output y grows downwards.
+    const float out = list_.view().ToOutput(frame_.At(0, y)).y;
+    return y - (std::round(out) - out) * pixel();
+}
+
 void Pen::Map(const std::vector<Vec2>& local) {
     points_.resize(local.size());
     for (size_t i = 0; i < local.size(); ++i) points_[i] = frame_.At(local[i]);

@@ -45,6 +45,10 @@ public:
               const std::vector<int>& indices);
     // Output pixels in local units.
     float pixel() const;
+    // The local coordinate nearest to `x` (`y`) whose point lies on an edge between output
+    // pixels, for an upright frame: pictures placed there meet without a gap or an overlap.
+    float SnapX(float x) const;
+    float SnapY(float y) const;
 
 private:
     void Map(const std::vector<engine::Vec2>& local);

@@ -88,11 +88,13 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         return;
     }
     const int w = static_cast<int>(fw), h = static_cast<int>(fh);
-    // One picture per shape, colour, symbol and proportions; its alpha is applied when drawn.
+    // One picture per shape, colour, symbol and proportions; its alpha is applied when drawn
+    // unless the shape keeps it.
     const int proportion = static_cast<int>(std::lround(std::log(frame.w / frame.h) * 24));
     std::string key = sprite.shape + '|' + std::to_string(sprite.symbol) + '|' +
                       std::to_string(Channel(col.r)) + ',' + std::to_string(Channel(col.g)) + ',' +
                       std::to_string(Channel(col.b)) + '|' + std::to_string(proportion);
+    if (art.keepsAlpha) key += '|' + std::to_string(Channel(col.a));
     std::vector<Picture>& sizes = pictures_[key];
     Picture* use = nullptr;
     float best = kNearRatio;
@@ -113,9 +115,9 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     if (!exact &&
         (!use || ++asked_[key + '#' + std::to_string(w) + 'x' + std::to_string(h)] >= kAsksBeforeRender)) {
         list.Flush();
-        SpriteAsset opaque = sprite;
-        opaque.color = {col.r, col.g, col.b, 1};
-        if (auto made = Render(frame, opaque, art, shapes, scale, w, h)) {
+        SpriteAsset painted = sprite;
+        painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
+        if (auto made = Render(frame, painted, art, shapes, scale, w, h)) {
             sizes.push_back(*made);
             use = &sizes.back();
         }
@@ -128,7 +130,8 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     use->used = frame_;
     const Vec2 c = list.view().ToOutput(frame.At(frame.w * 0.5f, frame.h * 0.5f));
     const float degrees = -std::atan2(frame.ex.y, frame.ex.x) / kDegToRad;
-    const float tw = static_cast<float>(use->w + 2 * use->pad), th = static_cast<float>(use->h + 2 * use->pad);
+    const float tw = static_cast<float>(use->w + 2 * use->pad),
+                th = static_cast<float>(use->h + 2 * use->pad);
     Rect dst;
     if (use->w == w && use->h == h && std::abs(degrees) < 0.01f) {
         // Shown at its own size, a picture lands on whole pixels at exactly its size: it stays
@@ -139,7 +142,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                     dh = th * frame.h * scale / static_cast<float>(use->h);
         dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
-    list.Texture(use->texture, dst, {1, 1, 1, col.a}, degrees);
+    list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, degrees);
 }
 
 void PictureCache::EndFrame() {
