@@ -22,6 +22,18 @@ constexpr int kMaxSide = 4096;
 
 }  // namespace
 
+size_t PictureCache::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<std::string>()(k.shape);
+    for (uint64_t v : {static_cast<uint64_t>(static_cast<uint32_t>(k.symbol)), static_cast<uint64_t>(k.color),
+                       static_cast<uint64_t>(static_cast<uint32_t>(k.proportion))})
+        h = (h ^ v) * 0x100000001b3ull;
+    return h;
+}
+
+size_t PictureCache::AskedHash::operator()(const Asked& a) const {
+    return (KeyHash()(a.key) ^ static_cast<size_t>(a.w) << 20 ^ static_cast<size_t>(a.h)) * 0x100000001b3ull;
+}
+
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer), painter_(renderer) {
     SDL_RendererInfo info{};
     works_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
@@ -91,10 +103,11 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     // One picture per shape, colour, symbol and proportions; its alpha is applied when drawn
     // unless the shape keeps it.
     const int proportion = static_cast<int>(std::lround(std::log(frame.w / frame.h) * 24));
-    std::string key = sprite.shape + '|' + std::to_string(sprite.symbol) + '|' +
-                      std::to_string(Channel(col.r)) + ',' + std::to_string(Channel(col.g)) + ',' +
-                      std::to_string(Channel(col.b)) + '|' + std::to_string(proportion);
-    if (art.keepsAlpha) key += '|' + std::to_string(Channel(col.a));
+    const uint32_t alpha = art.keepsAlpha ? Channel(col.a) : 0;
+    const Key key{sprite.shape, sprite.symbol,
+                  alpha << 24 | static_cast<uint32_t>(Channel(col.r)) << 16 |
+                      static_cast<uint32_t>(Channel(col.g)) << 8 | Channel(col.b),
+                  proportion};
     std::vector<Picture>& sizes = pictures_[key];
     Picture* use = nullptr;
     float best = kNearRatio;
@@ -112,8 +125,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         }
     }
     const bool exact = use && use->w == w && use->h == h;
-    if (!exact &&
-        (!use || ++asked_[key + '#' + std::to_string(w) + 'x' + std::to_string(h)] >= kAsksBeforeRender)) {
+    if (!exact && (!use || ++asked_[{key, w, h}] >= kAsksBeforeRender)) {
         list.Flush();
         SpriteAsset painted = sprite;
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
