@@ -47,15 +47,30 @@ void Burst(Pen& pen, const ArtFrame& f, Color col, int symbol) {
     pen.Fill(pen.RoundRect(0, 0, f.w, f.h, r), col);
 }
 
-// A spark pointing along its direction, about the frame's centre.
-void Spark(Pen& pen, const ArtFrame& f, Color col, int symbol) {
-    const int turn = ((symbol % kSparkTurns) + kSparkTurns) % kSparkTurns;
+// A spark's outline about the point it flies at, for its symbol: a diamond pointing along
+// one of kSparkTurns directions, of one of kSparkSizes sizes (`unit` to a cell).
+std::vector<Vec2> SparkOutline(int symbol, float unit) {
+    const int turn = ((symbol / kSparkSizes) % kSparkTurns + kSparkTurns) % kSparkTurns;
+    const int sizeClass = ((symbol % kSparkSizes) + kSparkSizes) % kSparkSizes;
     const float angle = kTwoPi * static_cast<float>(turn) / kSparkTurns;
-    const float size = std::min(f.w, f.h) / 4.8f;
-    const Vec2 at{f.w * 0.5f, f.h * 0.5f}, dir{std::cos(angle), std::sin(angle)}, side{-dir.y, dir.x};
-    pen.Fill(
-        {at + dir * (size * 2.4f), at + side * (size * 0.5f), at - dir * size, at - side * (size * 0.5f)},
-        col);
+    const float size = SparkSize(sizeClass) * unit;
+    const Vec2 dir{std::cos(angle), std::sin(angle)}, side{-dir.y, dir.x};
+    return {dir * (size * 2.4f), side * (size * 0.5f), dir * -size, side * (size * -0.5f)};
+}
+
+// The corner of the outline's bounding box, below and left of the point it flies at.
+Vec2 LowerLeft(const std::vector<Vec2>& outline) {
+    Vec2 low = outline[0];
+    for (Vec2 p : outline) low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    return low;
+}
+
+// A spark over a frame that just holds it.
+void Spark(Pen& pen, const ArtFrame& f, Color col, int symbol) {
+    std::vector<Vec2> outline = SparkOutline(symbol, f.unit);
+    const Vec2 low = LowerLeft(outline);
+    for (Vec2& p : outline) p = p - low;
+    pen.Fill(outline, col);
 }
 
 void Twinkle(Pen& pen, const ArtFrame& f, Color col) {
