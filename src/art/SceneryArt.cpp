@@ -56,6 +56,7 @@ void SceneryArt::Register(engine::ShapeRegistry& shapes) {
         Pen pen(c.list, c.frame);
         Panel(pen, c.frame, c.color);
     };
+    panel.holdsStill = true;
     shapes.Add("panel", panel);
 
     ShapeArt circle;

@@ -35,7 +35,7 @@ constexpr float kBand = 0.6f;
 // The back strip's lowest point under the surface, where it has faded out.
 constexpr float kBackDepth = 0.35f;
 // Strips reach this far above the surface, clear of the highest crest.
-constexpr float kStripTop = 0.3f;
+constexpr float kStripTop = 0.2f;
 
 // The waves' shape along x (units), about -1 .. 1; it repeats every kPeriod units.
 float Profile(float x) {

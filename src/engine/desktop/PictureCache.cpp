@@ -37,6 +37,12 @@ size_t PictureCache::AskedHash::operator()(const Asked& a) const {
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer), painter_(renderer) {
     SDL_RendererInfo info{};
     works_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // Opaque pictures in the window's own format are copied to it, not converted pixel by pixel.
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    opaqueFormat_ = SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format)
+                        ? format
+                        : Uint32{SDL_PIXELFORMAT_ARGB8888};
 }
 
 PictureCache::~PictureCache() {
@@ -51,8 +57,10 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
                     (art.overhang > 0 ? 2 : 0);
     const int tw = w + 2 * pad, th = h + 2 * pad;
     if (tw > kMaxSide || th > kMaxSide) return std::nullopt;
+    const bool opaque = art.opaque && sprite.color.a >= 1;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        SDL_CreateTexture(renderer_, opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                          SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!texture) return std::nullopt;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, texture) != 0) {
@@ -82,7 +90,6 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
     painter_.Flush();
     SDL_SetRenderTarget(renderer_, previous);
-    const bool opaque = art.opaque && sprite.color.a >= 1;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return Picture{texture, w, h, pad, frame_};

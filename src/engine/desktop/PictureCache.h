@@ -73,6 +73,7 @@ private:
     SDL_Renderer* renderer_;
     DrawList painter_;
     bool works_ = false;
+    uint32_t opaqueFormat_ = 0;
     // Sizes of one picture (shape, colour, symbol, proportions) by its key.
     std::unordered_map<Key, std::vector<Picture>, KeyHash> pictures_;
     // How often a size nobody has rendered yet was asked for.
