@@ -235,6 +235,9 @@ int DesktopGame::Run() {
         bool running = true;
         while (running && SDL_PollEvent(&e)) running = m.Apply(e);
         if (!running) break;
+        // A window exposed, shown again after being minimised or resized shows its picture at
+        // once, not when the next frame is due: until then it would stand blank.
+        if (m.redraw && m.driver->visible()) m.Draw(m.driver->paused());
         if (m.driver->paused()) continue;
 
         const bool vsyncPaces = m.VsyncPaces();
