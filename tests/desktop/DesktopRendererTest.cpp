@@ -218,3 +218,23 @@ TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare)
         }
     }
 }
+
+TEST_F(DesktopRendererTest, AFrameLeavesNothingOfTheLastOneInTheBarsOrTheGameArea) {
+    // A wider output than the game: bars left and right. Only the bars are cleared; every
+    // pixel of the game area must still be painted afresh.
+    OffscreenRenderer wide(700, 960);
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {100, 100});
+    });
+    Frame();
+    wide.Render(*world);
+    Load(AddCamera);
+    Frame();
+    wide.Render(*world);
+    const Rect area = wide.view().outputArea();
+    for (int y : {0, 480, 959})
+        for (int x : {0, static_cast<int>(area.x) - 1, static_cast<int>(area.x), 350,
+                      static_cast<int>(area.x + area.w) - 1, static_cast<int>(area.x + area.w), 699})
+            EXPECT_FALSE(IsRed(wide.PixelAt(x, y))) << x << "," << y;
+}
