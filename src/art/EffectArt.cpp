@@ -152,27 +152,14 @@ void EffectArt::Register(engine::ShapeRegistry& shapes) {
     shapes.Add("explosion", explosion);
 
     // The explosion's parts, kept and faded; a symbol tells apart the steps of a size.
-    ShapeArt burst;
-    burst.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Burst(pen, c.frame, c.color, c.sprite.symbol);
-    };
-    burst.holdsStill = true;
+    ShapeArt burst =
+        Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Burst(pen, c.frame, c.color, c.sprite.symbol); });
     shapes.Add("burst", burst);
-    ShapeArt spark;
-    spark.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Spark(pen, c.frame, c.color, c.sprite.symbol);
-    };
-    spark.holdsStill = true;
+    ShapeArt spark =
+        Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Spark(pen, c.frame, c.color, c.sprite.symbol); });
     spark.overhang = 0;
     shapes.Add("spark", spark);
-    ShapeArt twinkle;
-    twinkle.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Twinkle(pen, c.frame, c.color);
-    };
-    twinkle.holdsStill = true;
+    ShapeArt twinkle = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Twinkle(pen, c.frame, c.color); });
     twinkle.overhang = 0;
     shapes.Add("twinkle", twinkle);
 }

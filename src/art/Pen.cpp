@@ -11,6 +11,16 @@ using engine::Color;
 using engine::kPi;
 using engine::Vec2;
 
+engine::ShapeArt Pen::Kept(Painter paint) {
+    engine::ShapeArt art;
+    art.paint = [paint](const engine::ShapeArt::Call& c) {
+        Pen pen(c.list, c.frame);
+        paint(pen, c);
+    };
+    art.holdsStill = true;
+    return art;
+}
+
 int Pen::Steps(float radius, float span) const {
     float r = std::max(radius * list_.view().scale, 0.5f);
     float step = 2 * std::acos(std::max(1 - 0.25f / r, -1.0f));

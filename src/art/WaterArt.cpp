@@ -187,30 +187,24 @@ void WaterArt::Register(engine::ShapeRegistry& shapes) {
     shapes.Add("water", water);
 
     // The water's parts: kept, each painted once, then moved and faded.
-    auto part = [&](const char* name, void (*paint)(Pen&, const ArtFrame&, Color), bool keepsAlpha,
-                    float overhang) {
-        ShapeArt art;
-        art.paint = [paint](const ShapeArt::Call& c) {
-            Pen pen(c.list, c.frame);
-            paint(pen, c.frame, c.color);
-        };
-        art.holdsStill = true;
+    auto part = [&](const char* name, Pen::Painter paint, bool keepsAlpha, float overhang) {
+        ShapeArt art = Pen::Kept(paint);
         art.keepsAlpha = keepsAlpha;
         art.overhang = overhang;
         shapes.Add(name, art);
     };
-    part("water-back", Back, true, 0);
-    part("water-front", Front, true, 0);
-    part("water-body", Body, true, 0);
-    part("water-glint", Glint, false, 0.03f);
-    part("water-ring", Ring, false, 0.03f);
+    part(
+        "water-back", [](Pen& pen, const ShapeArt::Call& c) { Back(pen, c.frame, c.color); }, true, 0);
+    part(
+        "water-front", [](Pen& pen, const ShapeArt::Call& c) { Front(pen, c.frame, c.color); }, true, 0);
+    part(
+        "water-body", [](Pen& pen, const ShapeArt::Call& c) { Body(pen, c.frame, c.color); }, true, 0);
+    part(
+        "water-glint", [](Pen& pen, const ShapeArt::Call& c) { Glint(pen, c.frame, c.color); }, false, 0.03f);
+    part(
+        "water-ring", [](Pen& pen, const ShapeArt::Call& c) { Ring(pen, c.frame, c.color); }, false, 0.03f);
 
-    ShapeArt bubble;
-    bubble.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Bubble(pen, c.frame, c.color);
-    };
-    bubble.holdsStill = true;
+    ShapeArt bubble = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Bubble(pen, c.frame, c.color); });
     bubble.backing = [](Color color) { return Fade(Lift(color, 0.65f), 0); };
     shapes.Add("bubble", bubble);
 }
