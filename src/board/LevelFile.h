@@ -17,6 +17,8 @@ struct LevelEntry {
     int width = 0;
     int row = 0;
     int color = 0;
+
+    bool operator==(const LevelEntry&) const = default;
 };
 
 // A level file as read: its row count and its valid group entries in file order.
