@@ -84,11 +84,11 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         .BindOperation(target, "PlayLevel");
     TextButton(w, bar, "NewButton", {0.5f, 1}, {135, -65}, {240, 100}, "New")
         .BindOperation(target, "NewLevel");
-    editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {405, -65}, {240, 100}, "", 36);
-    UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -200}, {1060, 150},
-                    "Drag across a row: merge.  Click a group (an opened one twice): pick it.\n"
+    editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {1040, 60}, "", 36);
+    UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
+                    "Drag across a row: merge.  Click a group: pick it (an opened one: twice).\n"
                     "W A S D: move the picked group.  Space: place it.  R: reset its row.",
-                    32, kHint);
+                    28, kHint);
 }
 
 void Confirm(engine::World& w, EditorController& editor) {
