@@ -36,6 +36,11 @@ struct LevelFile {
     static std::optional<LevelFile> Read(std::string_view text, const std::string& fileName,
                                          engine::Log& log);
 
+    // The asset path of level file `index`: "LevelsData/Level{index}".
+    static std::string AssetPath(int index);
+    // The parts of `text` between the separators; one part more than there are separators.
+    static std::vector<std::string_view> Split(std::string_view text, char separator);
+
     // A whole decimal number as the standard integer parser reads it: white space around, an
     // optional sign, digits, nothing else; none otherwise or when it leaves 32 bits.
     static std::optional<int> ParseInt(std::string_view text);

@@ -36,17 +36,6 @@ std::string Shortest(float v) {
     return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find(sep, start);
-        out.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) return out;
-        start = p + 1;
-    }
-}
-
 // The board column of a block: its group's column plus its place in the group.
 int BlockColumn(const VLBlockGroup& group, const VLBlock& block) {
     return static_cast<int>(
@@ -113,7 +102,7 @@ void EditorController::EditLevel() {
     level = *n;
     VLGrid* grid = VLGrid::Instance.get();
     if (!grid) return Report("editor: no board in the scene", true);
-    std::string path = "LevelsData/Level" + std::to_string(level);
+    std::string path = LevelFile::AssetPath(level);
     std::optional<std::string> text = assets().LoadText(path);
     std::optional<LevelFile> file;
     if (text) file = LevelFile::Read(*text, path, log());
@@ -179,7 +168,8 @@ std::string EditorController::BuildExport(std::vector<LevelEntry>& entries) {
     }
     // A first entry that was not at list position 0 of row 0 leaves a leading empty item,
     // which the game's reader skips.
-    std::vector<std::string> items = SplitAt(text, '=');
+    std::vector<std::string> items;
+    for (std::string_view item : LevelFile::Split(text, '=')) items.emplace_back(item);
     items.push_back(std::to_string(rowCount));
     return JsonHelper::ToJson(items);
 }
