@@ -27,6 +27,7 @@ public:
     void Design(std::string_view name);
 
     const std::vector<AnalyticsEvent>& events() const { return events_.items(); }
+    const RecentRecords<AnalyticsEvent>& eventsRecords() const { return events_; }
     void ClearEvents() { events_.Clear(); }
     // The event log file; empty when the world has no data folder.
     std::string logPath() const;
