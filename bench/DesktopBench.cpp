@@ -90,9 +90,9 @@ void BM_DesktopDraw(benchmark::State& state) { RunFrames(state, false); }
 void BM_ReferenceFrame(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SDL_Texture* tile = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                     SDL_TEXTUREACCESS_STATIC, 196, 76)
-                                 : nullptr;
+    SDL_Texture* tile =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 196, 76)
+                 : nullptr;
     if (!tile) {
         state.SkipWithError(SDL_GetError());
         if (renderer) SDL_DestroyRenderer(renderer);
