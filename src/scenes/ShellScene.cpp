@@ -43,7 +43,7 @@ constexpr const char* kList = "\u2630";
 constexpr const char* kCross = "\u2715";
 constexpr const char* kTick = "\u2714";
 constexpr const char* kNote = "\u266B";
-constexpr const char* kBuzz = "\u2706";
+constexpr const char* kBuzz = "\u2768\u25AE\u2769";
 constexpr const char* kStars = "\u2605\u2605\u2605\u2605\u2605";
 
 engine::AnimKey Key(float t, float a, float b = 0, float c = 0, float d = 0) { return {t, {a, b, c, d}}; }
@@ -110,10 +110,10 @@ engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
 }
 
 // A row of the settings panel: an icon and a name on the left, a switch on the right.
-void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
-               VLSettings::Setting setting) {
-    UiBuilder::Text(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {110, 110}, icon, 76,
-                    kSoftInk);
+void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, float iconSize,
+               const char* caption, float y, VLSettings::Setting setting) {
+    UiBuilder::Text(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {130, 110}, icon,
+                    iconSize, kSoftInk);
     auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
                                  caption, 66, kInk);
     text.align = engine::Label::Align::Left;
@@ -130,11 +130,11 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
 }
 
 void BuildSettings(World& w, UIManager& ui) {
-    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 940}, "SettingsIntro", "SettingsOutro");
+    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 820}, "SettingsIntro", "SettingsOutro");
     UiBuilder::Text(w, o.panel, "SettingsTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>SETTINGS</b>", 80);
-    SwitchRow(w, o.panel, "SoundSwitch", kNote, "Sound", -300, VLSettings::Setting::SoundFX);
-    SwitchRow(w, o.panel, "VibrationSwitch", kBuzz, "Vibrations", -470, VLSettings::Setting::Vibrations);
-    MakeButton(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 150}, {560, 140}, kCalm, "\u2605  Rate us", 60, ui,
+    SwitchRow(w, o.panel, "SoundSwitch", kNote, 76, "Sound", -300, VLSettings::Setting::SoundFX);
+    SwitchRow(w, o.panel, "VibrationSwitch", kBuzz, 54, "Vibrations", -470, VLSettings::Setting::Vibrations);
+    MakeButton(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 130}, {560, 140}, kCalm, "\u2605  Rate us", 60, ui,
                "ShowRateUsScreen");
     CloseButton(w, o.panel, "SettingsCloseButton", ui, "HideSettingsScreen");
     ui.settingsScreen = o.root;
@@ -144,14 +144,14 @@ void BuildLevelSelector(World& w, UIManager& ui) {
     constexpr int kColumns = 5, kRows = 4;
     constexpr float kTile = 130, kGap = 22;
     Overlay o = MakeOverlay(w, "LevelSelector", 40, {860, 1000}, "Intro", "Outro");
-    UiBuilder::Text(w, o.panel, "LevelSelectorTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>LEVELS</b>", 80);
+    UiBuilder::Text(w, o.panel, "LevelSelectorTitle", {0.5f, 1}, {0, -100}, {560, 120}, "<b>LEVELS</b>", 80);
     auto& view = o.root.AddComponent<LevelSelectorView>();
     view.reachedColor = {0.25f, 0.62f, 0.45f, 1};
     view.currentColor = kAccent;
     for (int i = 0; i < kColumns * kRows; ++i) {
         const int column = i % kColumns, row = i / kColumns;
         const Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kTile + kGap),
-                      60 - (static_cast<float>(row) - (kRows - 1) / 2.0f) * (kTile + kGap)};
+                      40 - (static_cast<float>(row) - (kRows - 1) / 2.0f) * (kTile + kGap)};
         auto& tile = UiBuilder::Rect(w, o.panel, "LevelTile", {0.5f, 0.5f}, at, {kTile, kTile});
         auto& picture = tile.AddComponent<engine::Image>();
         picture.sprite = engine::MakeSprite("LevelTile", "panel");
