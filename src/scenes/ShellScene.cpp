@@ -65,7 +65,8 @@ std::vector<engine::AnimationClip> OverlayStates(const char* intro, const char* 
 }
 
 // A canvas over the game, hidden until shown: a shade that keeps every press from the
-// board behind it, and a panel in the middle.
+// board behind it, and a panel in the middle; with states named, an animator that opens and
+// closes it.
 struct Overlay {
     GameObject& root;
     GameObject& panel;
@@ -82,9 +83,11 @@ Overlay MakeOverlay(World& w, const char* name, int order, Vec2 panelSize, const
     face.sprite = engine::MakeSprite(std::string(name) + "Panel", "panel");
     face.color = kPanel;
     face.raycastTarget = true;
-    auto& animator = root.AddComponent<engine::Animator>();
-    animator.clips = OverlayStates(intro, outro);
-    animator.defaultState = intro;
+    if (intro && outro) {
+        auto& animator = root.AddComponent<engine::Animator>();
+        animator.clips = OverlayStates(intro, outro);
+        animator.defaultState = intro;
+    }
     return {root, panel};
 }
 
@@ -185,15 +188,9 @@ RateGame& BuildRatePrompt(World& w) {
     auto& rate = rateObject.AddComponent<RateGame>();
     rate.android_URL = "https://store.velloren.example/app/velloren";
     rate.iOS_URL = "https://store.velloren.example/app/velloren-ios";
-    auto& canvas = UiBuilder::Canvas(w, "RateAppCanvas", 30, false);
-    auto& shade = UiBuilder::Fill(w, canvas, "Shade").AddComponent<engine::Image>();
-    shade.color = kShade;
-    shade.raycastTarget = true;
-    auto& panel = UiBuilder::Rect(w, canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {860, 760});
-    auto& face = panel.AddComponent<engine::Image>();
-    face.sprite = engine::MakeSprite("RatePanel", "panel");
-    face.color = kPanel;
-    face.raycastTarget = true;
+    // The prompt is shown and put away at once.
+    Overlay o = MakeOverlay(w, "RateAppCanvas", 30, {860, 760}, nullptr, nullptr);
+    GameObject& panel = o.panel;
     UiBuilder::Text(w, panel, "RateStars", {0.5f, 1}, {0, -120}, {700, 130}, kStars, 100, kGold);
     UiBuilder::Text(w, panel, "RateText", {0.5f, 1}, {0, -270}, {800, 120}, "<b>Enjoying Velloren?</b>", 72);
     UiBuilder::Text(w, panel, "RateQuestion", {0.5f, 1}, {0, -390}, {760, 100}, "Tell others on the store.",
@@ -202,7 +199,7 @@ RateGame& BuildRatePrompt(World& w) {
                "RateUs");
     MakeButton(w, panel, "RateLaterButton", {0.5f, 0}, {190, 140}, {340, 140}, kQuiet, "Later", 64, rate,
                "RateLater");
-    rate.rateAppCanvas = canvas;
+    rate.rateAppCanvas = o.root;
     return rate;
 }
 
