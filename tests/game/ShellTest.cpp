@@ -268,6 +268,15 @@ TEST_F(ShellTest, RatingStoresTheAnswerOpensTheStorePageAndPutsThePromptAway) {
     EXPECT_FALSE(world->store().HasKey("AlreadyRated"));
     EXPECT_TRUE(world->Get<engine::Links>().opened().empty());
     EXPECT_FALSE(PromptShown());
+
+    // The rate-us screen's own rate button rates and closes it.
+    StartFresh();
+    Play("wait 5.1\ntap SettingsButton\ntap RateUsButton\ntap RateUsRateButton\nwait 0.6\n");
+    EXPECT_EQ(Stored("AlreadyRated"), 1);
+    EXPECT_EQ(Stored("RateLater"), 1);
+    EXPECT_EQ(world->Get<engine::Links>().opened().size(), 1u);
+    EXPECT_FALSE(Active(ui().rateUsScreen));
+    EXPECT_TRUE(Active(ui().settingsScreen)) << "back to the settings it was opened from";
 }
 
 TEST_F(ShellTest, TheLabelTheHintAndTheLevelSelectorShowTheLevel) {
