@@ -41,15 +41,20 @@ void UIManager::ResetHint() {
     if (hintTick) hintTick->SetActive(false);
 }
 
-void UIManager::Show(const engine::Ref<engine::GameObject>& screen, engine::RoutineHandle& closing) {
+void UIManager::Show(const engine::Ref<engine::GameObject>& screen, Closings& closings) {
     screenIsOpen = true;
-    StopRoutine(closing);
-    closing = {};
+    for (auto& closing : closings) StopRoutine(closing);
+    closings.clear();
     if (!screen) return;
     screen->SetActive(true);
     if (auto* animator = screen->GetComponent<engine::Animator>();
         animator && !animator->defaultState.empty())
         animator->Play(animator->defaultState);
+}
+
+void UIManager::StartClosing(engine::Routine routine, Closings& closings) {
+    std::erase_if(closings, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
+    closings.push_back(StartRoutine(std::move(routine)));
 }
 
 engine::Routine UIManager::Close(engine::Ref<engine::GameObject> screen, std::string closingState) {
@@ -59,33 +64,33 @@ engine::Routine UIManager::Close(engine::Ref<engine::GameObject> screen, std::st
     if (screen) screen->SetActive(false);
 }
 
-void UIManager::ShowSettingsScreen() { Show(settingsScreen, settingsClosing_); }
+void UIManager::ShowSettingsScreen() { Show(settingsScreen, settingsClosings_); }
 
 void UIManager::HideSettingsScreen() {
     screenIsOpen = false;
-    settingsClosing_ = StartRoutine(HideSettingsScreenCoroutine());
+    StartClosing(HideSettingsScreenCoroutine(), settingsClosings_);
 }
 
 engine::Routine UIManager::HideSettingsScreenCoroutine() { return Close(settingsScreen, "SettingsOutro"); }
 
-void UIManager::ShowLevelSelector() { Show(levelSelector, levelSelectorClosing_); }
+void UIManager::ShowLevelSelector() { Show(levelSelector, levelSelectorClosings_); }
 
 void UIManager::HideLevelSelector() {
     screenIsOpen = false;
-    levelSelectorClosing_ = StartRoutine(HideLevelSelectorCoroutine());
+    StartClosing(HideLevelSelectorCoroutine(), levelSelectorClosings_);
 }
 
 engine::Routine UIManager::HideLevelSelectorCoroutine() { return Close(levelSelector, "Outro"); }
 
 void UIManager::ShowRateUsScreen() {
     if (!(time().realtimeSinceStartup() > kRateUsDelaySeconds)) return;
-    Show(rateUsScreen, rateUsClosing_);
+    Show(rateUsScreen, rateUsClosings_);
 }
 
 void UIManager::HideRateUsScreen() {
     screenIsOpen = false;
     store().SetInt("RateLater", 1);
-    rateUsClosing_ = StartRoutine(HideRateUsScreenCoroutine());
+    StartClosing(HideRateUsScreenCoroutine(), rateUsClosings_);
 }
 
 engine::Routine UIManager::HideRateUsScreenCoroutine() { return Close(rateUsScreen, "RatingScreenOutro"); }

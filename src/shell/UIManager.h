@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Component.h"
@@ -56,15 +57,18 @@ public:
     engine::Routine HideRateUsScreenCoroutine();
 
 private:
-    // Showing an overlay cancels a closing still under way, so the overlay just opened stays
-    // open, and plays its animator's default state: the opening look the scene gives it.
-    void Show(const engine::Ref<engine::GameObject>& screen, engine::RoutineHandle& closing);
+    // Closings of one overlay still under way (a hide may come twice).
+    using Closings = std::vector<engine::RoutineHandle>;
+    // Showing an overlay cancels its closings still under way, so the overlay just opened
+    // stays open, and plays its animator's default state: the opening look the scene gives it.
+    void Show(const engine::Ref<engine::GameObject>& screen, Closings& closings);
+    void StartClosing(engine::Routine routine, Closings& closings);
     // Plays the closing state on the overlay's own animator, waits, deactivates it.
     engine::Routine Close(engine::Ref<engine::GameObject> screen, std::string closingState);
 
-    engine::RoutineHandle settingsClosing_;
-    engine::RoutineHandle levelSelectorClosing_;
-    engine::RoutineHandle rateUsClosing_;
+    Closings settingsClosings_;
+    Closings levelSelectorClosings_;
+    Closings rateUsClosings_;
 };
 
 }  // namespace Velloren

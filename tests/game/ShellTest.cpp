@@ -190,10 +190,12 @@ TEST_F(ShellTest, OverlaysCloseHalfASecondAfterTheCallAndAShowCancelsAClosing) {
     Play("wait 0.1\n");
     EXPECT_FALSE(settings.activeInHierarchy());
 
-    // Shown again while closing: it stays open, opening again.
+    // Shown again while closing (from two hides): it stays open, opening again.
     ui().ShowLevelSelector();
     ui().HideLevelSelector();
-    Play("wait 0.3\n");
+    Play("wait 0.1\n");
+    ui().HideLevelSelector();
+    Play("wait 0.2\n");
     ui().ShowLevelSelector();
     Play("wait 1\n");
     EXPECT_TRUE(ui().levelSelector->activeInHierarchy());
