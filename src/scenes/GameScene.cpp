@@ -20,6 +20,7 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/DeveloperPanel.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
@@ -248,6 +249,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     BuildAudio(w, sounds);
 
     ShellScene::Build(w, level);
+    DeveloperPanel::Build(w);
 }
 
 }  // namespace Velloren
