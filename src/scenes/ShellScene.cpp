@@ -37,13 +37,6 @@ constexpr Color kInk{1, 1, 1, 1};
 constexpr Color kSoftInk{0.82f, 0.88f, 1, 1};
 constexpr Color kGold{1, 0.85f, 0.3f, 1};
 constexpr Color kGreen{0.45f, 0.9f, 0.55f, 1};
-// Glyphs of the interface font, drawn as the icons of the buttons.
-constexpr const char* kGear = "\u2699";
-constexpr const char* kList = "\u2630";
-constexpr const char* kCross = "\u2715";
-constexpr const char* kTick = "\u2714";
-constexpr const char* kNote = "\u266B";
-constexpr const char* kBuzz = "\u2768\u25AE\u2769";
 constexpr const char* kStars = "\u2605\u2605\u2605\u2605\u2605";
 
 engine::AnimKey Key(float t, float a, float b = 0, float c = 0, float d = 0) { return {t, {a, b, c, d}}; }
@@ -91,32 +84,52 @@ Overlay MakeOverlay(World& w, const char* name, int order, Vec2 panelSize, const
     return {root, panel};
 }
 
-// A raised button with a caption (text or an icon glyph) that calls `operation` on `target`.
+// A picture of one of the shell's icon shapes, `size` across, in the middle of `parent`.
+void Icon(World& w, GameObject& parent, const char* shape, float size, Color color = kInk) {
+    auto& o = UiBuilder::Rect(w, parent, "Icon", {0.5f, 0.5f}, {0, 0}, {size, size});
+    auto& picture = o.AddComponent<engine::Image>();
+    picture.sprite = engine::MakeSprite(std::string("Icon_") + shape, shape);
+    picture.color = color;
+}
+
+// A raised button with a caption (none when empty) that calls `operation` on `target`.
 engine::Button& MakeButton(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 position,
                            Vec2 size, Color color, std::string caption, float fontSize,
                            engine::Ref<engine::Component> target, const char* operation) {
     auto& o = UiBuilder::Rect(w, parent, name, anchor, position, size);
     o.AddComponent<engine::Image>().color = color;
     auto& button = o.AddComponent<engine::Button>();
-    auto& text = UiBuilder::Fill(w, o, "Caption").AddComponent<engine::Label>();
-    text.text = std::move(caption);
-    text.fontSize = fontSize;
-    text.color = kInk;
+    if (!caption.empty()) {
+        auto& text = UiBuilder::Fill(w, o, "Caption").AddComponent<engine::Label>();
+        text.text = std::move(caption);
+        text.fontSize = fontSize;
+        text.color = kInk;
+    }
     if (target) button.BindOperation(target, operation);
+    return button;
+}
+
+// A square button showing an icon shape.
+engine::Button& IconButton(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 position,
+                           float size, Color color, const char* shape, engine::Ref<engine::Component> target,
+                           const char* operation) {
+    auto& button =
+        MakeButton(w, parent, name, anchor, position, {size, size}, color, {}, 0, target, operation);
+    Icon(w, button.gameObject(), shape, size * 0.78f);
     return button;
 }
 
 // The round close button in a panel's top right corner.
 engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
                             engine::Ref<engine::Component> target, const char* operation) {
-    return MakeButton(w, panel, name, {1, 1}, {-80, -80}, {120, 120}, kQuiet, kCross, 64, target, operation);
+    return IconButton(w, panel, name, {1, 1}, {-80, -80}, 120, kQuiet, "cross", target, operation);
 }
 
 // A row of the settings panel: an icon and a name on the left, a switch on the right.
-void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, float iconSize,
-               const char* caption, float y, VLSettings::Setting setting) {
-    UiBuilder::Text(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {130, 110}, icon,
-                    iconSize, kSoftInk);
+void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
+               VLSettings::Setting setting) {
+    Icon(w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
+         icon, 120, kSoftInk);
     auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
                                  caption, 66, kInk);
     text.align = engine::Label::Align::Left;
@@ -135,8 +148,8 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
 void BuildSettings(World& w, UIManager& ui) {
     Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 820}, "SettingsIntro", "SettingsOutro");
     UiBuilder::Text(w, o.panel, "SettingsTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>SETTINGS</b>", 80);
-    SwitchRow(w, o.panel, "SoundSwitch", kNote, 76, "Sound", -300, VLSettings::Setting::SoundFX);
-    SwitchRow(w, o.panel, "VibrationSwitch", kBuzz, 54, "Vibrations", -470, VLSettings::Setting::Vibrations);
+    SwitchRow(w, o.panel, "SoundSwitch", "speaker", "Sound", -300, VLSettings::Setting::SoundFX);
+    SwitchRow(w, o.panel, "VibrationSwitch", "vibrate", "Vibrations", -470, VLSettings::Setting::Vibrations);
     MakeButton(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 130}, {560, 140}, kCalm, "\u2605  Rate us", 60, ui,
                "ShowRateUsScreen");
     CloseButton(w, o.panel, "SettingsCloseButton", ui, "HideSettingsScreen");
@@ -206,10 +219,9 @@ RateGame& BuildRatePrompt(World& w) {
 // The hint under the level label: a caption that pops and gains a tick when the level is won.
 void BuildHint(World& w, GameObject& hud, UIManager& ui) {
     auto& hint = UiBuilder::Text(w, hud, "LevelHint", {0.5f, 1}, {0, -275}, {760, 90}, "Clear every block",
-                                 54, kSoftInk);
-    auto& tick =
-        UiBuilder::Text(w, hint.gameObject(), "HintTick", {0, 0.5f}, {60, 0}, {90, 90}, kTick, 62, kGreen);
-    tick.gameObject().SetActive(false);
+                                 58, kSoftInk);
+    auto& tick = UiBuilder::Rect(w, hint.gameObject(), "HintTick", {0, 0.5f}, {60, 0}, {90, 90}, false);
+    Icon(w, tick, "tick", 90, kGreen);
     auto& animator = hint.gameObject().AddComponent<engine::Animator>();
     const Color s = kSoftInk, g = kGreen;
     animator.clips = {
@@ -225,7 +237,7 @@ void BuildHint(World& w, GameObject& hud, UIManager& ui) {
           {"", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a), Key(0.3f, g.r, g.g, g.b, g.a)}}}}};
     ui.levelHintText = hint;
     ui.levelHintAnimator = animator;
-    ui.hintTick = tick.gameObject();
+    ui.hintTick = tick;
 }
 
 }  // namespace
@@ -236,9 +248,8 @@ void ShellScene::Build(World& w, VLLevelManager& level) {
     ui.levelLabelText = level.levelText;
 
     auto& hud = UiBuilder::Canvas(w, "ShellCanvas", 12);
-    MakeButton(w, hud, "SettingsButton", {1, 1}, {-100, -110}, {130, 130}, kCalm, kGear, 84, ui,
-               "ShowSettingsScreen");
-    MakeButton(w, hud, "LevelSelectorButton", {0, 1}, {100, -110}, {130, 130}, kCalm, kList, 76, ui,
+    IconButton(w, hud, "SettingsButton", {1, 1}, {-100, -110}, 130, kCalm, "gear", ui, "ShowSettingsScreen");
+    IconButton(w, hud, "LevelSelectorButton", {0, 1}, {100, -110}, 130, kCalm, "levels", ui,
                "ShowLevelSelector");
     BuildHint(w, hud, ui);
     // The hint starts every level idle and greets the win screen.
