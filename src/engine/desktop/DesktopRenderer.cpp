@@ -162,6 +162,26 @@ void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Co
     list.FillPolygon(points.data(), colors.data(), points.size());
 }
 
+// A button's face over `r`, standing on a darker rim; pressed, it sinks onto it.
+void PaintButtonFace(DrawList& list, const Rect& r, Color base, bool pressed) {
+    const float px = list.pixel();
+    const float radius = std::min(r.h * 0.5f, 36.0f);
+    const float depth = std::max(r.h * 0.07f, px);
+    const float sink = pressed ? depth * 0.7f : 0;
+    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
+    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
+    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
+    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
+    Rect body{r.x, r.y - sink, r.w, r.h};
+    auto face = RoundRect(body, radius, px);
+    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
+                 body.y, body.y + body.h);
+    auto gloss =
+        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
+                  radius * 0.6f, px);
+    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+}
+
 }  // namespace
 
 struct DesktopRenderer::Impl final : ShapeArt::Parts {
@@ -388,23 +408,21 @@ void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Butt
     } else if (button.hovered() && !pressed) {
         base = Lift(base, 0.08f);
     }
-    const float px = list.pixel();
-    const float radius = std::min(r.h * 0.5f, 36.0f);
-    // The face stands on a darker rim; pressed, it sinks onto it.
-    const float depth = std::max(r.h * 0.07f, px);
-    const float sink = pressed ? depth * 0.7f : 0;
-    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
-    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
-    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
-    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
-    Rect body{r.x, r.y - sink, r.w, r.h};
-    auto face = RoundRect(body, radius, px);
-    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
-                 body.y, body.y + body.h);
-    auto gloss =
-        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
-                  radius * 0.6f, px);
-    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+    // A face costs dozens of blended triangles, a kept picture of it one copy.
+    static const ShapeArt kFace = [] {
+        ShapeArt art;
+        art.paint = [](const ShapeArt::Call& c) {
+            const ArtFrame& f = c.frame;
+            PaintButtonFace(c.list, {f.origin.x, f.origin.y, f.w, f.h}, c.color, c.sprite.symbol == 1);
+        };
+        art.holdsStill = true;
+        // The rim and the shadow below the face.
+        art.overhang = 0.12f;
+        return art;
+    }();
+    pictures.Draw(list, ArtFrame::FromRect(r, std::min(r.w, r.h)),
+                  SpriteAsset{"", "(button face)", base, pressed ? 1 : 0}, kFace, {1, 1, 1, 1}, now, shapes,
+                  *this);
 }
 
 void DesktopRenderer::Impl::DrawSlider(const Slider& s, const Rect& r) {
