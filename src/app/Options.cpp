@@ -17,6 +17,9 @@ const char* Options::HelpText() {
            "  --software          draw with the CPU renderer even where a GPU renderer exists\n"
            "  --quit-after SECS   close the window by itself after SECS seconds\n"
            "  --developer         count this run as the development machine (developer panel)\n"
+           "  --analytics-url URL post analytics events to URL (https, or http to this machine; \"\" for "
+           "none)\n"
+           "  --attribution-url URL  post install and launch messages to URL (same rules)\n"
            "  --help              print this help and exit\n"
            "  --version           print the version and exit\n";
 }
@@ -69,6 +72,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.quitAfter = seconds;
+        } else if (a == "--analytics-url" || a == "--attribution-url") {
+            std::string url;
+            if (!value(i, url)) return std::nullopt;
+            (a == "--analytics-url" ? o.analyticsUrl : o.attributionUrl) = url;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--help" || a == "-h") {

@@ -22,6 +22,10 @@ struct Options {
     double quitAfter = 0;
     bool softwareRenderer = false;
     bool developer = false;
+    // Where analytics events and attribution messages are posted; unset: the environment's
+    // or the build's setting, empty: nowhere.
+    std::optional<std::string> analyticsUrl;
+    std::optional<std::string> attributionUrl;
     bool help = false;
     bool version = false;
 
