@@ -7,8 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RecordFeed.h"
 #include "app/ScriptCommand.h"
+#include "engine/AnalyticsEvent.h"
+#include "engine/HapticKind.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/PlayRecord.h"
+#include "engine/RecentRecords.h"
 
 namespace engine {
 class World;
@@ -37,19 +43,40 @@ public:
 
     void Run(const std::vector<ScriptCommand>& commands);
     void Execute(const ScriptCommand& command);
+    // One frame of the game, then the records it made are taken in for the next snapshot.
     void Frame();
-    // The snapshot line of the current state; takes the log lines gathered since the last one.
+    // The snapshot line of the current state; takes the records gathered since the last one.
     std::string Snapshot();
 
+    // For the commands (ScriptCommands.cpp).
+    engine::World& world() const { return world_; }
+    // Aims the pointer at board cell (column, row); false, with an error line, when it cannot.
+    bool AimAtCell(float column, float row, int line);
+    engine::Vec2 pointer() const { return pointer_; }
+    // A player's press and release on the named interface control, a frame each.
+    void Tap(const std::string& name, int line);
+    void Dump();
+    void Screenshot(const std::string& file, int line);
+
+    // What the game did since the last snapshot, for the snapshot writers.
+    struct Records {
+        RecordFeed<engine::PlayRecord> sounds;
+        RecordFeed<engine::HapticKind> pulses;
+        RecordFeed<engine::AnalyticsEvent> events;
+        RecordFeed<std::string> links;
+        RecordFeed<engine::LogLine> log;
+    };
+    Records& records() { return records_; }
+
 private:
-    bool ScreenPointOfCell(float column, float row, float& x, float& y) const;
+    void PullRecords();
 
     engine::World& world_;
     std::ostream& out_;
     int sink_ = 0;
-    std::vector<engine::LogLine> pendingLog_;
-    float pointerX_ = 0;
-    float pointerY_ = 0;
+    engine::RecentRecords<engine::LogLine> logLines_;
+    Records records_;
+    engine::Vec2 pointer_{};
     Screenshotter screenshotter_;
 };
 

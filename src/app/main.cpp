@@ -52,7 +52,7 @@ int RunHeadless(const Velloren::Options& options) {
     Velloren::ScriptRunner runner(*world, std::cout);
     // Effects that play out over time need watching from the start to be shown at their age.
     for (const auto& c : *commands)
-        if (c.kind == Velloren::ScriptCommand::Kind::Screenshot) world->Get<engine::SpriteAges>();
+        if (c.Is("screenshot")) world->Get<engine::SpriteAges>();
     // Made on the first screenshot, so scripts without one never touch SDL.
     std::unique_ptr<engine::OffscreenRenderer> shots;
     runner.SetScreenshotter([&](const std::string& file) {

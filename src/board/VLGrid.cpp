@@ -135,6 +135,7 @@ engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int ro
             group->blockSkin->sprite = VLThemeManager::Instance->GetTheme();
     }
     group->blocks = std::move(list);
+    group->colorIndex = color;
     group->rowIndex = rowIndex;
     group->colIndex = colIndex;
     group->editorMode = editorMode;

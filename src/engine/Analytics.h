@@ -41,6 +41,7 @@ public:
 
     // The analytics events of this run (messages of other channels are not among them).
     const std::vector<AnalyticsEvent>& events() const { return events_.items(); }
+    const RecentRecords<AnalyticsEvent>& eventsRecords() const { return events_; }
     void ClearEvents() { events_.Clear(); }
     // The queue file; empty when the world has no data folder.
     std::string logPath() const;

@@ -27,6 +27,7 @@ public:
     void Play(const Clip& clip, float volume);
 
     const std::vector<PlayRecord>& plays() const { return plays_.items(); }
+    const RecentRecords<PlayRecord>& playsRecords() const { return plays_; }
     void ClearPlays() { plays_.Clear(); }
     void SetBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 

@@ -22,6 +22,7 @@ public:
     void Pulse(HapticKind kind);
 
     const std::vector<HapticKind>& pulses() const { return pulses_.items(); }
+    const RecentRecords<HapticKind>& pulsesRecords() const { return pulses_; }
     void ClearPulses() { pulses_.Clear(); }
     void SetBackend(Backend backend) { backend_ = std::move(backend); }
 

@@ -53,10 +53,11 @@ bool Links::Open(std::string_view url) {
         world().log().Error("link refused (" + why + "): " + Printable(url));
         return false;
     }
-    opened_.emplace_back(url);
+    std::string link(url);
+    opened_.Add(link);
     if (!opener_) return true;
-    if (opener_(opened_.back())) return true;
-    world().log().Error("link could not be opened: " + opened_.back());
+    if (opener_(link)) return true;
+    world().log().Error("link could not be opened: " + link);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RecentRecords.h"
 #include "engine/Service.h"
 
 namespace engine {
@@ -22,15 +23,16 @@ public:
     // line. False when refused or when the opener fails.
     bool Open(std::string_view url);
     void SetOpener(Opener opener) { opener_ = std::move(opener); }
-    // Links accepted so far, in order.
-    const std::vector<std::string>& opened() const { return opened_; }
+    // Links accepted so far, in order (the latest few thousand).
+    const std::vector<std::string>& opened() const { return opened_.items(); }
+    const RecentRecords<std::string>& records() const { return opened_; }
 
     // Empty when the link may be opened, otherwise why not.
     static std::string Check(std::string_view url);
 
 private:
     Opener opener_;
-    std::vector<std::string> opened_;
+    RecentRecords<std::string> opened_;
 };
 
 }  // namespace engine

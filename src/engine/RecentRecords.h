@@ -7,21 +7,46 @@
 namespace engine {
 
 // What a service did (sounds played, pulses given, events sent), kept for tests and scripts to
-// read. The program may run for hours, so only the latest few thousand entries stay.
+// read. The program may run for hours, so only the latest few thousand entries stay; every
+// entry also has a running number (0 for the first ever added), so a reader that keeps the
+// number it has read up to (a cursor) gets each entry exactly once, as long as it reads at
+// least once per kKept entries.
 template <class T>
 class RecentRecords {
 public:
     static constexpr size_t kKept = 4096;
 
     void Add(T record) {
-        if (items_.size() >= 2 * kKept) items_.erase(items_.begin(), items_.end() - kKept);
+        if (items_.size() >= 2 * kKept) {
+            const size_t drop = items_.size() - kKept;
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(drop));
+            first_ += drop;
+        }
         items_.push_back(std::move(record));
     }
+    // The entries still kept, oldest first.
     const std::vector<T>& items() const { return items_; }
-    void Clear() { items_.clear(); }
+    // Forgets the kept entries; the running numbers go on.
+    void Clear() {
+        first_ += items_.size();
+        items_.clear();
+    }
+
+    // How many entries were ever added.
+    size_t total() const { return first_ + items_.size(); }
+    // The running number of the oldest entry still kept.
+    size_t firstKept() const { return first_; }
+    // The kept entries numbered `cursor` and later, oldest first. Entries before firstKept()
+    // are gone; a reader can tell how many it missed from firstKept() - cursor.
+    std::pair<const T*, const T*> Since(size_t cursor) const {
+        size_t from = cursor < first_ ? 0 : cursor - first_;
+        if (from > items_.size()) from = items_.size();
+        return {items_.data() + from, items_.data() + items_.size()};
+    }
 
 private:
     std::vector<T> items_;
+    size_t first_ = 0;
 };
 
 }  // namespace engine

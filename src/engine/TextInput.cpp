@@ -16,4 +16,12 @@ void TextInput::Backspace() {
     if (!text.empty()) text.pop_back();
 }
 
+void TextInput::EndEdit() {
+    // A listener may load a scene or change the listeners while being called.
+    auto listeners = onEndEdit;
+    const std::string now = text;
+    for (auto& listener : listeners)
+        if (listener) listener(now);
+}
+
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 
@@ -13,12 +15,16 @@ public:
     std::string text;
     // Shown, greyed, while the text is empty.
     std::string placeholder;
+    // Called with the text when editing ends: the field loses focus, or Return is pressed.
+    std::vector<std::function<void(const std::string&)>> onEndEdit;
 
     void SetText(std::string value) { text = std::move(value); }
     // Appends typed text; control characters (line breaks, tabs, ...) are dropped.
     void Type(std::string_view typed);
     // Removes the last character (a whole UTF-8 sequence).
     void Backspace();
+    // Runs the end-of-edit listeners in order.
+    void EndEdit();
 };
 
 }  // namespace engine

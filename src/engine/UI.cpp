@@ -107,7 +107,17 @@ TextInput* UI::focused() const {
     return f && f->isActiveAndEnabled() ? f : nullptr;
 }
 
-void UI::Focus(TextInput* field) { focused_ = field; }
+void UI::Focus(TextInput* field) {
+    TextInput* previous = focused_.get();
+    focused_ = field;
+    if (previous && previous != field) previous->EndEdit();
+}
+
+GameObject* UI::FindControl(std::string_view objectName) const {
+    for (GameObject* o : NamedObjects(objectName))
+        if (o->activeInHierarchy() && TakesPresses(*o)) return o;
+    return nullptr;
+}
 
 void UI::TypeText(std::string_view text) {
     if (TextInput* f = focused()) f->Type(text);

@@ -41,6 +41,7 @@ public:
     TextInput* focused() const;
     // The control the held pointer was pressed on; nullptr when none is held.
     GameObject* pressed() const { return pressed_.get(); }
+    // Moves typing to `field` (nullptr: to none); the field that loses the focus ends its edit.
     void Focus(TextInput* field);
     // Typing into the focused field; nothing happens with none.
     void TypeText(std::string_view text);
@@ -54,6 +55,8 @@ public:
     bool SetSliderValue(std::string_view objectName, float value);
     // Focuses a TextInput and replaces its text, as a player who clears the field and types.
     bool TypeInto(std::string_view objectName, std::string text);
+    // The first active object of that name with a control that takes presses; nullptr when none.
+    GameObject* FindControl(std::string_view objectName) const;
 
     bool OnScreenPointerDown(Vec2 screen) override;
     void OnScreenPointerMove(Vec2 screen, bool held) override;

@@ -35,6 +35,8 @@ public:
     int rowIndex = 0;
     int colIndex = 0;
     engine::Vec2 defaultEditorPosition{99, 99};
+    // The colour index the group was made with; its blocks carry it in their names too.
+    int colorIndex = 0;
 
     // Makes a new group ready before it is shown: resting where it stands, outline hidden.
     void Setup();

@@ -206,6 +206,11 @@ DesktopEvents::Action DesktopEvents::HandleKey(const SDL_Event& e) {
         }
         return Action::Quit;
     }
+    if (field && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) {
+        // Return finishes typing: the field loses the focus and ends its edit.
+        if (!e.key.repeat) ui->Focus(nullptr);
+        return Action::None;
+    }
     if (field && code == SDLK_BACKSPACE) {
         ui->Backspace();
         return Action::None;

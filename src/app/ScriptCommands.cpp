@@ -1,0 +1,200 @@
+#include "app/ScriptCommands.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "app/ScriptRunner.h"
+#include "board/LevelFile.h"
+#include "engine/Input.h"
+#include "engine/Store.h"
+#include "engine/TextInput.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace Velloren {
+
+namespace {
+
+std::optional<double> Number(const std::string& s) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool NoArgs(const CommandArgs& a, const engine::World&, ScriptCommand&, std::string& why) {
+    if (a.words.empty()) return true;
+    why = "takes nothing";
+    return false;
+}
+
+bool Cell(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+    auto column = a.words.size() == 2 ? Number(a.words[0]) : std::nullopt;
+    auto row = a.words.size() == 2 ? Number(a.words[1]) : std::nullopt;
+    if (!column || !row) {
+        why = "takes a column and a row, two numbers";
+        return false;
+    }
+    c.column = static_cast<float>(*column);
+    c.row = static_cast<float>(*row);
+    return true;
+}
+
+// One word: the name of an interface object.
+bool ObjectName(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+    if (a.words.size() != 1) {
+        why = "takes one object name";
+        return false;
+    }
+    c.name = a.words[0];
+    return true;
+}
+
+void PressOrMove(ScriptRunner& r, const ScriptCommand& c) {
+    r.AimAtCell(c.column, c.row, c.line);
+    engine::Input& input = r.world().Get<engine::Input>();
+    if (c.Is("press"))
+        input.PointerDown(r.pointer());
+    else
+        input.PointerMove(r.pointer());
+    r.Frame();
+}
+
+const std::vector<CommandSpec> kCommands = {
+    {"wait", "wait S: S seconds of game time, 0 or more",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         auto s = a.words.size() == 1 ? Number(a.words[0]) : std::nullopt;
+         if (!s || *s < 0) {
+             why = "takes one number of seconds, 0 or more";
+             return false;
+         }
+         c.seconds = *s;
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         double end = r.world().time().time + c.seconds;
+         while (r.world().time().time < end - 1e-6) r.Frame();
+     }},
+    {"frames", "frames N: N frames, a whole number, 0 or more",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         auto n = a.words.size() == 1 ? LevelFile::ParseInt(a.words[0]) : std::nullopt;
+         if (!n || *n < 0) {
+             why = "takes one whole number, 0 or more";
+             return false;
+         }
+         c.count = *n;
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         for (int i = 0; i < c.count; ++i) r.Frame();
+     }},
+    {"press", "press C R: the pointer goes down on board cell column C, row R", Cell, PressOrMove},
+    {"move", "move C R: the held pointer moves to board cell column C, row R", Cell, PressOrMove},
+    {"release", "release: the pointer goes up where it is", NoArgs,
+     [](ScriptRunner& r, const ScriptCommand&) {
+         r.world().Get<engine::Input>().PointerUp(r.pointer());
+         r.Frame();
+     }},
+    {"key", "key K: a key goes down (A, D, S, W, R, SPACE, ESCAPE, RETURN, ...)",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         auto key = a.words.size() == 1 ? engine::KeyFromName(a.words[0]) : std::nullopt;
+         if (!key) {
+             why = a.words.size() == 1 ? "unknown key " + a.words[0] : "takes one key name";
+             return false;
+         }
+         c.key = *key;
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         r.world().Get<engine::Input>().KeyDown(c.key);
+         r.Frame();
+     }},
+    {"tap", "tap NAME: a press and release on the interface control named NAME", ObjectName,
+     [](ScriptRunner& r, const ScriptCommand& c) { r.Tap(c.name, c.line); }},
+    {"slide", "slide NAME V: sets the value control named NAME to V",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         auto v = a.words.size() == 2 ? Number(a.words[1]) : std::nullopt;
+         if (!v) {
+             why = "takes an object name and a number";
+             return false;
+         }
+         c.name = a.words[0];
+         c.value = static_cast<float>(*v);
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         r.world().Get<engine::UI>().SetSliderValue(c.name, c.value);
+         r.Frame();
+     }},
+    {"type", "type NAME TEXT: the rest of the line into the text field named NAME, then its edit ends",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         if (a.words.empty()) {
+             why = "takes an object name and the text";
+             return false;
+         }
+         c.name = a.words[0];
+         std::string_view text = a.rest.substr(a.words[0].size());
+         while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+         c.text = std::string(text);
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         engine::UI& ui = r.world().Get<engine::UI>();
+         if (ui.TypeInto(c.name, c.text)) ui.Focus(nullptr);
+         r.Frame();
+     }},
+    {"set", "set KEY V: stores the 32-bit whole number V under KEY in the player's store",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         auto v = a.words.size() == 2 ? LevelFile::ParseInt(a.words[1]) : std::nullopt;
+         if (!v) {
+             why = "takes a key and a 32-bit whole number";
+             return false;
+         }
+         c.name = a.words[0];
+         c.count = *v;
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) { r.world().store().SetInt(c.name, c.count); }},
+    {"scene", "scene NAME: loads the scene NAME",
+     [](const CommandArgs& a, const engine::World& world, ScriptCommand& c, std::string& why) {
+         if (a.words.size() != 1) {
+             why = "takes one scene name";
+             return false;
+         }
+         if (!world.HasScene(a.words[0])) {
+             why = "no scene named " + a.words[0];
+             return false;
+         }
+         c.name = a.words[0];
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         r.world().LoadScene(c.name);
+         r.Frame();
+     }},
+    {"dump", "dump: prints one snapshot line", NoArgs,
+     [](ScriptRunner& r, const ScriptCommand&) { r.Dump(); }},
+    {"screenshot", "screenshot FILE.png: the current frame as a PNG",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         if (a.words.size() != 1) {
+             why = "takes one file name";
+             return false;
+         }
+         c.text = a.words[0];
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) { r.Screenshot(c.text, c.line); }},
+};
+
+}  // namespace
+
+const std::vector<CommandSpec>& ScriptCommands() { return kCommands; }
+
+const CommandSpec* FindScriptCommand(std::string_view name) {
+    for (const CommandSpec& spec : kCommands)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+}  // namespace Velloren

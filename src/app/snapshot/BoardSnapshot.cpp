@@ -1,0 +1,54 @@
+#include "app/snapshot/SnapshotWriters.h"
+#include "board/VLGameController.h"
+#include "board/VLGrid.h"
+#include "engine/World.h"
+#include "flow/VLLevelManager.h"
+#include "pieces/VLBlockGroup.h"
+
+namespace Velloren {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json GroupJson(const VLBlockGroup& g) {
+    engine::Vec3 p = g.gameObject().localPosition();
+    return ordered_json{{"x", p.x},
+                        {"y", p.y},
+                        {"row", g.rowIndex},
+                        {"width", static_cast<int>(g.blocks.size())},
+                        {"color", g.colorIndex},
+                        {"moving", g.isMoving},
+                        {"marked", g.markedForRemove}};
+}
+
+}  // namespace
+
+void WriteBoard(SnapshotContext& context, ordered_json& s) {
+    engine::World& world = context.world;
+    s["t"] = world.time().time;
+    s["frame"] = world.time().frameCount;
+    s["scene"] = world.activeSceneName();
+    VLLevelManager* level = VLLevelManager::Instance.get();
+    VLGameController* controller = VLGameController::Instance.get();
+    s["level"] = level ? ordered_json(level->level) : ordered_json(nullptr);
+    s["levelIndex"] = level ? ordered_json(level->levelIndex) : ordered_json(nullptr);
+    s["running"] = level && level->isGameRunning;
+    s["won"] = controller && controller->gameIsWon;
+    s["resolving"] = controller && controller->finishingAMove;
+    s["performedAMove"] = controller && controller->performedAMove;
+    s["selected"] = controller && controller->_selectedBlockGroup
+                        ? GroupJson(*controller->_selectedBlockGroup)
+                        : ordered_json(nullptr);
+    ordered_json rows = ordered_json::array();
+    if (VLGrid* grid = VLGrid::Instance.get())
+        for (auto& row : grid->rows) {
+            ordered_json r = ordered_json::array();
+            for (auto& g : row.blockGroups)
+                if (g) r.push_back(GroupJson(*g));
+            rows.push_back(std::move(r));
+        }
+    s["rows"] = std::move(rows);
+}
+
+}  // namespace Velloren

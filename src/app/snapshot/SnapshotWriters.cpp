@@ -1,0 +1,12 @@
+#include "app/snapshot/SnapshotWriters.h"
+
+namespace Velloren {
+
+const std::vector<SnapshotWriter>& SnapshotWriters() {
+    static const std::vector<SnapshotWriter> writers = {
+        WriteBoard, WriteFlow, WriteWater, WriteStore, WriteRecords,
+    };
+    return writers;
+}
+
+}  // namespace Velloren

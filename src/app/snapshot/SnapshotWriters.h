@@ -1,0 +1,37 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+
+namespace engine {
+class World;
+}
+
+namespace Velloren {
+
+// What a snapshot writer may read: the game, and the records gathered since the last snapshot.
+struct SnapshotContext {
+    engine::World& world;
+    ScriptRunner::Records& records;
+};
+
+// Adds one subsystem's fields to a snapshot line.
+using SnapshotWriter = void (*)(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+
+// The writers in the order their fields appear.
+const std::vector<SnapshotWriter>& SnapshotWriters();
+
+// Time, frame and scene; level, running flags, the selection and the board's rows.
+void WriteBoard(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// Streak, progress bar and the end screens.
+void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The water and the characters.
+void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// Every key of the player's store.
+void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// Sounds, pulses, analytics events, links and log lines since the previous snapshot.
+void WriteRecords(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+
+}  // namespace Velloren

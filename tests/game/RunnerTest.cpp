@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/RecordFeed.h"
+#include "app/ScriptRunner.h"
+#include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Slider.h"
+#include "engine/TextInput.h"
+#include "engine/UIRect.h"
+#include "engine/World.h"
+
+using gametest::GameTest;
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> Lines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+}
+
+}  // namespace
+
+TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
+    engine::RecentRecords<int> records;
+    Velloren::RecordFeed<int> feed;
+    std::vector<int> seen;
+    // Far more entries than the records keep, pulled now and then as the runner does.
+    for (int i = 0; i < 5 * static_cast<int>(engine::RecentRecords<int>::kKept); ++i) {
+        records.Add(i);
+        if (i % 1000 == 999) feed.Pull(records);
+        if (i % 7000 == 6999)
+            for (int v : feed.Take()) seen.push_back(v);
+    }
+    feed.Pull(records);
+    for (int v : feed.Take()) seen.push_back(v);
+    ASSERT_EQ(seen.size(), records.total());
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<int>(i));
+    EXPECT_EQ(feed.TakeMissed(), 0u);
+
+    // A reader that falls behind the trimming says how much it missed.
+    Velloren::RecordFeed<int> late;
+    late.Pull(records);
+    EXPECT_EQ(late.TakeMissed(), records.firstKept());
+    EXPECT_EQ(late.Take().size(), records.items().size());
+}
+
+// A screen of controls for the runner's tap, slide and type.
+TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
+    engine::World world;
+    world.log().SetEchoToStderr(false);
+    int clicks = 0;
+    std::vector<float> slid;
+    std::vector<std::string> edits;
+    world.RegisterScene("Controls", [&](engine::World& w) {
+        auto& canvas = w.CreateObject({.name = "Canvas"});
+        canvas.AddComponent<engine::Canvas>();
+        auto control = [&](const char* name, engine::Vec2 at) -> engine::GameObject& {
+            auto& o = w.CreateObject({.name = name, .parent = &canvas});
+            auto& r = o.AddComponent<engine::UIRect>();
+            r.anchoredPosition = at;
+            r.sizeDelta = {300, 120};
+            return o;
+        };
+        control("Go", {0, 400}).AddComponent<engine::Button>().onClick.push_back([&] { ++clicks; });
+        auto& toggle = control("Toggle", {0, 0}).AddComponent<engine::Slider>();
+        toggle.wholeNumbers = true;
+        toggle.onValueChanged.push_back([&](float v) { slid.push_back(v); });
+        control("Field", {0, -400})
+            .AddComponent<engine::TextInput>()
+            .onEndEdit.push_back([&](const std::string& t) { edits.push_back(t); });
+    });
+    ASSERT_TRUE(world.LoadSceneNow("Controls"));
+    std::ostringstream out;
+    Velloren::ScriptRunner runner(world, out);
+    std::string error;
+    auto script = Velloren::ScriptRunner::Parse(
+        "tap Go\ntap Toggle\nslide Toggle 0\ntype Field  7 rows  # a comment\ntap Nothing\ntap Go\ndump\n",
+        world, error);
+    ASSERT_TRUE(script) << error;
+    runner.Run(*script);
+    EXPECT_EQ(clicks, 2) << "the run goes on after a name with no control";
+    EXPECT_EQ(slid, (std::vector<float>{1, 0})) << "a tap flips a switch; slide sets it";
+    EXPECT_EQ(edits, (std::vector<std::string>{"7 rows"}))
+        << "the rest of the line, then the end of the edit";
+    auto snapshot = Lines(out.str()).at(0);
+    bool refused = false;
+    for (auto& l : snapshot["log"])
+        refused |= l["level"] == "error" && l["text"].get<std::string>().find("Nothing") != std::string::npos;
+    EXPECT_TRUE(refused) << snapshot["log"].dump();
+
+    for (const char* bad : {"tap\n", "tap A B\n", "slide Toggle\n", "slide Toggle high\n", "type\n"})
+        EXPECT_FALSE(Velloren::ScriptRunner::Parse(bad, world, error)) << bad;
+}
+
+TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    Play("wait 2.5\ndump\npress 5 1\nmove 3 1\nwait 0.5\nrelease\nwait 4\ndump\ndump\n");
+    auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines[0]["events"].size(), 1u);
+    EXPECT_EQ(lines[0]["events"][0], (json{{"kind", "progression"}, {"status", "start"}, {"name", "1"}}));
+    EXPECT_TRUE(lines[0]["sounds"].empty());
+    EXPECT_EQ(lines[0]["rows"].at(0).at(1)["color"], 2) << "colours come from the group";
+    EXPECT_EQ(lines[0]["rows"].at(1).at(0)["color"], 3);
+
+    // The move: two slides, the water step, the row cleared, the win.
+    const json& move = lines[1];
+    std::vector<std::string> pulses = move["pulses"];
+    EXPECT_EQ(pulses,
+              (std::vector<std::string>{"selection", "selection", "success", "light_impact", "success"}));
+    std::vector<std::string> sounds = move["sounds"];
+    ASSERT_GE(sounds.size(), 4u);
+    EXPECT_EQ(sounds[2], "WaterStep");
+    EXPECT_EQ(move["events"].back(), (json{{"kind", "progression"}, {"status", "complete"}, {"name", "1"}}));
+
+    for (const char* field : {"sounds", "pulses", "events", "links"})
+        EXPECT_TRUE(lines[2][field].empty()) << field << " repeated";
+}
