@@ -40,7 +40,7 @@ AnalyticsDelivery::AnalyticsDelivery(engine::World& world, const Options& option
     if (std::string url = AnalyticsUrl(options); !url.empty()) settings.channels.push_back({"", url});
     if (std::string url = AttributionUrl(options); !url.empty())
         settings.channels.push_back(
-            {kAttributionChannel, url, {{"app", engine::AttributionClient::BuildToken()}}});
+            {engine::AttributionClient::kChannel, url, {{"app", engine::AttributionClient::BuildToken()}}});
     if (settings.channels.empty()) return;
     auto sender = std::make_unique<engine::AnalyticsSender>(settings);
     for (const std::string& why : sender->refused())

@@ -16,8 +16,6 @@ class AnalyticsDelivery {
 public:
     // How long the headless runner waits at most for its queue to drain before it exits.
     static constexpr double kDrainSeconds = 5;
-    // The channel of install and launch messages.
-    static constexpr const char* kAttributionChannel = "attribution";
 
     // A URL that may not be used is refused with an error line; its events stay queued.
     AnalyticsDelivery(engine::World& world, const Options& options);

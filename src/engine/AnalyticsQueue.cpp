@@ -67,9 +67,14 @@ std::vector<std::string> AnalyticsQueue::Load(const std::function<std::string()>
             problems.push_back(path_ + " line " + std::to_string(lineNumber) + " is not an event; left out");
             continue;
         }
-        if (e->id.empty() || !seen.insert(e->id).second) {
+        if (e->id.empty()) {
             e->id = newId();
             rewrite = true;
+        }
+        // The same event queued twice (ids are unique per event) is sent once.
+        if (!seen.insert(e->id).second) {
+            rewrite = true;
+            continue;
         }
         events_.push_back(std::move(*e));
     }

@@ -28,7 +28,8 @@ public:
 
     // Reads what earlier runs left. Lines that are not events are left out and the file is
     // rewritten without them (a torn last line would otherwise swallow the next append);
-    // events written before they carried ids get one from `newId`. Returns a description of
+    // events written before they carried ids get one from `newId`, and an event found twice
+    // is kept once. Returns a description of
     // each problem, for the caller's log.
     std::vector<std::string> Load(const std::function<std::string()>& newId);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 
 #include "engine/Analytics.h"
 #include "engine/AnalyticsSender.h"
+#include "engine/AttributionClient.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "support/Collector.h"
@@ -194,6 +197,34 @@ TEST_F(DeliveryTest, FramesGoOnAndQuittingGivesUpOnABatchWhoseAnswerDoesNotCome)
     analytics().SetBackend(nullptr);
     EXPECT_EQ(analytics().queue().size(), 2u);
     EXPECT_EQ(collector.batches().size(), 1u);
+}
+
+TEST_F(DeliveryTest, AttributionMessagesGoToTheirOwnEndpointWithTheAppToken) {
+    const std::string token = "abcdef123456";
+    world->Get<AttributionClient>().Start({token, AttributionEnvironment::Production, true});
+    analytics().Design("Sound_On");
+    EXPECT_EQ(Files::ReadText(analytics().logPath()).value_or("").find(token), std::string::npos)
+        << "the queue never holds the token";
+
+    AnalyticsSenderSettings s = Settings();
+    s.channels.push_back({AttributionClient::kChannel, collector.url("/attribution"), {{"app", token}}});
+    Deliver(s);
+    ASSERT_TRUE(collector.WaitForEvents(3));
+    ASSERT_TRUE(analytics().WaitForDelivery(20));
+    for (const auto& batch : collector.batches()) {
+        bool attribution = batch["events"][0]["kind"] != "design";
+        EXPECT_EQ(batch.contains("app"), attribution) << batch;
+        if (attribution) {
+            EXPECT_EQ(batch["app"], token);
+        }
+    }
+    std::vector<std::string> kinds;
+    for (const auto& e : collector.events()) kinds.push_back(e["kind"]);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"design", "install", "launch"}));
+    std::vector<std::string> paths = collector.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/attribution"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/events"), paths.end());
 }
 
 TEST(AnalyticsSenderTest, OnlyHttpsOrPlainHttpToThisMachineIsAccepted) {

@@ -23,13 +23,14 @@ std::vector<std::string> Args(const fs::path& data, const std::string& url) {
             "--data-dir",    data.string(), "--analytics-url", url};
 }
 
+// The ids of the analytics events in a queue file (attribution messages wait there too).
 std::vector<std::string> QueuedIds(const fs::path& file) {
     std::vector<std::string> ids;
     std::string text = testsupport::ReadFile(file);
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         if (auto e = engine::AnalyticsQueue::FromLine(std::string_view(text).substr(start, end - start)))
-            ids.push_back(e->id);
+            if (e->channel.empty()) ids.push_back(e->id);
     return ids;
 }
 
