@@ -23,6 +23,7 @@ protected:
     // Starts shipped level file `index` as the player's current level.
     void StartShipped(int index) {
         Start((kSource / "Assets/Resources").string(), {{"LEVELINDEX", index}, {"LEVEL", index + 1}});
+        SkipTutorial();
     }
 };
 

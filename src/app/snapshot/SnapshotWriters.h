@@ -31,6 +31,8 @@ void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The tutorial's overlays and whether its routine runs.
+void WriteOnBoarding(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The install-attribution client's start and configuration.
 void WriteAttribution(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Sounds, pulses, analytics events, links and log lines since the previous snapshot.
