@@ -1,5 +1,8 @@
 #include "shell/OnBoardingManager.h"
 
+#include <array>
+#include <utility>
+
 #include "analytics/EventManager.h"
 #include "board/VLGameController.h"
 #include "engine/SingletonSlot.h"
@@ -58,37 +61,26 @@ void OnBoardingManager::StartOnBoarding() {
 }
 
 engine::Routine OnBoardingManager::OnBoardingCoroutine() {
-    auto level1 = [] { return LevelIs(1); };
-    auto level2 = [] { return LevelIs(2); };
-    auto level3 = [] { return LevelIs(3); };
-    auto levelRunning = [] { return LevelRunning(); };
-    auto selected = [] { return GroupSelected(); };
-    auto released = [] { return NoGroupSelected(); };
+    // Levels 1, 2 and 3 teach in turn with part1, part2 and part4 (part3 is never shown).
+    using Part = engine::Ref<engine::GameObject> OnBoardingManager::*;
+    const std::array<std::pair<int, Part>, 3> lessons = {
+        {{1, &OnBoardingManager::part1}, {2, &OnBoardingManager::part2}, {3, &OnBoardingManager::part4}}};
+    for (const auto& lesson : lessons) {
+        const int level = lesson.first;
+        const engine::Ref<engine::GameObject>& part = this->*lesson.second;
+        auto levelReached = [level] { return LevelIs(level); };
+        auto levelRunning = [] { return LevelRunning(); };
+        auto selected = [] { return GroupSelected(); };
+        auto released = [] { return NoGroupSelected(); };
 
-    co_await engine::WaitUntil(level1);
-    co_await engine::WaitUntil(levelRunning);
-    co_await engine::WaitSeconds{0.5};
-    Show(part1, true);
-    co_await engine::WaitUntil(selected);
-    co_await engine::WaitUntil(released);
-    Show(part1, false);
-
-    co_await engine::WaitUntil(level2);
-    co_await engine::WaitUntil(levelRunning);
-    co_await engine::WaitSeconds{0.5};
-    Show(part2, true);
-    co_await engine::WaitUntil(selected);
-    co_await engine::WaitUntil(released);
-    Show(part2, false);
-
-    co_await engine::WaitUntil(level3);
-    co_await engine::WaitUntil(levelRunning);
-    co_await engine::WaitSeconds{0.5};
-    Show(part4, true);
-    co_await engine::WaitUntil(selected);
-    co_await engine::WaitUntil(released);
-    Show(part4, false);
-
+        co_await engine::WaitUntil(levelReached);
+        co_await engine::WaitUntil(levelRunning);
+        co_await engine::WaitSeconds{0.5};
+        Show(part, true);
+        co_await engine::WaitUntil(selected);
+        co_await engine::WaitUntil(released);
+        Show(part, false);
+    }
     if (EventManager* events = EventManager::_instance.get()) events->LogOnboardingFinishedEvent();
 }
 
