@@ -26,11 +26,11 @@ struct Lesson {
 };
 
 engine::GameObject& Pointer(engine::World& w, engine::GameObject& overlay, const char* name,
-                            OnBoardingPointer::Target target, const char* shape, engine::Vec2 size,
-                            engine::Vec2 pivot) {
+                            OnBoardingPointer::Target target, const char* shape, engine::Color color,
+                            engine::Vec2 size, engine::Vec2 pivot) {
     auto& o = w.CreateObject({.name = name, .parent = &overlay});
     auto& drawn = o.AddComponent<engine::SpriteRenderer>();
-    drawn.sprite = engine::MakeSprite(std::string("OnBoarding") + name, shape, {1, 1, 1, 1});
+    drawn.sprite = engine::MakeSprite(std::string("OnBoarding") + name, shape, color);
     drawn.size = size;
     drawn.pivot = pivot;
     drawn.drawMode = engine::SpriteRenderer::DrawMode::Simple;
@@ -56,10 +56,11 @@ engine::GameObject& Overlay(engine::World& w, engine::GameObject& parent, const 
     UiBuilder::Text(w, panel, "Hint", {0.5f, 0.5f}, {0, -50}, {920, 90}, lesson.hint, 44);
 
     // The fingertip at the top of the picture touches the group's middle.
-    Pointer(w, overlay, "Hand", OnBoardingPointer::Target::Move, "hand", {1.1f, 1.4f}, {0.5f, 1});
+    Pointer(w, overlay, "Hand", OnBoardingPointer::Target::Move, "hand", {1, 1, 1, 1}, {1.1f, 1.4f},
+            {0.5f, 1});
     if (lesson.showsWater) {
         auto& arrow = Pointer(w, overlay, "WaterArrow", OnBoardingPointer::Target::Water, "arrow",
-                              {0.9f, 1.1f}, {0.5f, 0});
+                              {1, 0.85f, 0.3f, 1}, {0.9f, 1.1f}, {0.5f, 0});
         arrow.SetLocalPosition({-3.0f, 0, 0});
     }
     return overlay;
@@ -71,15 +72,14 @@ void BuildTutorial(engine::World& w) {
     tutorial.part1 =
         Overlay(w, root,
                 {"OnBoardingPart1", "Drag a block sideways", "Let go, and it rises as far as it can", false});
-    tutorial.part2 = Overlay(w, root,
-                             {"OnBoardingPart2", "Fill a row to clear it",
-                              "Eight blocks across clear the row and pay coins", false});
+    tutorial.part2 = Overlay(
+        w, root,
+        {"OnBoardingPart2", "Fill a row to clear it", "Eight blocks across clear it and pay coins", false});
     tutorial.part3 = Overlay(
         w, root,
         {"OnBoardingPart3", "Clear rows one after another", "Each row of a streak pays more coins", false});
     tutorial.part4 = Overlay(
-        w, root,
-        {"OnBoardingPart4", "Every move raises the water", "Clear rows to give your friend air", true});
+        w, root, {"OnBoardingPart4", "Moves raise the water", "Clear rows to give your friend air", true});
 }
 
 }  // namespace
