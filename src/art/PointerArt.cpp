@@ -85,26 +85,23 @@ void Arrow(Pen& pen, const ArtFrame& f, Color col) {
     pen.FillV(head, col, Shade(col, 0.85f), 0, f.h);
 }
 
+// A picture that holds still, painted by `draw`, reaching `overhang` beyond its rect.
+ShapeArt Still(void (*draw)(Pen&, const ArtFrame&, Color), float overhang) {
+    ShapeArt art;
+    art.paint = [draw](const ShapeArt::Call& c) {
+        Pen pen(c.list, c.frame);
+        draw(pen, c.frame, c.color);
+    };
+    art.holdsStill = true;
+    art.overhang = overhang;
+    return art;
+}
+
 }  // namespace
 
 void PointerArt::Register(engine::ShapeRegistry& shapes) {
-    ShapeArt hand;
-    hand.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Hand(pen, c.frame, c.color);
-    };
-    hand.holdsStill = true;
-    hand.overhang = 0.1f;
-    shapes.Add("hand", hand);
-
-    ShapeArt arrow;
-    arrow.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Arrow(pen, c.frame, c.color);
-    };
-    arrow.holdsStill = true;
-    arrow.overhang = 0.15f;
-    shapes.Add("arrow", arrow);
+    shapes.Add("hand", Still(Hand, 0.1f));
+    shapes.Add("arrow", Still(Arrow, 0.15f));
 }
 
 }  // namespace Velloren
