@@ -4,7 +4,7 @@ namespace Velloren {
 
 const std::vector<SnapshotWriter>& SnapshotWriters() {
     static const std::vector<SnapshotWriter> writers = {
-        WriteBoard,  WriteFlow,       WriteWater,       WriteStore,
+        WriteBoard,  WriteFlow,       WriteShell,       WriteWater,   WriteStore,
         WriteEditor, WriteOnBoarding, WriteAttribution, WriteRecords,
     };
     return writers;
