@@ -17,6 +17,10 @@ namespace {
 constexpr int kPointerOrder = 70;
 // Over the game's interface, under the end screens.
 constexpr int kCaptionOrder = 15;
+// The shell's panel blue, a little see-through so the board stays in view, and its inks.
+constexpr engine::Color kPanel{0.13f, 0.2f, 0.37f, 0.9f};
+constexpr engine::Color kGold{1, 0.85f, 0.3f, 1};
+constexpr engine::Color kSoftInk{0.82f, 0.88f, 1, 1};
 
 struct Lesson {
     const char* name;
@@ -50,17 +54,17 @@ engine::GameObject& Overlay(engine::World& w, engine::GameObject& parent, const 
     auto& panel = UiBuilder::Rect(w, caption, "Panel", {0.5f, 0.5f}, {0, -120}, {960, 250});
     auto& backing = panel.AddComponent<engine::Image>();
     backing.sprite = engine::MakeSprite("OnBoardingPanel", "panel");
-    backing.color = {0.06f, 0.1f, 0.22f, 0.72f};
+    backing.color = kPanel;
     UiBuilder::Text(w, panel, "Title", {0.5f, 0.5f}, {0, 40}, {920, 100},
-                    std::string("<b>") + lesson.title + "</b>", 66, {1, 0.92f, 0.45f, 1});
-    UiBuilder::Text(w, panel, "Hint", {0.5f, 0.5f}, {0, -50}, {920, 90}, lesson.hint, 44);
+                    std::string("<b>") + lesson.title + "</b>", 66, kGold);
+    UiBuilder::Text(w, panel, "Hint", {0.5f, 0.5f}, {0, -50}, {920, 90}, lesson.hint, 44, kSoftInk);
 
     // The fingertip at the top of the picture touches the group's middle.
     Pointer(w, overlay, "Hand", OnBoardingPointer::Target::Move, "hand", {1, 1, 1, 1}, {1.1f, 1.4f},
             {0.5f, 1});
     if (lesson.showsWater) {
-        auto& arrow = Pointer(w, overlay, "WaterArrow", OnBoardingPointer::Target::Water, "arrow",
-                              {1, 0.85f, 0.3f, 1}, {0.9f, 1.1f}, {0.5f, 0});
+        auto& arrow = Pointer(w, overlay, "WaterArrow", OnBoardingPointer::Target::Water, "arrow", kGold,
+                              {0.9f, 1.1f}, {0.5f, 0});
         arrow.SetLocalPosition({-3.0f, 0, 0});
     }
     return overlay;
