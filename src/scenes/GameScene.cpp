@@ -21,6 +21,7 @@
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
@@ -250,6 +251,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
 
     ShellScene::Build(w, level);
     DeveloperPanel::Build(w);
+    FirstRunObjects::Build(w);
 }
 
 }  // namespace Velloren
