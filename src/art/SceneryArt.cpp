@@ -48,6 +48,8 @@ void SceneryArt::Register(engine::ShapeRegistry& shapes) {
     shapes.Add("background", background);
 
     ShapeArt panel = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Panel(pen, c.frame, c.color); });
+    // Panels are mostly translucent and rarely fade: copied unfaded, they blend faster.
+    panel.keepsAlpha = true;
     shapes.Add("panel", panel);
 
     ShapeArt circle = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) {
