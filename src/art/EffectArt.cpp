@@ -39,12 +39,17 @@ float SparkSize(int sizeClass) {
 }
 float GlowReach(int step) { return 0.08f + 0.3f * static_cast<float>(step) / kGlowSteps; }
 
-// A rounded rect over the whole frame, in cells of `unit`: the flash (symbol -1) or the glow
-// at one of its steps.
+// The flash (symbol -1): a rounded rect over the whole frame, `unit` to a cell. The glow at
+// one of its steps: the band round the row it reaches out from, left hollow inside, where
+// the flash and the row are (a hollow picture blends far fewer pixels).
 void Burst(Pen& pen, const ArtFrame& f, Color col, int symbol) {
     const float c = f.unit;
-    const float r = symbol < 0 ? 0.22f * c : (0.3f + GlowReach(symbol)) * c;
-    pen.Fill(pen.RoundRect(0, 0, f.w, f.h, r), col);
+    if (symbol < 0) {
+        pen.Fill(pen.RoundRect(0, 0, f.w, f.h, 0.22f * c), col);
+        return;
+    }
+    const float g = GlowReach(symbol) * c, half = g * 0.5f;
+    pen.Stroke(pen.RoundRect(half, half, f.w - half, f.h - half, 0.3f * c + half), true, g, col);
 }
 
 // A spark's outline about the point it flies at, for its symbol: a diamond pointing along
