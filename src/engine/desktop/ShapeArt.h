@@ -47,7 +47,7 @@ struct ShapeArt {
     // rect's shorter side.
     float overhang = 0.03f;
     // A kept picture is painted in its colour's alpha too, and drawn unfaded: for sprites
-    // whose alpha holds still (water), since the software renderer blends a copy it fades
+    // whose alpha holds still, since the software renderer blends a copy it fades
     // several times slower than one it does not.
     bool keepsAlpha = false;
     // Covers every pixel of its rect, with nothing seen through, when its colour is opaque.
