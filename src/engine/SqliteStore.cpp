@@ -126,9 +126,24 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool SqliteStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void SqliteStore::SetInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
-    if (!db_) return;
+void SqliteStore::SetInt(std::string_view key, int value) { SetInts({{key, value}}); }
+
+void SqliteStore::SetInts(std::initializer_list<std::pair<std::string_view, int>> entries) {
+    for (auto& [key, value] : entries) values_[std::string(key)] = value;
+    if (!db_ || entries.size() == 0) return;
+    if (!Exec("BEGIN IMMEDIATE")) {
+        log_.Error(std::string("store: cannot start a write: ") + sqlite3_errmsg(db_));
+        return;
+    }
+    bool written = true;
+    for (auto& [key, value] : entries) written = written && Upsert(key, value);
+    if (written && Exec("COMMIT")) return;
+    if (written) log_.Error(std::string("store: cannot commit a write: ") + sqlite3_errmsg(db_));
+    // Nothing of a failed write reaches the file; memory keeps the values for this session.
+    Exec("ROLLBACK");
+}
+
+bool SqliteStore::Upsert(std::string_view key, int value) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_,
                                 "INSERT INTO store (key, value) VALUES (?1, ?2) "
@@ -140,8 +155,9 @@ void SqliteStore::SetInt(std::string_view key, int value) {
         rc = sqlite3_step(st);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) return true;
+    log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    return false;
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
