@@ -20,6 +20,7 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/CoinsScene.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/Templates.h"
@@ -246,6 +247,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     BuildHazard(w, theme);
 
     BuildAudio(w, sounds);
+    CoinsScene::Build(w, level, sounds);
 
     auto& rateObject = w.CreateObject({.name = "RateGame"});
     auto& rate = rateObject.AddComponent<RateGame>();

@@ -47,6 +47,25 @@ engine::Clip SceneArt::Tone(const char* name, float startHz, float endHz, float 
     return clip;
 }
 
+engine::Clip SceneArt::Chime(const char* name, float firstHz, float secondHz, float seconds, float volume) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    int n = static_cast<int>(seconds * static_cast<float>(clip->sampleRate));
+    clip->samples.resize(static_cast<size_t>(n));
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        // The first note takes the opening fifth of the clip.
+        float hz = t < 0.2f ? firstHz : secondHz;
+        phase += 2.0 * 3.14159265358979 * hz / clip->sampleRate;
+        float envelope = std::min(1.0f, t * 60.0f) * std::exp(-5.0f * t);
+        float tone =
+            static_cast<float>(std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase));
+        clip->samples[static_cast<size_t>(i)] = volume * envelope * tone / 1.45f;
+    }
+    return clip;
+}
+
 std::shared_ptr<const SceneArt::Sounds> SceneArt::MakeSounds() {
     auto s = std::make_shared<Sounds>();
     s->movement = {Tone("Slide1", 520, 440, 0.07f, 0.35f), Tone("Slide2", 560, 470, 0.07f, 0.35f)};
@@ -56,6 +75,8 @@ std::shared_ptr<const SceneArt::Sounds> SceneArt::MakeSounds() {
     s->win = Tone("Win", 523, 1047, 0.6f, 0.55f);
     s->lose = Tone("Lose", 392, 196, 0.7f, 0.55f);
     s->drowning = Tone("Drowning", 250, 120, 0.5f, 0.4f);
+    s->coinCollect = {Chime("Coin1", 988, 1319, 0.16f, 0.22f), Chime("Coin2", 1047, 1397, 0.16f, 0.22f),
+                      Chime("Coin3", 1175, 1568, 0.15f, 0.22f)};
     return s;
 }
 

@@ -29,6 +29,8 @@ void WriteBoard(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The water and the characters.
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The coin counter, the coins in the air and the popups' texts.
+void WriteCoins(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Sounds, pulses, analytics events, links and log lines since the previous snapshot.
