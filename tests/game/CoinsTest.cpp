@@ -48,6 +48,12 @@ protected:
         for (int i = 0; i < count; ++i) coins.emplace_back(children.at(static_cast<size_t>(i)).get());
         return coins;
     }
+    // The game scene on a board that stays still, past the counter's first frame.
+    void StartStill(std::initializer_list<std::pair<const char*, int>> stored = {}) {
+        WriteLevel(0, kTwoRows);
+        Start({}, stored);
+        Frames(2);
+    }
     // Flies a burst as the level manager does, from a board point to the counter's coin.
     void Collect(int value, int amount, float spread) {
         engine::Vec3 to = counter().resourceObject->position();
@@ -159,9 +165,7 @@ TEST_F(Coins, RowPayFollowsStreakAndPerfectWithItsPopupsAndPulses) {
 }
 
 TEST_F(Coins, CoinsLeaveInTheOrderTheyStartedThreeHundredthsApart) {
-    WriteLevel(0, kTwoRows);
-    Start();
-    Frames(2);
+    StartStill();
     Collect(15, 5, 50);
     auto coins = Burst(5);
     const int64_t start = world->time().frameCount;
@@ -181,7 +185,7 @@ TEST_F(Coins, CoinsLeaveInTheOrderTheyStartedThreeHundredthsApart) {
     // in floats) still scatters for a step, the one delayed 0.63 s goes straight away.
     Collect(22, 22, 50);
     coins = Burst(22);
-    // The scale moves as a vector: each axis by a third of the square root of the step.
+    // The scale moves as a vector along the diagonal: each axis by the step over root 3.
     const float axis = world->time().deltaTime / std::sqrt(3.0f);
     EXPECT_NEAR(coins[20]->localScale().x, 0.05f + 6 * axis, 1e-5f);
     EXPECT_NEAR(coins[21]->localScale().x, 0.05f + 10 * axis, 1e-5f);
@@ -195,9 +199,7 @@ TEST_F(Coins, CoinsLeaveInTheOrderTheyStartedThreeHundredthsApart) {
 }
 
 TEST_F(Coins, ScatterWaitsForGameTimeWhileCoinsMoveOnRealTime) {
-    WriteLevel(0, kTwoRows);
-    Start();
-    Frames(2);
+    StartStill();
     Collect(5, 5, 50);
     auto coins = Burst(5);
     world->time().timeScale = 0;
@@ -213,9 +215,7 @@ TEST_F(Coins, ScatterWaitsForGameTimeWhileCoinsMoveOnRealTime) {
 }
 
 TEST_F(Coins, APayThatDoesNotDivideEvenlyPaysItsRestWithTheLastCoin) {
-    WriteLevel(0, kTwoRows);
-    Start();
-    Frames(2);
+    StartStill();
     Collect(7, 3, 0);
     // A coin whose picture is gone (at the end of the frame) lands on its next step, so they
     // can be landed one by one.
@@ -235,9 +235,7 @@ TEST_F(Coins, APayThatDoesNotDivideEvenlyPaysItsRestWithTheLastCoin) {
 }
 
 TEST_F(Coins, CoinsInTheAirAreCreditedWhenTheSceneReloadsOrTheProgramEnds) {
-    WriteLevel(0, kTwoRows);
-    Start({}, {{"COINS", 100}, {"COINSTOTAL", 400}});
-    Frames(2);
+    StartStill({{"COINS", 100}, {"COINSTOTAL", 400}});
     Collect(10, 5, 50);
     Frames(38);
     ASSERT_GT(counter().flyingCoins(), 0);
@@ -261,9 +259,7 @@ TEST_F(Coins, CoinsInTheAirAreCreditedWhenTheSceneReloadsOrTheProgramEnds) {
 }
 
 TEST_F(Coins, AKilledRunLeavesItsUnlandedPayForTheNextStart) {
-    WriteLevel(0, kTwoRows);
-    Start();
-    Frames(2);
+    StartStill();
     Collect(10, 5, 50);
     Frames(38);
     ASSERT_GT(counter().value, 0);
