@@ -22,7 +22,7 @@ namespace {
 
 using engine::AnimProperty;
 
-constexpr engine::Vec2 kCoinSize{84, 84};
+constexpr engine::Vec2 kCoinSize{54, 54};
 // White: the coin picture's own gold.
 engine::Sprite CoinSprite() { return engine::MakeSprite("Coin", "coin", {1, 1, 1, 1}); }
 
@@ -77,9 +77,10 @@ void GiveBounce(VLBonus* popup, engine::Color color) {
 void CoinsScene::Build(engine::World& w, VLLevelManager& level, const SceneArt::Sounds& sounds) {
     // World positions under a canvas are screen pixels: the coins burst from the row's
     // screen point and land on the template's world position.
-    auto& canvasObject = UiBuilder::Canvas(w, "CoinCanvas", 12);
-    // A pill in the top right corner: the balance, right-aligned, grows away from the icon.
-    auto& counterObject = UiBuilder::Rect(w, canvasObject, "CoinCounter", {1, 1}, {-190, -110}, {330, 104});
+    auto& canvasObject = UiBuilder::Canvas(w, "CoinCanvas", 11);
+    // A pill at the top right, under the settings button that has the corner and beside the
+    // progress bar: the balance, right-aligned, grows away from the icon.
+    auto& counterObject = UiBuilder::Rect(w, canvasObject, "CoinCounter", {1, 1}, {-115, -222}, {190, 66});
     auto& pill = counterObject.AddComponent<engine::Image>();
     pill.sprite = engine::MakeSprite("CoinPill", "panel");
     pill.color = {0.03f, 0.05f, 0.14f, 0.4f};
@@ -88,13 +89,13 @@ void CoinsScene::Build(engine::World& w, VLLevelManager& level, const SceneArt::
     counter.thisCanvas = canvasObject.GetComponent<engine::Canvas>();
     counter.icon = CoinSprite();
 
-    auto& iconObject = UiBuilder::Rect(w, counterObject, "CoinIcon", {1, 0.5f}, {-54, 0}, kCoinSize);
+    auto& iconObject = UiBuilder::Rect(w, counterObject, "CoinIcon", {1, 0.5f}, {-33, 0}, kCoinSize);
     iconObject.AddComponent<engine::Image>().sprite = counter.icon;
     auto& iconAnimator = iconObject.AddComponent<engine::Animator>();
     iconAnimator.clips = {CollectState()};
     counter.iconAnimator = iconAnimator;
 
-    auto& amount = UiBuilder::Text(w, counterObject, "CoinAmount", {1, 0.5f}, {-240, 0}, {260, 100}, "0", 58,
+    auto& amount = UiBuilder::Text(w, counterObject, "CoinAmount", {1, 0.5f}, {-132, 0}, {140, 60}, "0", 42,
                                    {1, 0.95f, 0.8f, 1});
     amount.align = engine::Label::Align::Right;
     counter.valueText = amount;

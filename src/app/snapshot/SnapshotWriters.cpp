@@ -4,7 +4,7 @@ namespace Velloren {
 
 const std::vector<SnapshotWriter>& SnapshotWriters() {
     static const std::vector<SnapshotWriter> writers = {
-        WriteBoard, WriteFlow, WriteWater, WriteCoins, WriteStore, WriteEditor, WriteRecords,
+        WriteBoard, WriteFlow, WriteShell, WriteWater, WriteCoins, WriteStore, WriteEditor, WriteRecords,
     };
     return writers;
 }

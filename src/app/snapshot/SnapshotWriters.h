@@ -29,6 +29,8 @@ const std::vector<SnapshotWriter>& SnapshotWriters();
 void WriteBoard(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Streak, progress bar and the end screens.
 void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The shell's screens (added to `screens`) and the sound and vibration settings.
+void WriteShell(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The water and the characters.
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The coin counter, the coins in the air and the popups' texts.

@@ -14,7 +14,6 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
@@ -187,8 +186,9 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void DrawInterface(World& world);
     void DrawTree(World& world, GameObject& o, const Rect& parentRect);
     // `degrees` turns the picture counter-clockwise about the rect's centre.
-    void DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world, float degrees);
-    void DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable);
+    void DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees);
+    // The face of a button: sunk while a release would click it, lit while the pointer is on it.
+    void DrawButtonFace(const Rect& r, Color base, const Button& button);
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
     void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
@@ -197,14 +197,6 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     // pictures built of other shapes come here too.
     void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
     void DrawBackdrop(const Rect& visible);
-    // Whether the held pointer is on this control and was pressed there: a release now
-    // would click it.
-    static bool Pressed(World& world, const GameObject& o, const Rect& r) {
-        const Input* input = world.Find<Input>();
-        const UI& ui = world.Get<UI>();
-        return input && input->pointerHeld() && ui.pressed() == &o && r.Contains(input->pointerPosition()) &&
-               ui.ControlAt(input->pointerPosition()) == &o;
-    }
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
         return std::sqrt(std::abs(o.localToWorld().Det2())) * list.view().scale;
@@ -349,17 +341,16 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
         degrees = 0;
     }
     const Image* image = o.GetActiveComponent<Image>();
-    if (image) DrawImage(o, *image, turned, world, degrees);
+    if (image) DrawImage(o, *image, turned, degrees);
     if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
     if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
-        DrawButtonFace(r, kAccent, Pressed(world, o, r), button->interactable);
+        DrawButtonFace(r, kAccent, *button);
     if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, turned, degrees);
     for (auto& child : o.children()) DrawTree(world, *child, r);
 }
 
-void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world,
-                                      float degrees) {
+void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees) {
     if (!(r.w > 0) || !(r.h > 0)) return;
     float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
     if (image.fill != Image::Fill::None && amount <= 0) return;
@@ -372,7 +363,7 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     Rect shown = r;
     if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image.sprite) {
-        DrawButtonFace(r, image.color, Pressed(world, o, r), button->interactable);
+        DrawButtonFace(r, image.color, *button);
         return;
     }
     if (!image.sprite) {
@@ -400,11 +391,14 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     }
 }
 
-void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable) {
+void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Button& button) {
     if (!(r.w > 0) || !(r.h > 0)) return;
-    if (!interactable) {
+    const bool pressed = button.interactable && button.pressed();
+    if (!button.interactable) {
         float grey = (base.r + base.g + base.b) / 3 * 0.7f + 0.1f;
         base = {grey, grey, grey + 0.02f, base.a * 0.8f};
+    } else if (button.hovered() && !pressed) {
+        base = Lift(base, 0.08f);
     }
     const float px = list.pixel();
     const float radius = std::min(r.h * 0.5f, 36.0f);
