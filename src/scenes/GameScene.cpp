@@ -22,6 +22,7 @@
 #include "hazard/VLWaterSensor.h"
 #include "scenes/CoinsScene.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
@@ -252,6 +253,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
 
     ShellScene::Build(w, level);
     DeveloperPanel::Build(w);
+    FirstRunObjects::Build(w);
 }
 
 }  // namespace Velloren

@@ -41,6 +41,10 @@ void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteEditor(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // A group's editor fields for its entry in the rows: its outline and its first block's pick.
 nlohmann::ordered_json EditorGroupFields(const VLBlockGroup& group);
+// The tutorial's overlays and whether its routine runs.
+void WriteOnBoarding(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The install-attribution client's start and configuration.
+void WriteAttribution(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Sounds, pulses, analytics events, links and log lines since the previous snapshot.
 void WriteRecords(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 
