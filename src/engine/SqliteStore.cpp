@@ -45,7 +45,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
                           " and started a fresh store");
                 store->movedAside_ = aside;
             }
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path + suffix, ec);
+            // The write-ahead log holds the damaged file's latest writes: it goes aside with it.
+            for (const char* suffix : {"-journal", "-wal"})
+                if (fs::exists(path + suffix, ec)) {
+                    if (store->movedAside_.empty())
+                        fs::remove(path + suffix, ec);
+                    else
+                        fs::rename(path + suffix, store->movedAside_ + suffix, ec);
+                }
+            fs::remove(path + "-shm", ec);
         }
     }
     store->values_.clear();
@@ -94,7 +102,15 @@ bool SqliteStore::OpenFile() {
         log_.Error("store: " + path_ + " failed its integrity check");
         return false;
     }
-    if (!Exec("PRAGMA synchronous=FULL") ||
+    // A write-ahead log with normal syncing: a commit is in the file system before it returns,
+    // so a killed program loses nothing, and no commit waits for the disk, which would stall
+    // the frame (a coin lands and is stored every few frames). A power cut may take the last
+    // commits back, never leave the file half written.
+    if (path_ != ":memory:" && !Exec("PRAGMA journal_mode=WAL")) {
+        log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+    if (!Exec("PRAGMA synchronous=NORMAL") ||
         !Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
         log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
         return false;

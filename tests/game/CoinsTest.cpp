@@ -266,12 +266,19 @@ TEST_F(Coins, AKilledRunLeavesItsUnlandedPayForTheNextStart) {
     ASSERT_GT(counter().flyingCoins(), 0);
     // What a kill leaves on disk: everything committed so far, nothing the end of the
     // program would have written.
-    const auto db = root / "data" / "store.db";
-    const auto crashed = root / "crashed.db";
-    std::filesystem::copy_file(db, crashed);
+    // The store keeps a write-ahead log beside its file: a kill leaves both.
+    namespace fs = std::filesystem;
+    const fs::path db = root / "data" / "store.db";
+    const fs::path crashed = root / "crashed";
+    fs::create_directories(crashed);
+    for (const char* suffix : {"", "-wal"})
+        if (fs::exists(db.string() + suffix))
+            fs::copy_file(db.string() + suffix, crashed / ("store.db" + std::string(suffix)));
     const int shown = counter().value;
     Stop();
-    std::filesystem::copy_file(crashed, db, std::filesystem::copy_options::overwrite_existing);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.string() + suffix);
+    for (const auto& f : fs::directory_iterator(crashed))
+        fs::copy_file(f.path(), root / "data" / f.path().filename());
     Start();
     EXPECT_EQ(Stored("COINS"), shown) << "the landed coins, no more";
     Frames(1);
