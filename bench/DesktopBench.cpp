@@ -2,16 +2,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 #include "BenchGame.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/SpriteRenderer.h"
+#include "coins/VLResource.h"
 #include "engine/World.h"
 #include "engine/desktop/OffscreenRenderer.h"
+#include "flow/VLLevelManager.h"
 
 namespace {
 
@@ -26,38 +24,25 @@ void ReportFrame(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 
-// A coin flying on a loop over the board: thirty of them stand for the coins a cleared row
-// pays, on their way to the counter, until the game flies coins of its own.
-class LoopingCoin : public engine::Component {
-public:
-    float phase = 0;
-    void OnFrame() override {
-        const float t = static_cast<float>(time().time) * 1.3f + phase;
-        gameObject().SetLocalPosition({3.6f * std::cos(t), 2 + 5 * std::sin(1.7f * t), 0});
+// Keeps 30 coins in the air, as a cleared row's pay flies to the counter; the bursts that
+// top them up start off the clock. The most seen aloft at once, for the report.
+int KeepCoinsFlying(benchmark::State& state) {
+    Velloren::VLLevelManager* level = Velloren::VLLevelManager::Instance.get();
+    Velloren::VLResource* coins = level ? level->coinResource.get() : nullptr;
+    if (!coins) return 0;
+    if (coins->flyingCoins() < kCoins) {
+        state.PauseTiming();
+        const int missing = kCoins - coins->flyingCoins();
+        coins->CollectResource(missing, {300, 1000, 10}, coins->resourceObject->position(), missing, 50, 0.8f,
+                               1.2f);
+        state.ResumeTiming();
     }
-};
+    return coins->flyingCoins();
+}
 
-// Keeps thirty flying coins in the scene, across its reloads.
-struct CoinFlight {
-    engine::Ref<engine::GameObject> first;
-    engine::Sprite coin = engine::MakeSprite("Coin", "coin", {1, 1, 1, 1});
-
-    void Keep(engine::World& world) {
-        if (first) return;
-        for (int i = 0; i < kCoins; ++i) {
-            auto& o = world.CreateObject({.name = "FlyingCoin"});
-            auto& s = o.AddComponent<engine::SpriteRenderer>();
-            s.sprite = coin;
-            s.size = {0.45f, 0.45f};
-            s.sortingOrder = 40;
-            o.AddComponent<LoopingCoin>().phase = 0.21f * static_cast<float>(i);
-            if (i == 0) first = engine::Ref<engine::GameObject>(o);
-        }
-    }
-};
-
-// The game's frames drawn offscreen at the logical size, with coins flying; `timeStep` says
-// whether the game's own step counts, or only the drawing.
+// The game's frames of the busy board, coins flying, drawn offscreen at the logical size;
+// `timeStep` says whether the game's own step counts (its coins' flights and landings, a
+// store write each, among it), or only the drawing.
 void RunFrames(benchmark::State& state, bool timeStep) {
     BusyGame game("velloren-desktop-bench");
     engine::OffscreenRenderer view(kWidth, kHeight);
@@ -65,16 +50,17 @@ void RunFrames(benchmark::State& state, bool timeStep) {
         state.SkipWithError(view.error().c_str());
         return;
     }
-    CoinFlight coins;
+    int most = 0;
     for (auto _ : state) {
         if (!timeStep) state.PauseTiming();
         game.KeepResolving(state, timeStep);
-        coins.Keep(*game.world);
+        most = std::max(most, KeepCoinsFlying(state));
         game.world->RunFrame(1.0f / 60.0f);
         if (!timeStep) state.ResumeTiming();
         view.Render(*game.world);
     }
     ReportFrame(state);
+    state.counters["coins_flying_most"] = most;
 }
 
 // One frame as the window runs it: the game's step, then the whole picture drawn offscreen

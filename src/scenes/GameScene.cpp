@@ -20,6 +20,7 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/CoinsScene.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
@@ -248,6 +249,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     BuildHazard(w, theme);
 
     BuildAudio(w, sounds);
+    CoinsScene::Build(w, level, sounds);
 
     ShellScene::Build(w, level);
     DeveloperPanel::Build(w);

@@ -33,6 +33,8 @@ void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteShell(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The water and the characters.
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The coin counter, the coins in the air and the popups' texts.
+void WriteCoins(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The editor controller (null outside the editor scene) and the editor's launch parameters.
