@@ -41,7 +41,8 @@ public:
 private:
     struct Picture {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0, pad = 0;
+        // The picture's own size, and its texture's, which holds the overhang and the turn.
+        int w = 0, h = 0, textureW = 0, textureH = 0;
         int64_t used = 0;
     };
 
@@ -52,6 +53,8 @@ private:
         int symbol = 0;
         uint32_t color = 0;
         int proportion = 0;
+        // Steps of kTurnStep degrees the picture is kept turned by.
+        int turn = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -67,8 +70,9 @@ private:
         size_t operator()(const Asked& a) const;
     };
 
+    // Paints a picture w x h output pixels, turned counter-clockwise by `turn` radians.
     std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
-                                  const ShapeRegistry* shapes, float scale, int w, int h);
+                                  const ShapeRegistry* shapes, float scale, int w, int h, float turn);
 
     SDL_Renderer* renderer_;
     DrawList painter_;
