@@ -19,7 +19,7 @@ constexpr int64_t kKeepFrames = 180;
 constexpr float kNearRatio = 1.25f;
 constexpr int kAsksBeforeRender = 3;
 constexpr int kMaxSide = 4096;
-// Small pictures shown turned (a coin that spins) are kept turned in steps of this many
+// Small pictures shown turned (one that spins as it flies) are kept turned in steps of this many
 // degrees and copied upright: the software renderer turns a copy through temporary surfaces,
 // several times the cost of the copy.
 constexpr float kTurnStep = 3;
