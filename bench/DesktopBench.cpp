@@ -25,17 +25,17 @@ void ReportFrame(benchmark::State& state) {
 }
 
 // Keeps 30 coins in the air, as a cleared row's pay flies to the counter; the bursts that
-// top them up start off the clock. The most seen aloft at once, for the report.
-int KeepCoinsFlying(benchmark::State& state) {
+// top them up start off the clock when `timed`. The most seen aloft at once, for the report.
+int KeepCoinsFlying(benchmark::State& state, bool timed) {
     Velloren::VLLevelManager* level = Velloren::VLLevelManager::Instance.get();
     Velloren::VLResource* coins = level ? level->coinResource.get() : nullptr;
     if (!coins) return 0;
     if (coins->flyingCoins() < kCoins) {
-        state.PauseTiming();
+        if (timed) state.PauseTiming();
         const int missing = kCoins - coins->flyingCoins();
         coins->CollectResource(missing, {300, 1000, 10}, coins->resourceObject->position(), missing, 50, 0.8f,
                                1.2f);
-        state.ResumeTiming();
+        if (timed) state.ResumeTiming();
     }
     return coins->flyingCoins();
 }
@@ -54,7 +54,7 @@ void RunFrames(benchmark::State& state, bool timeStep) {
     for (auto _ : state) {
         if (!timeStep) state.PauseTiming();
         game.KeepResolving(state, timeStep);
-        most = std::max(most, KeepCoinsFlying(state));
+        most = std::max(most, KeepCoinsFlying(state, timeStep));
         game.world->RunFrame(1.0f / 60.0f);
         if (!timeStep) state.ResumeTiming();
         view.Render(*game.world);
