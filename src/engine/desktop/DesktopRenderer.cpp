@@ -196,10 +196,24 @@ void PaintButtonFace(DrawList& list, const Rect& r, Color base, bool pressed) {
     list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
 }
 
+// Whether the renderer's copies can be made by the Compositor: SDL's software renderer, over a
+// surface that is known.
+bool Composites(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strcmp(info.name, "software") != 0) return false;
+    return surface || SDL_RenderGetWindow(renderer);
+}
+
 }  // namespace
 
 struct DesktopRenderer::Impl final : ShapeArt::Parts {
-    explicit Impl(SDL_Renderer* r) : renderer(r), list(r), text(r), pictures(r) {}
+    Impl(SDL_Renderer* r, SDL_Surface* s)
+        : renderer(r),
+          surface(s),
+          composites(Composites(r, s)),
+          list(r),
+          text(r, composites),
+          pictures(r, composites) {}
 
     void Draw(World& world);
     void DrawSprites(World& world);
@@ -241,7 +255,19 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
         return {a.x, a.y, r.w * list.view().scale, r.h * list.view().scale};
     }
 
+    // The surface the software renderer draws into, for the Compositor, when this frame has
+    // one: none for other renderers, or while the window's surface is not the output's size.
+    SDL_Surface* Surface(int ow, int oh) const {
+        if (!composites || SDL_GetRenderTarget(renderer)) return nullptr;
+        SDL_Surface* s = surface;
+        if (!s)
+            if (SDL_Window* window = SDL_RenderGetWindow(renderer)) s = SDL_GetWindowSurface(window);
+        return s && s->w == ow && s->h == oh ? s : nullptr;
+    }
+
     SDL_Renderer* renderer;
+    SDL_Surface* surface;
+    const bool composites;
     DrawList list;
     TextRenderer text;
     PictureCache pictures;
@@ -255,7 +281,8 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     double realNow = 0;
 };
 
-DesktopRenderer::DesktopRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {
+DesktopRenderer::DesktopRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : impl_(std::make_unique<Impl>(renderer, surface)) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -280,7 +307,8 @@ void DesktopRenderer::Impl::Draw(World& world) {
     realNow = world.time().unscaledTime;
     shapes = world.Find<ShapeRegistry>();
 
-    SDL_RenderSetClipRect(renderer, nullptr);
+    list.SetSurface(Surface(ow, oh));
+    list.SetClip(nullptr);
     SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
                            255);
     if (!(list.view().scale > 0)) {

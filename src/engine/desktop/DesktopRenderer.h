@@ -6,6 +6,7 @@
 #include "engine/desktop/ViewFit.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -17,8 +18,12 @@ class World;
 // world's ShapeRegistry describes, text is SDL_ttf.
 class DesktopRenderer {
 public:
-    // Draws into `renderer`, which must outlive this object.
-    explicit DesktopRenderer(SDL_Renderer* renderer);
+    // Draws into `renderer`, which must outlive this object. When it is SDL's software
+    // renderer, kept pictures and text are copied into its pixels by our own compositor,
+    // which is several times faster: a window's renderer is found to draw into the window's
+    // surface, one made over a surface (SDL_CreateSoftwareRenderer) needs that `surface`
+    // given, and copies through SDL without it.
+    explicit DesktopRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     ~DesktopRenderer();
     DesktopRenderer(const DesktopRenderer&) = delete;
     DesktopRenderer& operator=(const DesktopRenderer&) = delete;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/desktop/ColorMath.h"
+#include "engine/desktop/SpanImage.h"
 
 namespace engine {
 
@@ -225,9 +226,31 @@ void DrawList::FillOutputRect(const Rect& r, Color color) {
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float degrees) {
+void DrawList::SetSurface(SDL_Surface* surface) {
+    surface_ = {};
+    if (!surface || SDL_MUSTLOCK(surface) || !surface->format || surface->format->BytesPerPixel != 4) return;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
+    surface_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                static_cast<size_t>(surface->pitch)};
+}
+
+void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float degrees,
+                       const SpanImage* image) {
     if (!texture || !(tint.a > 0.002f) || !Near(r) || !std::isfinite(degrees)) return;
     Flush();
+    // SDL's software renderer places a copy at the rect's position and size cut to whole
+    // pixels towards zero, and copies it unscaled when that size is the texture's own.
+    if (image && surface_.pixels && !(std::abs(degrees) > 0.01f) && static_cast<int>(r.w) == image->width() &&
+        static_cast<int>(r.h) == image->height() && !SDL_GetRenderTarget(renderer_)) {
+        // What SDL has queued lies under the copy.
+        SDL_RenderFlush(renderer_);
+        const Compositor::Area clip =
+            clipped_ ? clip_ : Compositor::Area{0, 0, surface_.width, surface_.height};
+        compositor_.Draw(surface_, clip, *image, static_cast<int>(r.x), static_cast<int>(r.y),
+                         {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)});
+        return;
+    }
     SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
     SDL_SetTextureAlphaMod(texture, Channel(tint.a));
     SDL_FRect dst{r.x, r.y, r.w, r.h};
@@ -246,6 +269,7 @@ void DrawList::SetClip(const Rect* virtualRect) {
     Flush();
     if (!virtualRect || !Near(*virtualRect)) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        clipped_ = false;
         return;
     }
     Vec2 a = view_.ToOutput({virtualRect->x, virtualRect->y + virtualRect->h});
@@ -256,6 +280,8 @@ void DrawList::SetClip(const Rect* virtualRect) {
     // An empty clip rect means "no clipping" to SDL; a rect of nothing must still hide everything.
     if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
     SDL_RenderSetClipRect(renderer_, &clip);
+    clipped_ = true;
+    clip_ = {clip.x, clip.y, clip.w, clip.h};
 }
 
 void DrawList::Flush() {

@@ -7,12 +7,16 @@
 
 #include "engine/Math.h"
 #include "engine/Rect.h"
+#include "engine/desktop/Compositor.h"
 #include "engine/desktop/ViewFit.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+class SpanImage;
 
 // The triangles of one frame, given in the game's virtual screen space and sent to an SDL
 // renderer in as few calls as the draw order allows. Filled shapes and strokes get a soft
@@ -44,9 +48,16 @@ public:
     // Triangles as given (no soft edge), for strips the caller builds.
     void Triangles(const Vec2* points, const Color* colors, size_t count, const int* indices,
                    size_t indexCount);
+    // The surface SDL's software renderer draws into while no target texture is set; none
+    // (the default, and for any other renderer), or a surface of a format the Compositor does
+    // not write: every copy goes through SDL.
+    void SetSurface(SDL_Surface* surface);
     // A texture over a rect of output pixels (top-left origin), tinted by `tint`, turned
-    // clockwise on screen by `degrees` about the rect's centre.
-    void Texture(SDL_Texture* texture, const Rect& outputRect, Color tint, float degrees = 0);
+    // clockwise on screen by `degrees` about the rect's centre. With `image`, the texture's
+    // pixels, a copy at the texture's own size is made by the Compositor when there is a
+    // surface to draw into: the pixels SDL's copy would give, within rounding.
+    void Texture(SDL_Texture* texture, const Rect& outputRect, Color tint, float degrees = 0,
+                 const SpanImage* image = nullptr);
     // A rect of output pixels in one colour, no soft edge (letterbox bars, overlays).
     void FillOutputRect(const Rect& outputRect, Color color);
     // Limits drawing to a virtual-space rect; nullptr lifts the limit.
@@ -69,6 +80,12 @@ private:
 
     SDL_Renderer* renderer_;
     ViewFit view_;
+    Compositor compositor_;
+    // No pixels: no surface to composite into.
+    Compositor::Target surface_;
+    // The clip rect SDL has, mirrored for the Compositor; none while `clipped_` is false.
+    bool clipped_ = false;
+    Compositor::Area clip_;
     // Gradient strips by their two colours (8 bits a channel), made once.
     std::map<uint64_t, SDL_Texture*> gradients_;
     std::vector<Vertex> vertices_;

@@ -21,7 +21,7 @@ struct OffscreenRenderer::Impl {
     }
 };
 
-OffscreenRenderer::OffscreenRenderer(int width, int height)
+OffscreenRenderer::OffscreenRenderer(int width, int height, Copies copies)
     : impl_(std::make_unique<Impl>()), width_(width), height_(height) {
     if (width <= 0 || height <= 0) {
         impl_->error = "offscreen output needs a positive size";
@@ -33,7 +33,8 @@ OffscreenRenderer::OffscreenRenderer(int width, int height)
         impl_->error = std::string("offscreen renderer: ") + SDL_GetError();
         return;
     }
-    impl_->drawer = std::make_unique<DesktopRenderer>(impl_->renderer);
+    impl_->drawer = std::make_unique<DesktopRenderer>(
+        impl_->renderer, copies == Copies::Compositor ? impl_->surface : nullptr);
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;

@@ -19,8 +19,12 @@ public:
         uint8_t r = 0, g = 0, b = 0;
     };
 
+    // Who copies kept pictures and text into the output: our compositor, or SDL itself, whose
+    // pixels the compositor's match within 2 a channel.
+    enum class Copies { Compositor, Sdl };
+
     // An output of width x height pixels (the game's logical size by default).
-    explicit OffscreenRenderer(int width = 540, int height = 960);
+    explicit OffscreenRenderer(int width = 540, int height = 960, Copies copies = Copies::Compositor);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;

@@ -39,7 +39,8 @@ size_t PictureCache::AskedHash::operator()(const Asked& a) const {
     return (KeyHash()(a.key) ^ static_cast<size_t>(a.w) << 20 ^ static_cast<size_t>(a.h)) * 0x100000001b3ull;
 }
 
-PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer), painter_(renderer) {
+PictureCache::PictureCache(SDL_Renderer* renderer, bool keepImages)
+    : renderer_(renderer), painter_(renderer), keepImages_(keepImages) {
     SDL_RendererInfo info{};
     works_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     // Opaque pictures in the window's own format are copied to it, not converted pixel by pixel.
@@ -97,10 +98,18 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     ShapeRegistry::Direct parts(shapes, painter_, 0);
     ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
     painter_.Flush();
+    std::unique_ptr<SpanImage> image;
+    if (keepImages_) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(tw) * static_cast<size_t>(th));
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), tw * 4) == 0)
+            image = std::make_unique<SpanImage>(
+                SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
+                                      opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
+    }
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return Picture{texture, w, h, tw, th, frame_};
+    return Picture{texture, w, h, tw, th, frame_, std::move(image)};
 }
 
 void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
@@ -150,7 +159,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
         if (auto made = Render(frame, painted, art, shapes, scale, w, h,
                                -static_cast<float>(turn) * kTurnStep * kDegToRad)) {
-            sizes.push_back(*made);
+            sizes.push_back(std::move(*made));
             use = &sizes.back();
         }
     }
@@ -175,7 +184,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                     dh = th * frame.h * scale / static_cast<float>(use->h);
         dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
-    list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn);
+    list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image.get());
 }
 
 void PictureCache::EndFrame() {

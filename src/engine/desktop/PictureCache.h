@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "engine/desktop/ArtFrame.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/ShapeArt.h"
+#include "engine/desktop/SpanImage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -25,7 +27,9 @@ class ShapeRegistry;
 // size animates, a picture close in size is stretched instead of rendering one per frame.
 class PictureCache {
 public:
-    explicit PictureCache(SDL_Renderer* renderer);
+    // With `keepImages`, each picture is also kept as a SpanImage, for a DrawList that
+    // composites its copies itself.
+    explicit PictureCache(SDL_Renderer* renderer, bool keepImages = false);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -44,6 +48,8 @@ private:
         // The picture's own size, and its texture's, which holds the overhang and the turn.
         int w = 0, h = 0, textureW = 0, textureH = 0;
         int64_t used = 0;
+        // The texture's pixels, when images are kept.
+        std::unique_ptr<SpanImage> image;
     };
 
     // What tells one picture from another: shape, symbol, colour (alpha only where the shape
@@ -77,6 +83,7 @@ private:
     SDL_Renderer* renderer_;
     DrawList painter_;
     bool works_ = false;
+    bool keepImages_ = false;
     uint32_t opaqueFormat_ = 0;
     // Sizes of one picture (shape, colour, symbol, proportions) by its key.
     std::unordered_map<Key, std::vector<Picture>, KeyHash> pictures_;

@@ -64,7 +64,8 @@ std::vector<std::string> Tokens(const std::string& text) {
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+TextRenderer::TextRenderer(SDL_Renderer* renderer, bool keepImages)
+    : renderer_(renderer), keepImages_(keepImages) {
     if (TTF_Init() != 0) {
         error_ = std::string("text: SDL_ttf did not start: ") + TTF_GetError();
         return;
@@ -237,6 +238,11 @@ TextRenderer::Texture* TextRenderer::TextureOf(const Piece& piece, Color ink) {
     t.w = surface->w;
     t.h = surface->h;
     t.used = frame_;
+    if (t.texture && keepImages_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        !SDL_MUSTLOCK(surface))
+        t.image = std::make_shared<const SpanImage>(
+            SpanImage::FromPixels(static_cast<const uint32_t*>(surface->pixels), surface->w, surface->h,
+                                  static_cast<size_t>(surface->pitch), SpanImage::Alpha::Blend));
     SDL_FreeSurface(surface);
     if (!t.texture) return nullptr;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -251,13 +257,13 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
     const float turn = std::isfinite(style.degrees) ? -style.degrees : 0;
     const float cosT = std::cos(turn * kDegToRad), sinT = std::sin(turn * kDegToRad);
     const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    auto draw = [&](SDL_Texture* texture, Rect dst, Color tint) {
+    auto draw = [&](const Texture& texture, Rect dst, Color tint) {
         if (turn != 0) {
             Vec2 d{dst.x + dst.w * 0.5f - centre.x, dst.y + dst.h * 0.5f - centre.y};
             dst.x = centre.x + d.x * cosT - d.y * sinT - dst.w * 0.5f;
             dst.y = centre.y + d.x * sinT + d.y * cosT - dst.h * 0.5f;
         }
-        list.Texture(texture, dst, tint, turn);
+        list.Texture(texture.texture, dst, tint, turn, texture.image.get());
     };
     float top = std::round(r.y + (r.h - layout.height) * 0.5f);
     for (size_t l = 0; l < layout.lines.size(); ++l) {
@@ -277,9 +283,9 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
             if (style.shadow) {
                 float drop = std::max(1.0f, std::round(static_cast<float>(piece.pixels) * 0.05f));
                 if (Texture* s = TextureOf(piece, {0.02f, 0.03f, 0.1f, 0.45f * c.a}))
-                    draw(s->texture, {dst.x, dst.y + drop, dst.w, dst.h}, {1, 1, 1, 1});
+                    draw(*s, {dst.x, dst.y + drop, dst.w, dst.h}, {1, 1, 1, 1});
             }
-            draw(t->texture, dst, {1, 1, 1, 1});
+            draw(*t, dst, {1, 1, 1, 1});
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
+#include "engine/desktop/SpanImage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -37,7 +39,9 @@ public:
         float degrees = 0;  // the text turned counter-clockwise about the rect's centre
     };
 
-    explicit TextRenderer(SDL_Renderer* renderer);
+    // With `keepImages`, each piece of text is also kept as a SpanImage, for a DrawList that
+    // composites its copies itself.
+    explicit TextRenderer(SDL_Renderer* renderer, bool keepImages = false);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -73,6 +77,8 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         int64_t used = 0;
+        // The texture's pixels, when images are kept.
+        std::shared_ptr<const SpanImage> image;
     };
 
     _TTF_Font* Font(int pixels, bool bold, bool italic);
@@ -83,6 +89,7 @@ private:
     static std::string PieceKey(const Piece& piece);
 
     SDL_Renderer* renderer_;
+    bool keepImages_ = false;
     std::string error_;
     std::vector<unsigned char> regularData_, boldData_;
     _TTF_Font* regular_ = nullptr;

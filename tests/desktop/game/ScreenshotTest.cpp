@@ -92,3 +92,26 @@ TEST_F(Screenshot, TheSameFrameDrawsTheSamePixels) {
         }
     EXPECT_EQ(differing, 0);
 }
+
+TEST_F(Screenshot, OurCopiesGiveTheFramesSdlWouldDraw) {
+    // A busy board whose move sets off a cascade: tiles, explosions, water, text and coins.
+    WriteLevel(0,
+               R"({"Items":["0+7+0+1","0+3+1+1","4+4+1+2","0+3+2+2","4+4+2+3","0+3+3+3","4+4+3+4","0+3+4+4",)"
+               R"("4+4+4+5","0+3+5+5","4+4+5+6","0+3+6+6","4+4+6+0","3+1+7+2","5+3+7+3","8"]})");
+    Start();
+    SkipTutorial();
+    Play("wait 3\npress 3 7\nrelease");
+    engine::OffscreenRenderer own, sdl(540, 960, engine::OffscreenRenderer::Copies::Sdl);
+    for (int moment = 0; moment < 4; ++moment) {
+        Play("frames 9");
+        own.Render(*world);
+        sdl.Render(*world);
+        int differing = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                auto p = own.PixelAt(x, y), q = sdl.PixelAt(x, y);
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differing, 0) << "at moment " << moment;
+    }
+}

@@ -1,0 +1,224 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/desktop/Compositor.h"
+#include "engine/desktop/DrawList.h"
+#include "engine/desktop/SpanImage.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+constexpr int kPictureWidth = 40, kPictureHeight = 14;
+
+uint32_t Mix(uint32_t seed) {
+    seed ^= seed >> 16;
+    seed *= 0x7feb352du;
+    seed ^= seed >> 15;
+    seed *= 0x846ca68bu;
+    return seed ^ (seed >> 16);
+}
+
+// A picture as the game keeps them: clear corners, a translucent rim of every kind of alpha,
+// an opaque inside long enough to be copied whole, broken by a few translucent pixels.
+std::vector<uint32_t> Picture() {
+    std::vector<uint32_t> pixels(kPictureWidth * kPictureHeight);
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x) {
+            const uint32_t noise = Mix(static_cast<uint32_t>(y * kPictureWidth + x));
+            const int edge = std::min({x, y, kPictureWidth - 1 - x, kPictureHeight - 1 - y});
+            uint32_t alpha = edge >= 3 ? 255 : edge == 0 ? noise >> 24 & 0x7f : noise >> 24;
+            if ((x < 2 || x >= kPictureWidth - 2) && (y < 2 || y >= kPictureHeight - 2)) alpha = 0;
+            if (edge >= 3 && x % 13 == 5) alpha = 100 + (noise >> 24) % 100;
+            pixels[static_cast<size_t>(y * kPictureWidth + x)] = alpha << 24 | (noise & 0xffffff);
+        }
+    return pixels;
+}
+
+// One output, drawn into by SDL's software renderer through a DrawList that composites its
+// copies itself or not.
+struct Output {
+    Output(Uint32 format, bool composite) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        // The same opaque noise behind every case.
+        auto* pixels = static_cast<uint32_t*>(surface->pixels);
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            pixels[i] = 0xff000000u | Mix(static_cast<uint32_t>(i + 7));
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        list = std::make_unique<DrawList>(renderer);
+        list->SetView(ViewFit::Fit(kWidth, kHeight, kWidth, kHeight));
+        if (composite) list->SetSurface(surface);
+    }
+    ~Output() {
+        list.reset();
+        if (texture) SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Texture* Texture(const std::vector<uint32_t>& pixels, SDL_BlendMode mode) {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    kPictureWidth, kPictureHeight);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), kPictureWidth * 4);
+        SDL_SetTextureBlendMode(texture, mode);
+        return texture;
+    }
+    uint32_t At(int x, int y) const {
+        return static_cast<const uint32_t*>(
+            surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + static_cast<size_t>(x)];
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::unique_ptr<DrawList> list;
+};
+
+// The largest difference of one colour channel between the two outputs, and where.
+int LargestDifference(const Output& a, const Output& b, std::string& where) {
+    int largest = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int shift = 0; shift < (a.surface->format->Amask ? 32 : 24); shift += 8) {
+                const int d = std::abs(static_cast<int>(a.At(x, y) >> shift & 255) -
+                                       static_cast<int>(b.At(x, y) >> shift & 255));
+                if (d > largest) {
+                    largest = d;
+                    where = std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+    return largest;
+}
+
+}  // namespace
+
+// The compositor follows the arithmetic of SDL 2.26 (the version here) to the last bit; another
+// SDL may round differently, by 2 a channel at most.
+TEST(Compositor, CopiesGiveSdlsOwnPixels) {
+    struct Case {
+        const char* what;
+        Rect rect;  // output pixels, top-left origin
+        Color tint;
+        // A virtual-space clip (y up), or none.
+        std::optional<Rect> clip = std::nullopt;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        float degrees = 0;
+    };
+    const Color white{1, 1, 1, 1};
+    const Rect at{10, 9, kPictureWidth, kPictureHeight};
+    const Case cases[] = {
+        {"inside", at, white},
+        {"a fractional position is cut towards zero", {10.7f, 9.9f, kPictureWidth, kPictureHeight}, white},
+        {"partly off the left and the top", {-13.6f, -5.5f, kPictureWidth, kPictureHeight}, white},
+        {"partly off the right and the bottom", {44, 40, kPictureWidth, kPictureHeight}, white},
+        {"wholly off the output", {-60, 10, kPictureWidth, kPictureHeight}, white},
+        {"faded", at, {1, 1, 1, 0.45f}},
+        {"tinted", at, {0.8f, 0.3f, 0.55f, 1}},
+        {"tinted and faded", at, {0.5f, 1, 0.25f, 0.6f}},
+        {"barely there", at, {1, 1, 1, 0.01f}},
+        {"clipped at the left", at, white, Rect{20, 0, 64, 48}},
+        {"clipped at the right", at, white, Rect{0, 0, 31, 48}},
+        {"clipped at the top (y up)", at, white, Rect{0, 0, 64, 35}},
+        {"clipped at the bottom (y up)", at, white, Rect{0, 30, 64, 18}},
+        {"clipped to nothing", at, white, Rect{20, 20, 0, 0}},
+        {"copied without blending keeps its colours, faded or not",
+         at,
+         {1, 1, 1, 0.5f},
+         std::nullopt,
+         SDL_BLENDMODE_NONE},
+        {"into a surface without alpha",
+         at,
+         {0.9f, 0.7f, 1, 0.8f},
+         std::nullopt,
+         SDL_BLENDMODE_BLEND,
+         SDL_PIXELFORMAT_RGB888},
+        // Copies stretched or turned go through SDL itself.
+        {"stretched", {10, 9, 52, 20}, white, std::nullopt, SDL_BLENDMODE_BLEND, SDL_PIXELFORMAT_ARGB8888},
+        {"turned", at, white, std::nullopt, SDL_BLENDMODE_BLEND, SDL_PIXELFORMAT_ARGB8888, 30},
+    };
+    const std::vector<uint32_t> pixels = Picture();
+    for (const Case& c : cases) {
+        const SpanImage image = SpanImage::FromPixels(
+            pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
+            c.mode == SDL_BLENDMODE_NONE ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend);
+        Output sdl(c.format, false), own(c.format, true);
+        for (Output* o : {&sdl, &own}) {
+            SDL_Texture* texture = o->Texture(pixels, c.mode);
+            if (c.clip) o->list->SetClip(&*c.clip);
+            // Geometry before and after the copy keeps its place in the draw order.
+            o->list->FillOutputRect({0, 20, 30, 6}, {0.2f, 0.9f, 0.4f, 0.7f});
+            o->list->Texture(texture, c.rect, c.tint, c.degrees, &image);
+            o->list->FillOutputRect({24, 14, 10, 20}, {0.9f, 0.1f, 0.3f, 0.5f});
+            o->list->Flush();
+            SDL_RenderFlush(o->renderer);
+        }
+        std::string where;
+        EXPECT_EQ(LargestDifference(sdl, own, where), 0) << c.what << ", at " << where;
+    }
+}
+
+TEST(Compositor, ThePortableKernelGivesTheVectorOnesPixels) {
+    // Pictures of random content and widths (every tail length of the four-pixel steps),
+    // over random pixels, plain and tinted.
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        const int w = 1 + static_cast<int>(Mix(seed) % 37), h = 1 + static_cast<int>(Mix(seed + 99) % 5);
+        std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            uint32_t p = Mix(seed * 1000 + static_cast<uint32_t>(i));
+            // Runs of opaque and of clear pixels as well as translucent ones.
+            if (i / 5 % 3 == 0) p |= 0xff000000u;
+            if (i / 7 % 4 == 1) p &= 0x00ffffffu;
+            pixels[i] = p;
+        }
+        const SpanImage image =
+            SpanImage::FromPixels(pixels.data(), w, h, static_cast<size_t>(w) * 4, SpanImage::Alpha::Blend);
+        for (Compositor::Tint tint : {Compositor::Tint{}, Compositor::Tint{200, 90, 255, 170}}) {
+            std::vector<uint32_t> vector(40 * 8), portable(40 * 8);
+            for (size_t i = 0; i < vector.size(); ++i)
+                vector[i] = portable[i] = Mix(static_cast<uint32_t>(i) + seed);
+            const Compositor::Area clip{0, 0, 40, 8};
+            Compositor(Compositor::Kernel::Vector).Draw({vector.data(), 40, 8, 160}, clip, image, 2, 1, tint);
+            Compositor(Compositor::Kernel::Portable)
+                .Draw({portable.data(), 40, 8, 160}, clip, image, 2, 1, tint);
+            EXPECT_EQ(vector, portable) << "seed " << seed << ", width " << w;
+        }
+    }
+}
+
+TEST(Compositor, SpansSkipClearPixelsAndCopyOnlyLongOpaqueStretches) {
+    // One row: 3 clear, 20 opaque, 2 clear, 3 translucent, 4 opaque, 10 clear, 1 translucent.
+    std::vector<uint32_t> row;
+    auto add = [&](int n, uint32_t p) { row.insert(row.end(), static_cast<size_t>(n), p); };
+    add(3, 0);
+    add(20, 0xff102030u);
+    add(2, 0);
+    add(3, 0x80ffffffu);
+    add(4, 0xff405060u);
+    add(10, 0);
+    add(1, 0x10ffffffu);
+    const SpanImage image = SpanImage::FromPixels(row.data(), static_cast<int>(row.size()), 1, row.size() * 4,
+                                                  SpanImage::Alpha::Blend);
+    const auto spans = image.Spans(0);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_TRUE(spans[0].opaque);
+    EXPECT_EQ(spans[0].x, 3);
+    EXPECT_EQ(spans[0].length, 20);
+    // The short gap before it is not worth a span of its own; the long one after is skipped.
+    EXPECT_FALSE(spans[1].opaque);
+    EXPECT_EQ(spans[1].x, 25);
+    EXPECT_EQ(spans[1].length, 7);
+    EXPECT_EQ(spans[2].x, 42);
+    EXPECT_EQ(spans[2].length, 1);
+    EXPECT_EQ(image.Row(0)[25], 0x80ffffffu);
+}
