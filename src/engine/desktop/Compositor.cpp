@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/desktop/BlendMath.h"
 #include "engine/desktop/SpanImage.h"
 
 #if defined(__SSE2__)
@@ -15,39 +16,9 @@ namespace {
 
 using Tint = Compositor::Tint;
 
-// The arithmetic of SDL 2.26's own blitters, step for step, so that a copy gives the pixels
-// SDL's would. A pixel with its own alpha over another (its MMX blitter, for copies without
-// mods): each term truncated on its own, nothing touched under a clear pixel, an opaque one
-// copied.
-inline uint32_t Over(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    uint32_t out = (((255 * a) >> 8) + (((d >> 24) * (255 - a)) >> 8)) << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (((s >> shift & 255) * a >> 8) + ((d >> shift & 255) * (255 - a) >> 8)) << shift;
-    return out;
-}
-
-// The same with colour and alpha mods (its generic blitter): every step divides by 255,
-// truncating.
-inline uint32_t Modulated(uint32_t s, uint32_t d, Tint m) {
-    const uint32_t a = (s >> 24) * m.a / 255;
-    uint32_t out = (a + (255 - a) * (d >> 24) / 255) << 24;
-    const uint32_t mods[3] = {m.b, m.g, m.r};
-    for (int k = 0; k < 3; ++k) {
-        const int shift = 8 * k;
-        const uint32_t c = (s >> shift & 255) * mods[k] / 255 * a / 255;
-        out |= (c + (255 - a) * (d >> shift & 255) / 255) << shift;
-    }
-    return out;
-}
-
-// A pixel copied without blending, the mods applied.
-inline uint32_t ModulatedCopy(uint32_t s, Tint m) {
-    return ((s >> 24) * m.a / 255) << 24 | (s >> 16 & 255) * m.r / 255 << 16 |
-           (s >> 8 & 255) * m.g / 255 << 8 | (s & 255) * m.b / 255;
-}
+using blend::Modulated;
+using blend::ModulatedCopy;
+using blend::Over;
 
 void OverPortable(uint32_t* d, const uint32_t* s, int n, Tint) {
     for (int i = 0; i < n; ++i) d[i] = Over(s[i], d[i]);

@@ -171,6 +171,17 @@ void DrawList::VerticalGradient(const Rect& r, Color top, Color bottom) {
     if (!(r.w > 0) || !(r.h > 0) || (!(top.a > 0.002f) && !(bottom.a > 0.002f))) return;
     Vec2 a = view_.ToOutput({r.x, r.y + r.h});
     if (!Near(a) || !Near(Vec2{r.w * view_.scale, r.h * view_.scale})) return;
+    if (target_.pixels && !shared_) {
+        // No renderer to stretch a strip: blended across two triangles instead.
+        const int base = static_cast<int>(vertices_.size());
+        const float w = r.w * view_.scale, h = r.h * view_.scale;
+        vertices_.push_back(MakeVertex(a, top));
+        vertices_.push_back(MakeVertex({a.x + w, a.y}, top));
+        vertices_.push_back(MakeVertex({a.x + w, a.y + h}, bottom));
+        vertices_.push_back(MakeVertex({a.x, a.y + h}, bottom));
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        return;
+    }
     SDL_Texture* t = GradientTexture(top, bottom);
     if (!t) return;
     Flush();
@@ -227,29 +238,55 @@ void DrawList::FillOutputRect(const Rect& r, Color color) {
 }
 
 void DrawList::SetSurface(SDL_Surface* surface) {
-    surface_ = {};
+    Flush();
+    target_ = {};
+    shared_ = false;
     if (!surface || SDL_MUSTLOCK(surface) || !surface->format || surface->format->BytesPerPixel != 4) return;
     const Uint32 format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
-    surface_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                static_cast<size_t>(surface->pitch)};
+    target_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+               static_cast<size_t>(surface->pitch)};
+    shared_ = true;
+}
+
+void DrawList::SetTarget(const Compositor::Target& target) {
+    Flush();
+    target_ = target;
+    shared_ = false;
+}
+
+bool DrawList::OwnDrawing() const {
+    // While the renderer draws into a texture of its own, what it is asked to draw goes there.
+    return target_.pixels && (!shared_ || !SDL_GetRenderTarget(renderer_));
+}
+
+Compositor::Area DrawList::ClipArea() const {
+    return clipped_ ? clip_ : Compositor::Area{0, 0, target_.width, target_.height};
+}
+
+void DrawList::Rasterize() {
+    // What the renderer has queued lies under what comes now.
+    if (shared_) SDL_RenderFlush(renderer_);
+    Rasterizer::Fill(target_, ClipArea(), vertices_.data(), vertices_.size(), indices_.data(),
+                     indices_.size());
 }
 
 void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float degrees,
                        const SpanImage* image) {
     if (!texture || !(tint.a > 0.002f) || !Near(r) || !std::isfinite(degrees)) return;
     Flush();
-    // SDL's software renderer places a copy at the rect's position and size cut to whole
-    // pixels towards zero, and copies it unscaled when that size is the texture's own.
-    if (image && surface_.pixels && !(std::abs(degrees) > 0.01f) && static_cast<int>(r.w) == image->width() &&
-        static_cast<int>(r.h) == image->height() && !SDL_GetRenderTarget(renderer_)) {
-        // What SDL has queued lies under the copy.
-        SDL_RenderFlush(renderer_);
-        const Compositor::Area clip =
-            clipped_ ? clip_ : Compositor::Area{0, 0, surface_.width, surface_.height};
-        compositor_.Draw(surface_, clip, *image, static_cast<int>(r.x), static_cast<int>(r.y),
-                         {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)});
-        return;
+    if (OwnDrawing()) {
+        // SDL's software renderer places a copy at the rect's position and size cut to whole
+        // pixels towards zero, and copies it unscaled when that size is the texture's own.
+        if (image && !(std::abs(degrees) > 0.01f) && static_cast<int>(r.w) == image->width() &&
+            static_cast<int>(r.h) == image->height()) {
+            if (shared_) SDL_RenderFlush(renderer_);
+            compositor_.Draw(target_, ClipArea(), *image, static_cast<int>(r.x), static_cast<int>(r.y),
+                             {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)});
+            return;
+        }
+        // Pixels of our own take nothing else.
+        if (!shared_) return;
     }
     SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
     SDL_SetTextureAlphaMod(texture, Channel(tint.a));
@@ -267,8 +304,10 @@ void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float de
 
 void DrawList::SetClip(const Rect* virtualRect) {
     Flush();
+    // Pixels of our own leave the renderer's clip alone.
+    const bool toRenderer = !target_.pixels || shared_;
     if (!virtualRect || !Near(*virtualRect)) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (toRenderer) SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
         return;
     }
@@ -279,7 +318,7 @@ void DrawList::SetClip(const Rect* virtualRect) {
     clip.h = std::max(0, static_cast<int>(std::ceil(b.y)) - clip.y);
     // An empty clip rect means "no clipping" to SDL; a rect of nothing must still hide everything.
     if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (toRenderer) SDL_RenderSetClipRect(renderer_, &clip);
     clipped_ = true;
     clip_ = {clip.x, clip.y, clip.w, clip.h};
 }
@@ -287,6 +326,12 @@ void DrawList::SetClip(const Rect* virtualRect) {
 void DrawList::Flush() {
     if (indices_.empty()) {
         vertices_.clear();
+        return;
+    }
+    if (OwnDrawing()) {
+        Rasterize();
+        vertices_.clear();
+        indices_.clear();
         return;
     }
     std::vector<SDL_Vertex> out(vertices_.size());

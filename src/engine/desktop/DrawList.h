@@ -8,6 +8,7 @@
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/desktop/Compositor.h"
+#include "engine/desktop/Rasterizer.h"
 #include "engine/desktop/ViewFit.h"
 
 struct SDL_Renderer;
@@ -21,6 +22,11 @@ class SpanImage;
 // The triangles of one frame, given in the game's virtual screen space and sent to an SDL
 // renderer in as few calls as the draw order allows. Filled shapes and strokes get a soft
 // edge one output pixel wide, so they look smooth on every renderer, the software one too.
+//
+// Where SDL's software renderer draws into pixels we can reach, the list draws into them
+// itself, several times faster and with SDL's own results: triangles through the Rasterizer,
+// copies of kept pictures through the Compositor. It also paints into pixels of its own that
+// no renderer knows (a picture being kept).
 class DrawList {
 public:
     explicit DrawList(SDL_Renderer* renderer);
@@ -49,9 +55,13 @@ public:
     void Triangles(const Vec2* points, const Color* colors, size_t count, const int* indices,
                    size_t indexCount);
     // The surface SDL's software renderer draws into while no target texture is set; none
-    // (the default, and for any other renderer), or a surface of a format the Compositor does
-    // not write: every copy goes through SDL.
+    // (the default, and for any other renderer), or a surface of a format we do not write:
+    // everything goes through SDL.
     void SetSurface(SDL_Surface* surface);
+    // Pixels of our own (ARGB8888) to draw into instead of the renderer, which is then left
+    // untouched: copies of textures are drawn only where they have their image and keep their
+    // size. No pixels: back to the renderer.
+    void SetTarget(const Compositor::Target& target);
     // A texture over a rect of output pixels (top-left origin), tinted by `tint`, turned
     // clockwise on screen by `degrees` about the rect's centre. With `image`, the texture's
     // pixels, a copy at the texture's own size is made by the Compositor when there is a
@@ -66,10 +76,7 @@ public:
     void Flush();
 
 private:
-    struct Vertex {
-        float x, y;
-        uint8_t r, g, b, a;
-    };
+    using Vertex = Rasterizer::Vertex;
 
     static Vertex MakeVertex(Vec2 p, Color c);
     // Output-space outline of the points without repeats; false when nothing is left to draw.
@@ -80,9 +87,18 @@ private:
 
     SDL_Renderer* renderer_;
     ViewFit view_;
+    // Whether triangles and copies land in `target_` through our own code: pixels to draw
+    // into, and nothing but SDL's queue between them and the renderer (or no renderer at all).
+    bool OwnDrawing() const;
+    Compositor::Area ClipArea() const;
+    // Draws the queued triangles into `target_`.
+    void Rasterize();
+
     Compositor compositor_;
-    // No pixels: no surface to composite into.
-    Compositor::Target surface_;
+    // No pixels: everything goes to the renderer.
+    Compositor::Target target_;
+    // The renderer draws into `target_` too (its surface), so its queue is flushed first.
+    bool shared_ = false;
     // The clip rect SDL has, mirrored for the Compositor; none while `clipped_` is false.
     bool clipped_ = false;
     Compositor::Area clip_;

@@ -69,20 +69,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         turn == 0 ? h + 2 * pad : static_cast<int>(std::ceil(std::abs(bw * sinT) + std::abs(bh * cosT)));
     if (tw > kMaxSide || th > kMaxSide) return std::nullopt;
     const bool opaque = art.opaque && sprite.color.a >= 1;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888},
-                          SDL_TEXTUREACCESS_TARGET, tw, th);
-    if (!texture) return std::nullopt;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, texture) != 0) {
-        SDL_DestroyTexture(texture);
-        return std::nullopt;
-    }
-    // Soft edges blend towards the clear colour, so it is the colour the picture fades into.
-    Color back = art.BackingOf(sprite.color);
-    SDL_SetRenderDrawColor(renderer_, Channel(back.r), Channel(back.g), Channel(back.b), 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const Uint32 format = opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
     ViewFit view;
     view.scale = scale;
     view.virtualWidth = static_cast<float>(tw) / scale;
@@ -95,18 +82,49 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     const Vec2 ex{cosT, sinT}, ey{-sinT, cosT};
     const Vec2 centre{static_cast<float>(tw) * 0.5f / scale, static_cast<float>(th) * 0.5f / scale};
     ArtFrame local{centre - ex * (pw * 0.5f) - ey * (ph * 0.5f), ex, ey, pw, ph, frame.unit * pw / frame.w};
-    ShapeRegistry::Direct parts(shapes, painter_, 0);
-    ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
-    painter_.Flush();
+    auto paint = [&] {
+        ShapeRegistry::Direct parts(shapes, painter_, 0);
+        ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
+        painter_.Flush();
+    };
+    // Soft edges blend towards the clear colour, so it is the colour the picture fades into.
+    const Color back = art.BackingOf(sprite.color);
+    SDL_Texture* texture = nullptr;
     std::unique_ptr<SpanImage> image;
     if (keepImages_) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(tw) * static_cast<size_t>(th));
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), tw * 4) == 0)
-            image = std::make_unique<SpanImage>(
-                SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
-                                      opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
+        // Painted into pixels of our own, as the software renderer would paint them but without
+        // its temporary surface for every triangle, then handed to it.
+        std::vector<uint32_t> pixels(static_cast<size_t>(tw) * static_cast<size_t>(th),
+                                     static_cast<uint32_t>(Channel(back.r)) << 16 |
+                                         static_cast<uint32_t>(Channel(back.g)) << 8 | Channel(back.b));
+        painter_.SetTarget({pixels.data(), tw, th, static_cast<size_t>(tw) * 4});
+        paint();
+        painter_.SetTarget({});
+        // A texture without alpha is read as opaque.
+        if (!SDL_ISPIXELFORMAT_ALPHA(format))
+            for (uint32_t& p : pixels) p |= 0xff000000u;
+        texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, tw, th);
+        if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), tw * 4) != 0) {
+            if (texture) SDL_DestroyTexture(texture);
+            return std::nullopt;
+        }
+        image = std::make_unique<SpanImage>(
+            SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
+                                  opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
+    } else {
+        texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
+        if (!texture) return std::nullopt;
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, texture) != 0) {
+            SDL_DestroyTexture(texture);
+            return std::nullopt;
+        }
+        SDL_SetRenderDrawColor(renderer_, Channel(back.r), Channel(back.g), Channel(back.b), 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        paint();
+        SDL_SetRenderTarget(renderer_, previous);
     }
-    SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return Picture{texture, w, h, tw, th, frame_, std::move(image)};
