@@ -38,8 +38,8 @@ inline uint32_t Modulated(uint32_t s, uint32_t d, Compositor::Tint m) {
 
 // A pixel copied without blending, the mods applied.
 inline uint32_t ModulatedCopy(uint32_t s, Compositor::Tint m) {
-    return ((s >> 24) * m.a / 255) << 24 | (s >> 16 & 255) * m.r / 255 << 16 | (s >> 8 & 255) * m.g / 255 << 8 |
-           (s & 255) * m.b / 255;
+    return ((s >> 24) * m.a / 255) << 24 | (s >> 16 & 255) * m.r / 255 << 16 |
+           (s >> 8 & 255) * m.g / 255 << 8 | (s & 255) * m.b / 255;
 }
 
 // A colour over a pixel as SDL fills a rect with it, blended: `premultiplied` holds the

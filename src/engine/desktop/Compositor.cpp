@@ -107,6 +107,13 @@ Compositor::Kernel Compositor::Best() {
 #endif
 }
 
+void Compositor::BlendRow(uint32_t* pixels, const uint32_t* source, int n) const {
+#if defined(__SSE2__)
+    if (kernel_ == Kernel::Vector) return OverVector(pixels, source, n, {});
+#endif
+    OverPortable(pixels, source, n, {});
+}
+
 void Compositor::Draw(const Target& target, const Area& clip, const SpanImage& image, int x, int y,
                       Tint tint) const {
     if (!target.pixels || image.width() <= 0 || image.height() <= 0) return;

@@ -37,6 +37,8 @@ public:
 
     // Draws `image` with its top-left pixel at (x, y) of `target`, only inside `clip`.
     void Draw(const Target& target, const Area& clip, const SpanImage& image, int x, int y, Tint tint) const;
+    // Blends `n` pixels of `source`, each with its own alpha, over `pixels`.
+    void BlendRow(uint32_t* pixels, const uint32_t* source, int n) const;
 
 private:
     Kernel kernel_;

@@ -267,7 +267,7 @@ Compositor::Area DrawList::ClipArea() const {
 void DrawList::Rasterize() {
     // What the renderer has queued lies under what comes now.
     if (shared_) SDL_RenderFlush(renderer_);
-    Rasterizer::Fill(target_, ClipArea(), vertices_.data(), vertices_.size(), indices_.data(),
+    rasterizer_.Fill(target_, ClipArea(), vertices_.data(), vertices_.size(), indices_.data(),
                      indices_.size());
 }
 

@@ -95,6 +95,7 @@ private:
     void Rasterize();
 
     Compositor compositor_;
+    Rasterizer rasterizer_;
     // No pixels: everything goes to the renderer.
     Compositor::Target target_;
     // The renderer draws into `target_` too (its surface), so its queue is flushed first.

@@ -12,11 +12,6 @@ namespace {
 
 using Vertex = Rasterizer::Vertex;
 
-// Where drawing may land: the target and the clip, both.
-struct Bounds {
-    int x0, y0, x1, y1;
-};
-
 // A corner in SDL's fixed point: whole pixels (cut towards zero) with one bit below them, so
 // that pixel centres lie on the grid.
 struct Corner {
@@ -69,8 +64,10 @@ uint32_t* RowOf(const Compositor::Target& t, int y) {
                                        static_cast<size_t>(y) * t.pitch);
 }
 
-void FillTriangle(const Compositor::Target& target, const Bounds& bounds, const Vertex& v0, const Vertex& v1,
-                  const Vertex& v2) {
+}  // namespace
+
+void Rasterizer::FillTriangle(const Compositor::Target& target, const Bounds& bounds, const Vertex& v0,
+                              const Vertex& v1, const Vertex& v2) {
     const Corner d0 = CornerOf(v0), d1 = CornerOf(v1), d2 = CornerOf(v2);
     int64_t area = Cross(d0, d1, d2.x, d2.y);
     if (area == 0) return;
@@ -111,9 +108,12 @@ void FillTriangle(const Compositor::Target& target, const Bounds& bounds, const 
                 to = from;
         }
         if (from >= to) continue;
-        uint32_t* out = RowOf(target, static_cast<int>(y)) + x0;
+        uint32_t* out = RowOf(target, static_cast<int>(y)) + x0 + from;
+        const int n = static_cast<int>(to - from);
+        if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
         if (uniform) {
-            for (int64_t x = from; x < to; ++x) out[x] = blend::Over(solid, out[x]);
+            std::fill(row_.begin(), row_.begin() + n, solid);
+            blender_.BlendRow(out, row_.data(), n);
             continue;
         }
         // Channels in SDL's byte order of a vertex colour: r, g, b, a.
@@ -126,19 +126,20 @@ void FillTriangle(const Compositor::Target& target, const Bounds& bounds, const 
             }
             ch[k].Start(sum, step, area);
         }
-        for (int64_t x = from; x < to; ++x) {
-            const uint32_t s = static_cast<uint32_t>(ch[3].q) << 24 | static_cast<uint32_t>(ch[0].q) << 16 |
-                               static_cast<uint32_t>(ch[1].q) << 8 | static_cast<uint32_t>(ch[2].q);
-            out[x] = blend::Over(s, out[x]);
+        for (int x = 0; x < n; ++x) {
+            row_[static_cast<size_t>(x)] =
+                static_cast<uint32_t>(ch[3].q) << 24 | static_cast<uint32_t>(ch[0].q) << 16 |
+                static_cast<uint32_t>(ch[1].q) << 8 | static_cast<uint32_t>(ch[2].q);
             for (Channel& k : ch) k.Step(area);
         }
+        blender_.BlendRow(out, row_.data(), n);
     }
 }
 
 // An upright rect of one colour, as SDL fills a float rect: position and size cut to whole
 // pixels, the size at least one.
-void FillRect(const Compositor::Target& target, const Bounds& bounds, float fx, float fy, float fw, float fh,
-              const Vertex& color) {
+void Rasterizer::FillRect(const Compositor::Target& target, const Bounds& bounds, float fx, float fy,
+                          float fw, float fh, const Vertex& color) {
     const int64_t x = static_cast<int64_t>(fx), y = static_cast<int64_t>(fy);
     const int64_t w = std::max<int64_t>(static_cast<int64_t>(fw), 1),
                   h = std::max<int64_t>(static_cast<int64_t>(fh), 1);
@@ -150,6 +151,8 @@ void FillRect(const Compositor::Target& target, const Bounds& bounds, float fx, 
         for (int64_t col = x0; col < x1; ++col) out[col] = blend::FillOver(premultiplied, out[col]);
     }
 }
+
+namespace {
 
 bool SameColor(const Vertex& a, const Vertex& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -170,11 +173,13 @@ bool MakeARect(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& 
 
 void Rasterizer::Fill(const Compositor::Target& target, const Compositor::Area& clip, const Vertex* vertices,
                       size_t vertexCount, const int* indices, size_t indexCount) {
-    if (!target.pixels) return;
+    if (!target.pixels || indexCount % 3 != 0) return;
+    if (std::any_of(indices, indices + indexCount,
+                    [&](int i) { return i < 0 || static_cast<size_t>(i) >= vertexCount; }))
+        return;
     const Bounds bounds{std::max(clip.x, 0), std::max(clip.y, 0), std::min(clip.x + clip.w, target.width),
                         std::min(clip.y + clip.h, target.height)};
     if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1) return;
-    auto valid = [&](int i) { return i >= 0 && static_cast<size_t>(i) < vertexCount; };
     // The triangle before, held back in case the next one makes a rect with it.
     int held[3] = {-1, -1, -1};
     auto fillHeld = [&] {
@@ -184,7 +189,6 @@ void Rasterizer::Fill(const Compositor::Target& target, const Compositor::Area& 
     };
     for (size_t t = 0; t + 3 <= indexCount; t += 3) {
         const int cur[3] = {indices[t], indices[t + 1], indices[t + 2]};
-        if (!valid(cur[0]) || !valid(cur[1]) || !valid(cur[2])) continue;
         if (held[0] >= 0) {
             int shared[2], count = 0, mine = -1, theirs = -1;
             for (int i : cur) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/desktop/Compositor.h"
 
@@ -21,10 +22,25 @@ public:
         uint8_t r, g, b, a;
     };
 
+    explicit Rasterizer(Compositor::Kernel kernel = Compositor::Best()) : blender_(kernel) {}
+
     // Fills the triangles (each three indices into `vertices`) over `target`, only inside
-    // `clip`. Indices outside the vertices are a caller's mistake and are skipped.
-    static void Fill(const Compositor::Target& target, const Compositor::Area& clip, const Vertex* vertices,
-                     size_t vertexCount, const int* indices, size_t indexCount);
+    // `clip`. Like SDL, it draws nothing of a list with an index outside the vertices.
+    void Fill(const Compositor::Target& target, const Compositor::Area& clip, const Vertex* vertices,
+              size_t vertexCount, const int* indices, size_t indexCount);
+
+private:
+    struct Bounds {
+        int x0, y0, x1, y1;
+    };
+    void FillTriangle(const Compositor::Target& target, const Bounds& bounds, const Vertex& v0,
+                      const Vertex& v1, const Vertex& v2);
+    static void FillRect(const Compositor::Target& target, const Bounds& bounds, float x, float y, float w,
+                         float h, const Vertex& color);
+
+    Compositor blender_;
+    // One row of a triangle's colours, before they are blended.
+    std::vector<uint32_t> row_;
 };
 
 }  // namespace engine

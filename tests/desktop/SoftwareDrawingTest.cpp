@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,10 +216,104 @@ TEST(Compositor, SpansSkipClearPixelsAndCopyOnlyLongOpaqueStretches) {
     EXPECT_EQ(spans[0].x, 3);
     EXPECT_EQ(spans[0].length, 20);
     // The short gap before it is not worth a span of its own; the long one after is skipped.
+    // Blended spans take in clear pixels round them, right first, to fill whole steps of four.
     EXPECT_FALSE(spans[1].opaque);
     EXPECT_EQ(spans[1].x, 25);
-    EXPECT_EQ(spans[1].length, 7);
-    EXPECT_EQ(spans[2].x, 42);
-    EXPECT_EQ(spans[2].length, 1);
+    EXPECT_EQ(spans[1].length, 8);
+    EXPECT_EQ(spans[2].x, 39);
+    EXPECT_EQ(spans[2].length, 4);
     EXPECT_EQ(image.Row(0)[25], 0x80ffffffu);
+}
+
+TEST(Rasterizer, ShapesGiveSdlsOwnPixels) {
+    const Color gold{0.95f, 0.7f, 0.2f, 1}, glass{0.4f, 0.8f, 1, 0.45f};
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> draw;
+        std::optional<Rect> clip = std::nullopt;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    };
+    // Virtual space is the output's, y up.
+    const std::vector<Vec2> hexagon{{20, 10}, {44, 8}, {58, 24}, {47, 40}, {22, 41}, {9, 26}};
+    const std::vector<Vec2> star{{32, 46}, {36, 30}, {52, 28}, {38, 22}, {44, 4},
+                                 {32, 16}, {20, 4},  {26, 22}, {12, 28}, {28, 30}};
+    const std::vector<Color> rainbow{{1, 0, 0, 1}, {1, 1, 0, 0.8f}, {0, 1, 0, 0.6f},
+                                     {0, 1, 1, 1}, {0, 0, 1, 0.3f}, {1, 0, 1, 0.9f}};
+    const std::vector<Vec2> path{{-4, 30}, {20, 44.5f}, {40, 12.25f}, {70, 20}};
+    const Case cases[] = {
+        {"a convex polygon with a soft edge",
+         [&](DrawList& l) { l.FillPolygon(hexagon.data(), hexagon.size(), gold); }},
+        {"a translucent star", [&](DrawList& l) { l.FillPolygon(star.data(), star.size(), glass); }},
+        {"a colour for every corner",
+         [&](DrawList& l) { l.FillPolygon(hexagon.data(), rainbow.data(), hexagon.size()); }},
+        {"a slice from its first point",
+         [&](DrawList& l) { l.FillPolygon(hexagon.data(), hexagon.size(), glass, true); }},
+        {"without a soft edge", [&](DrawList& l) { l.FillPolygonSharp(star.data(), star.size(), gold); }},
+        {"strokes, wide and hairline",
+         [&](DrawList& l) {
+             l.StrokePath(path.data(), path.size(), false, 5.5f, glass);
+             l.StrokePath(hexagon.data(), hexagon.size(), true, 0.6f, gold);
+         }},
+        {"rects of one colour, as rect fills",
+         [&](DrawList& l) {
+             l.FillOutputRect({3.5f, 4.25f, 30.6f, 12.8f}, glass);
+             l.FillOutputRect({20, 10, 0.4f, 20}, gold);
+             l.FillOutputRect({-5, 30, 80, 3.5f}, {0.1f, 0.2f, 0.3f, 0.7f});
+         }},
+        {"a mesh, partly off the output",
+         [&](DrawList& l) {
+             const Vec2 points[] = {{-10, 60}, {30, 50}, {80, 58}, {-6, -8}, {40, 20}, {75, -3}};
+             const Color colors[] = {gold, glass, gold, {0, 0, 0, 0.2f}, glass, {1, 1, 1, 1}};
+             const int indices[] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+             l.Triangles(points, colors, 6, indices, 12);
+         }},
+        {"clipped", [&](DrawList& l) { l.FillPolygon(hexagon.data(), rainbow.data(), hexagon.size()); },
+         Rect{15, 12, 30, 21}},
+        {"into a surface without alpha",
+         [&](DrawList& l) {
+             l.FillPolygon(star.data(), star.size(), glass);
+             l.FillOutputRect({3.5f, 4.25f, 30.6f, 12.8f}, glass);
+         },
+         std::nullopt, SDL_PIXELFORMAT_RGB888},
+    };
+    for (const Case& c : cases) {
+        Output sdl(c.format, false), own(c.format, true);
+        for (Output* o : {&sdl, &own}) {
+            if (c.clip) o->list->SetClip(&*c.clip);
+            c.draw(*o->list);
+            o->list->Flush();
+            SDL_RenderFlush(o->renderer);
+        }
+        std::string where;
+        EXPECT_EQ(LargestDifference(sdl, own, where), 0) << c.what << ", at " << where;
+    }
+}
+
+TEST(Rasterizer, RandomTrianglesGiveSdlsOwnPixels) {
+    // Corners anywhere on and off the output, at fractions of a pixel; colours of every alpha.
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        Output sdl(SDL_PIXELFORMAT_ARGB8888, false), own(SDL_PIXELFORMAT_ARGB8888, true);
+        std::vector<Vec2> points;
+        std::vector<Color> colors;
+        std::vector<int> indices;
+        for (uint32_t k = 0; k < 18; ++k) {
+            const uint32_t r = Mix(seed * 100 + k);
+            points.push_back({static_cast<float>(r % 9000) / 100.0f - 13,
+                              static_cast<float>(r / 9000 % 7000) / 100.0f - 11});
+            const uint32_t c = Mix(r);
+            colors.push_back({static_cast<float>(c & 255) / 255, static_cast<float>(c >> 8 & 255) / 255,
+                              static_cast<float>(c >> 16 & 255) / 255,
+                              k % 3 == 0 ? 1.0f : static_cast<float>(c >> 24) / 255});
+            // Every third triangle in one colour, as most are.
+            if (seed % 3 == 0 && k % 3 != 0) colors.back() = colors[k - k % 3];
+            indices.push_back(static_cast<int>(k));
+        }
+        for (Output* o : {&sdl, &own}) {
+            o->list->Triangles(points.data(), colors.data(), points.size(), indices.data(), indices.size());
+            o->list->Flush();
+            SDL_RenderFlush(o->renderer);
+        }
+        std::string where;
+        EXPECT_EQ(LargestDifference(sdl, own, where), 0) << "seed " << seed << ", at " << where;
+    }
 }
