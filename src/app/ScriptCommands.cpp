@@ -2,15 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "app/ScriptRunner.h"
 #include "board/LevelFile.h"
+#include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "scenes/GameScene.h"
 
 namespace Velloren {
 
@@ -171,6 +174,29 @@ const std::vector<CommandSpec> kCommands = {
      },
      [](ScriptRunner& r, const ScriptCommand& c) {
          r.world().LoadScene(c.name);
+         r.Frame();
+     }},
+    {"level",
+     "level N: plays level file N (stores LEVELINDEX N and LEVEL N + 1 and loads the game scene anew)",
+     [](const CommandArgs& a, const engine::World& world, ScriptCommand& c, std::string& why) {
+         auto n = a.words.size() == 1 ? LevelFile::ParseInt(a.words[0]) : std::nullopt;
+         if (!n || *n < 0 || *n == std::numeric_limits<int>::max()) {
+             why = "takes one level file index, a whole number, 0 or more";
+             return false;
+         }
+         std::string path = "LevelsData/Level" + std::to_string(*n);
+         if (world.assets().Resolve(path).empty()) {
+             why = "no level file " + path + ".json under the asset root " + world.assets().root();
+             return false;
+         }
+         c.count = *n;
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         // The store keys the level manager reads its file index and level number from.
+         r.world().store().SetInt("LEVELINDEX", c.count);
+         r.world().store().SetInt("LEVEL", c.count + 1);
+         r.world().LoadScene(GameScene::kName);
          r.Frame();
      }},
     {"dump", "dump: prints one snapshot line", NoArgs,

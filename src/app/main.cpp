@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/LevelTools.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "engine/World.h"
@@ -96,6 +97,7 @@ int RunDesktop(const Velloren::Options& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (Velloren::LevelTools::Handles(args)) return Velloren::LevelTools::Run(args, std::cout, std::cerr);
     std::string error;
     auto options = Velloren::Options::Parse(args, error);
     if (!options) {
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(Velloren::Options::HelpText(), stdout);
+        std::fputs(Velloren::LevelTools::HelpText(), stdout);
         return 0;
     }
     if (options->version) {

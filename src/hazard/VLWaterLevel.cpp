@@ -54,9 +54,9 @@ float VLWaterLevel::CheckDistanceToBlock() const {
 }
 
 engine::Routine VLWaterLevel::WaterHeightSetup() {
-    co_await engine::WaitSeconds{0.4};
+    co_await engine::WaitSeconds{WaterRules::kSetupDelay};
     float rowY;
-    if (LowestRowHeight(rowY)) waterLevel = rowY - 4;
+    if (LowestRowHeight(rowY)) waterLevel = rowY - WaterRules::kTargetBelowLowestRow;
 }
 
 engine::Routine VLWaterLevel::WaterBlocker() {

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "hazard/WaterRules.h"
 
 namespace Velloren {
 
@@ -14,7 +15,7 @@ public:
     static engine::Ref<VLWaterLevel> Instance;
 
     float riseSpeed = 0.2f;
-    float waterLevel = 2;
+    float waterLevel = WaterRules::kInitialTarget;
     engine::Ref<engine::GameObject> waterBlocker;
 
     void OnCreate() override;

@@ -20,6 +20,7 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "hazard/WaterRules.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/Templates.h"
@@ -193,8 +194,9 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     // The surface's trigger: a character that touches it goes under water.
     SceneryCollider(water, {12, 0.1f}).isTrigger = true;
     auto& waterLevel = water.AddComponent<VLWaterLevel>();
-    // Twice the default pace, so that the water the player raises arrives while it matters.
-    waterLevel.riseSpeed = 0.4f;
+    // Twice the component's default pace, so that the water the player raises arrives while
+    // it matters.
+    waterLevel.riseSpeed = WaterRules::kRiseSpeed;
 
     // The blocker stands at the lowest populated row's height; its collider lies just below
     // that row's cells, out of the row's sideways probes, and keeps the characters under it.

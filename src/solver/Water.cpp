@@ -1,0 +1,113 @@
+#include "solver/Water.h"
+
+#include "board/BoardRules.h"
+#include "solver/Board.h"
+#include "solver/Timing.h"
+
+namespace Velloren::solver {
+
+Water::Params Water::GameParams(int rowCount) {
+    Params p;
+    p.layout = WaterRules::LayoutFor(rowCount);
+    p.riseSpeed = WaterRules::kRiseSpeed;
+    p.initialTarget = WaterRules::kInitialTarget;
+    p.setupDelay = WaterRules::kSetupDelay;
+    p.targetBelowLowestRow = WaterRules::kTargetBelowLowestRow;
+    p.risePerMove = static_cast<float>(WaterRules::kRisePerMove);
+    p.drownBelowHealth = WaterRules::kDrownBelowHealth;
+    p.frameSeconds = BoardRules::kFrameSeconds;
+    return p;
+}
+
+Water Water::AtLevelStart(const Params& params, const Board& board) {
+    float step = params.riseSpeed * params.frameSeconds;
+    std::vector<float> surfaces{params.layout.waterStart};
+    // The surface climbs from the frame of the build to the frame whose routines place the
+    // target, both included: the water's step comes before the routines in a frame.
+    int frames = 1 + Timing::WaitFrames(params.setupDelay, params.frameSeconds);
+    for (int f = 0; f < frames; ++f)
+        if (surfaces.back() < params.initialTarget) surfaces.push_back(surfaces.back() + step);
+    float target = params.initialTarget;
+    int lowest = board.LowestPopulatedRow();
+    if (lowest >= 0) target = Height(params, static_cast<float>(lowest)) - params.targetBelowLowestRow;
+    return Water(params, std::move(surfaces), target);
+}
+
+Water Water::Standing(const Params& params, float surface, float target) {
+    return Water(params, {surface}, target);
+}
+
+Water::Water(const Params& params, std::vector<float> surfaces, float target)
+    : params_(params), step_(params.riseSpeed * params.frameSeconds), surfaces_(std::move(surfaces)) {
+    if (surfaces_.empty()) surfaces_.push_back(params.layout.waterStart);
+    size_t index = surfaces_.size() - 1;
+    // Up to the first number of moves at which the water stands over row 0 and one more:
+    // past that no board lives.
+    bool overTop = false;
+    for (int moves = 0; moves < 10000; ++moves) {
+        if (moves > 0) target += params.risePerMove;
+        // A step of nothing would never arrive; such water stays where it is.
+        while (step_ > 0 && surfaces_[index] < target) {
+            if (index + 1 == surfaces_.size()) surfaces_.push_back(surfaces_[index] + step_);
+            ++index;
+        }
+        targets_.push_back(target);
+        settled_.push_back(index);
+        if (overTop) break;
+        overTop = Drowns(0, surfaces_[index]) || step_ <= 0;
+    }
+}
+
+size_t Water::MovesIndex(int moves) const {
+    if (moves < 0) return 0;
+    return static_cast<size_t>(moves) < settled_.size() ? static_cast<size_t>(moves) : settled_.size() - 1;
+}
+
+float Water::Settled(int moves) const { return surfaces_[settled_[MovesIndex(moves)]]; }
+
+float Water::Target(int moves) const { return targets_[MovesIndex(moves)]; }
+
+float Water::SurfaceDuring(int moves, int frame) const {
+    size_t from = settled_[MovesIndex(moves)];
+    size_t to = settled_[MovesIndex(moves + 1)];
+    size_t at = from + static_cast<size_t>(frame < 0 ? -1 : frame) + 1;
+    if (frame < 0) return surfaces_[from];
+    return surfaces_[at < to ? at : to];
+}
+
+int Water::FramesToSettle(int moves) const {
+    return static_cast<int>(settled_[MovesIndex(moves + 1)] - settled_[MovesIndex(moves)]);
+}
+
+float Water::Height(const Params& params, float localY) { return params.layout.boardTop + -localY; }
+
+float Water::RowHeight(float localY) const { return Height(params_, localY); }
+
+bool Water::Drowns(float localY, float surface) const {
+    float health = RowHeight(localY) - surface;
+    return health < params_.drownBelowHealth;
+}
+
+bool Water::AliveAtRest(const Board& board, int moves) const {
+    int lowest = board.LowestPopulatedRow();
+    if (lowest < 0) return true;
+    if (moves < 0 || static_cast<size_t>(moves) >= settled_.size()) return false;
+    return !Drowns(static_cast<float>(lowest), Settled(moves));
+}
+
+int Water::Allowance(const Board& board, int moves) const {
+    int extra = 0;
+    while (AliveAtRest(board, moves + extra + 1)) ++extra;
+    return extra;
+}
+
+bool Water::Supports(const Params& params, int rowCount, std::string& why) {
+    float drownLine = Height(params, static_cast<float>(rowCount - 1)) - params.drownBelowHealth;
+    if (drownLine >= params.layout.floorTop + WaterRules::kCharacterHeight) return true;
+    why = "a board of " + std::to_string(rowCount) +
+          " rows reaches below the characters' heads, where the water would drown them as soon as it "
+          "reached them";
+    return false;
+}
+
+}  // namespace Velloren::solver

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "GameFixture.h"
+#include "app/SolutionScript.h"
+#include "board/BoardModel.h"
+#include "board/LevelFile.h"
+#include "hazard/VLCharacter.h"
+#include "hazard/VLWaterLevel.h"
+#include "solver/Generator.h"
+#include "solver/LevelCheck.h"
+#include "solver/MoveRules.h"
+#include "solver/PatientPlay.h"
+#include "solver/Solver.h"
+
+// Random boards per test; the sanitizer build plays fewer.
+#ifndef VELLOREN_AGREEMENT_BOARDS
+#define VELLOREN_AGREEMENT_BOARDS 300
+#endif
+
+using gametest::GameTest;
+using namespace Velloren;
+
+namespace {
+
+const std::filesystem::path kSource = VELLOREN_SOURCE_DIR;
+
+// Groups anywhere in their rows, hanging or not, rows full or not: boards a level file can
+// hold but no level should, so that the first release has much to settle.
+solver::Board LooseBoard(std::mt19937& rng, int rows) {
+    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    solver::Board board(rows);
+    for (int r = 0; r < rows; ++r) {
+        int column = draw(0, 3);
+        while (column < BoardRules::kColumns) {
+            int width = std::min(draw(1, 4), BoardRules::kColumns - column);
+            board.Add(r, column, width, draw(0, 7));
+            column += width + (draw(0, 2) == 0 ? 0 : draw(1, 3));
+        }
+    }
+    return board;
+}
+
+// A random move, more often one that clears a row when there is one: clearing moves keep a
+// board alive at the edge of its water, where the verdicts are close.
+solver::Move Pick(std::mt19937& rng, const solver::Board& board, const std::vector<solver::Move>& moves) {
+    std::vector<solver::Move> clearing;
+    for (const solver::Move& m : moves) {
+        solver::Board copy = board;
+        if (solver::MoveRules::Play(copy, m).cleared > 0) clearing.push_back(m);
+    }
+    const auto& from =
+        !clearing.empty() && std::uniform_int_distribution<int>(0, 9)(rng) < 7 ? clearing : moves;
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)];
+}
+
+}  // namespace
+
+class ModelAgreement : public GameTest {
+protected:
+    // Plays level text `text` from file 0 through the real game, `moves` chosen one by one by
+    // `choose` from the model's moves, each like a patient player, and holds the model against
+    // the game after every move: the board, the water, when the resolution ends, and whether
+    // and in which frame a character drowns. `riseSpeed` 0 keeps the scene's water.
+    template <class Choose>
+    void Agree(const std::string& text, Choose choose, int maxMoves, float riseSpeed = 0) {
+        WriteLevel(0, text);
+        Start();
+        auto& water = *VLWaterLevel::Instance;
+        if (riseSpeed > 0) water.riseSpeed = riseSpeed;
+
+        engine::Log log;
+        log.SetEchoToStderr(false);
+        auto file = LevelFile::Read(text, "Level0", log);
+        ASSERT_TRUE(file);
+        solver::Board board;
+        std::string why;
+        ASSERT_TRUE(BoardModel::FromLevelFile(*file, board, why)) << why;
+        solver::Water::Params params = solver::Water::GameParams(board.RowCount());
+        params.riseSpeed = water.riseSpeed;
+        solver::Water model = solver::Water::AtLevelStart(params, board);
+
+        Frames(SolutionScript::StartFrames({0, board, model}));
+        ASSERT_EQ(water.gameObject().position().y, model.Settled(0))
+            << "the water at rest before the first move";
+        ASSERT_TRUE(BoardModel::FromGrid(grid()).SameAs(board, true));
+
+        int made = 0;
+        for (int step = 0; step < maxMoves; ++step) {
+            std::vector<solver::Move> moves;
+            solver::MoveRules::Moves(board, moves);
+            if (moves.empty()) break;
+            solver::Move m = choose(board, moves, step);
+            std::string what = "move " + std::to_string(step + 1) + " " + solver::LevelCheck::Describe(m) +
+                               " on\n" + board.Describe();
+            SCOPED_TRACE(what);
+            int low = board.LowestPopulatedRow();
+            if (m.Slides() && low >= 0 && model.Drowns(static_cast<float>(low), model.Settled(made + 1)))
+                ++watched_;
+            int drownFrame = solver::PatientPlay::DrownFrame(board, m, model, made);
+            solver::MoveOutcome outcome = solver::PatientPlay::Play(board, m, model, made);
+            if (m.Slides()) ++made;
+            ASSERT_EQ(outcome.drowned, drownFrame >= 0) << "the verdict and its frame agree";
+
+            // Drowned before a row that would have saved it cleared.
+            if (outcome.drowned && (board.Empty() || model.AliveAtRest(board, made))) ++raced_;
+            Play(SolutionScript::MoveLines(m));  // ends with the frame of the release, frame 0
+            if (outcome.drowned) {
+                if (drownFrame > 0) {
+                    Frames(drownFrame - 1);
+                    ASSERT_FALSE(Drowned()) << "alive in frame " << drownFrame - 1;
+                    Frames(1);
+                }
+                ASSERT_TRUE(Drowned()) << "drowned in frame " << drownFrame;
+                ++drowned_;
+                return;
+            }
+            Frames(outcome.endFrame - 1);
+            ASSERT_TRUE(controller().finishingAMove || outcome.endFrame <= 1)
+                << "still resolving in frame " << outcome.endFrame - 1;
+            Frames(1);
+            ASSERT_FALSE(controller().finishingAMove) << "resolved in frame " << outcome.endFrame;
+            Frames(outcome.restFrames - outcome.endFrame + SolutionScript::kMargin);
+            ASSERT_FALSE(Drowned());
+            ASSERT_EQ(water.gameObject().position().y, model.Settled(made));
+            ASSERT_EQ(controller().gameIsWon, outcome.won);
+            solver::Board live = BoardModel::FromGrid(grid());
+            ASSERT_TRUE(live.SameAs(board, true)) << "game:\n" << live.Describe();
+            if (outcome.won) {
+                ++won_;
+                return;
+            }
+        }
+    }
+
+    bool Drowned() {
+        for (auto* c : world->FindComponents<VLCharacter>())
+            if (!c->enabled()) return true;
+        return false;
+    }
+
+    int won_ = 0;
+    int drowned_ = 0;
+    int raced_ = 0;
+    int watched_ = 0;
+};
+
+TEST_F(ModelAgreement, RandomBoardsAndMovesPlayAsTheGamePlaysThem) {
+    std::mt19937 rng(20240611);
+    auto random = [&](const solver::Board& board, const std::vector<solver::Move>& moves, int) {
+        return Pick(rng, board, moves);
+    };
+    for (int i = 0; i < VELLOREN_AGREEMENT_BOARDS; ++i) {
+        int rows = std::uniform_int_distribution<int>(2, 12)(rng);
+        solver::Board board = i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
+        std::string text = solver::Generator::LevelText(board);
+        SCOPED_TRACE("board " + std::to_string(i) + ": " + text);
+        Agree(text, random, 9);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("%d boards: %d won, %d drowned\n", VELLOREN_AGREEMENT_BOARDS, won_, drowned_);
+}
+
+// Faster water makes the race between a clearing row and the surface common: a character
+// drowns in the frames before the row that would have saved it clears.
+TEST_F(ModelAgreement, FastWaterDrownsInTheFrameTheModelSays) {
+    std::mt19937 rng(777);
+    auto random = [&](const solver::Board& board, const std::vector<solver::Move>& moves, int) {
+        return Pick(rng, board, moves);
+    };
+    for (int i = 0; i < VELLOREN_AGREEMENT_BOARDS; ++i) {
+        int rows = std::uniform_int_distribution<int>(2, 12)(rng);
+        float speed = std::uniform_real_distribution<float>(0.8f, 3.0f)(rng);
+        solver::Board board = i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
+        std::string text = solver::Generator::LevelText(board);
+        SCOPED_TRACE("board " + std::to_string(i) + " at " + std::to_string(speed) + ": " + text);
+        Agree(text, random, 9, speed);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("%d boards: %d won, %d drowned, %d of them mid-move; %d watched\n", VELLOREN_AGREEMENT_BOARDS,
+                won_, drowned_, raced_, watched_);
+}
+
+// Boards at the edge of their water: four needless moves, then one that lifts the lowest
+// row. Swept over water speeds, the surface passes the drowning line in each of the frames
+// around the lift, so the verdict turns on the frame: the model must name the game's.
+TEST_F(ModelAgreement, ALiftInTheLastFramesSavesOnlyInTime) {
+    struct Case {
+        const char* what;
+        std::string level;
+        std::vector<solver::Move> line;
+        float slowest, fastest;
+    };
+    std::string stacks;
+    for (int r = 1; r < 6; ++r)
+        stacks += "\"0+1+" + std::to_string(r) + "+1\",\"3+1+" + std::to_string(r) + "+2\",";
+    const Case cases[] = {
+        {"a cleared row shifts the lowest row up",
+         R"({"Items":["0+3+0+1","4+4+0+2","0+2+1+3","5+1+1+4","0+1+2+5","3"]})",
+         {{2, 0, 1}, {2, 1, 0}, {2, 0, 1}, {2, 1, 0}, {1, 5, 3}},
+         1.4f,
+         4.4f},
+        {"the lowest row's only group floats under a resting one after the dragged group rose six rows",
+         R"({"Items":["0+1+0+1","3+1+0+2","6+1+0+3",)" + stacks + R"("0+1+6+4","3+1+6+5","0+1+7+6","8"]})",
+         {{0, 6, 7}, {0, 7, 6}, {0, 6, 7}, {0, 7, 6}, {6, 0, 1}},
+         1.4f,
+         3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scripted = [&](const solver::Board&, const std::vector<solver::Move>&, int step) {
+            return c.line[step];
+        };
+        int saved = 0, drowned = 0;
+        for (int i = 0; i < 60; ++i) {
+            float speed = c.slowest + (c.fastest - c.slowest) * static_cast<float>(i) / 59.0f;
+            SCOPED_TRACE("water at " + std::to_string(speed));
+            int drownedBefore = drowned_;
+            Agree(c.level, scripted, 5, speed);
+            if (HasFatalFailure()) return;
+            (drowned_ == drownedBefore ? saved : drowned) += 1;
+        }
+        EXPECT_GT(saved, 0) << "slower water: the lift comes in time";
+        EXPECT_GT(drowned, 0) << "faster water: it comes too late";
+    }
+}
