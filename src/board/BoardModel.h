@@ -3,6 +3,7 @@
 #include <string>
 
 #include "solver/Board.h"
+#include "solver/StateSet.h"
 #include "solver/Water.h"
 
 namespace Velloren {
@@ -28,7 +29,7 @@ public:
     static solver::Water WaterFromScene(const VLWaterLevel& water, int rowCount);
 
     // The largest number of rows the model holds.
-    static constexpr int kMaxRows = 31;
+    static constexpr int kMaxRows = solver::StateSet::kMaxRows;
 };
 
 }  // namespace Velloren

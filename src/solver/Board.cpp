@@ -2,19 +2,9 @@
 
 namespace Velloren::solver {
 
-int Row::Blocks() const {
-    int n = 0;
-    for (int i = 0; i < count; ++i) n += groups[i].width;
-    return n;
-}
-
-uint8_t Row::Cells() const {
-    uint8_t cells = 0;
-    for (int i = 0; i < count; ++i) cells |= groups[i].Cells();
-    return cells;
-}
-
 void Row::Erase(int index) {
+    cells &= static_cast<uint8_t>(~groups[index].Cells());
+    blocks = static_cast<uint8_t>(blocks - groups[index].width);
     for (int i = index; i + 1 < count; ++i) groups[i] = groups[i + 1];
     --count;
 }

@@ -26,17 +26,30 @@ struct Group {
 };
 
 // One row: its groups in filing order, which decides the order of a settling pass and which
-// group is the row's first.
+// group is the row's first. The cells and the block count are kept by the operations below:
+// change groups' places and widths only through them.
 struct Row {
     std::array<Group, BoardRules::kColumns> groups{};
     uint8_t count = 0;
+    uint8_t cells = 0;
+    uint8_t blocks = 0;
 
-    int Blocks() const;
-    uint8_t Cells() const;
-    bool Full() const { return BoardRules::IsFull(Blocks()); }
+    int Blocks() const { return blocks; }
+    uint8_t Cells() const { return cells; }
+    bool Full() const { return BoardRules::IsFull(blocks); }
     bool Empty() const { return count == 0; }
-    void Append(const Group& g) { groups[count++] = g; }
+    void Append(const Group& g) {
+        groups[count++] = g;
+        cells |= g.Cells();
+        blocks = static_cast<uint8_t>(blocks + g.width);
+    }
     void Erase(int index);
+    void Slide(int index, int column) {
+        cells &= static_cast<uint8_t>(~groups[index].Cells());
+        groups[index].column = static_cast<int8_t>(column);
+        cells |= groups[index].Cells();
+    }
+    void Clear() { count = cells = blocks = 0; }
     // The index of the group whose leftmost block is in `column`, or -1.
     int GroupAt(int column) const;
     // The index of the group covering `column`, or -1.

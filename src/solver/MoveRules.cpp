@@ -79,6 +79,7 @@ private:
     bool SettlingPass() {
         bool moved = false;
         for (int r = 1; r < board_.RowCount(); ++r) {
+            if (!AnyRises(board_.rows[r], board_.rows[r - 1])) continue;
             const Row copy = board_.rows[r];
             for (int i = 0; i < copy.count; ++i) {
                 const Group& g = copy.groups[i];
@@ -98,6 +99,12 @@ private:
         // frame when none rose.
         clock_ += moved ? timing_.riseFrames : 1;
         return moved;
+    }
+
+    static bool AnyRises(const Row& row, const Row& above) {
+        for (int i = 0; i < row.count; ++i)
+            if (!row.groups[i].marked && !(row.groups[i].Cells() & above.Cells())) return true;
+        return false;
     }
 
     // Explodes the row, removes it after the explosion, shifts every row below it up one
@@ -171,7 +178,7 @@ bool MoveRules::IsLegal(const Board& board, const Move& move) {
 Resolved MoveRules::Play(Board& board, const Move& move, Timeline* timeline) {
     Row& row = board.rows[move.row];
     int index = row.GroupAt(move.from);
-    row.groups[index].column = static_cast<int8_t>(move.to);
+    row.Slide(index, move.to);
     if (timeline) timeline->Start(board);
     return Resolution(board, timeline).Run(move.row, index);
 }

@@ -16,7 +16,8 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
                  water.Drowns(static_cast<float>(lowestBefore), water.Settled(movesAfter));
     Resolved resolved;
     if (watch) {
-        Timeline timeline;
+        // Kept per thread so that a search reuses its storage.
+        thread_local Timeline timeline;
         resolved = MoveRules::Play(board, move, &timeline);
         out.drowned = DrownFrame(timeline, water, movesBefore) >= 0;
     } else {
@@ -33,8 +34,14 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
 
 int PatientPlay::DrownFrame(const Timeline& timeline, const Water& water, int movesBefore) {
     const Timing& timing = Timing::Game();
+    auto before = timeline.SeenLocalY(0, timing);
+    if (!before) return -1;
+    // What the characters see only rises from the row the move started with, so nothing
+    // drowns them before the water would drown them at that row.
+    int first = water.FirstDrowningFrame(movesBefore, *before);
+    if (first < 0) return -1;
     int last = std::max(timeline.endFrame() + 2, water.FramesToSettle(movesBefore) + 1);
-    for (int f = 0; f <= last; ++f) {
+    for (int f = first; f <= last; ++f) {
         auto y = timeline.SeenLocalY(f, timing);
         // A board seen empty is won: no character drowns from then on.
         if (!y) return -1;

@@ -5,78 +5,86 @@
 namespace Velloren::solver {
 
 void StateSet::Encode(const Board& board, Key& out) {
-    out.clear();
+    uint16_t at = 0;
     for (const Row& row : board.rows) {
-        out.push_back(row.count);
+        out.bytes[at++] = row.count;
         for (int i = 0; i < row.count; ++i) {
             const Group& g = row.groups[i];
-            out.push_back(static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0)));
+            out.bytes[at++] = static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0));
         }
     }
+    out.size = at;
 }
 
-void StateSet::Decode(const uint8_t* key, size_t size, Board& board) {
+void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* rowStarts) {
     size_t at = 0;
-    for (Row& row : board.rows) {
-        row.count = at < size ? key[at++] : 0;
-        for (int i = 0; i < row.count; ++i) {
+    for (size_t r = 0; r < board.rows.size(); ++r) {
+        Row& row = board.rows[r];
+        if (rowStarts) rowStarts[r] = static_cast<uint16_t>(at);
+        row.Clear();
+        int count = at < size ? key[at++] : 0;
+        for (int i = 0; i < count; ++i) {
             uint8_t b = key[at++];
             Group g;
             g.column = static_cast<int8_t>(b & 7);
             g.width = static_cast<int8_t>(((b >> 3) & 7) + 1);
             g.marked = (b & 0x40) != 0;
-            row.groups[i] = g;
+            row.Append(g);
         }
     }
 }
 
-void StateSet::Decode(uint32_t index, Board& board) const {
-    Decode(arena_.data() + offsets_[index], offsets_[index + 1] - offsets_[index], board);
+void StateSet::Decode(uint32_t index, Board& board, uint16_t* rowStarts) const {
+    Decode(arena_.data() + offsets_[index], offsets_[index + 1] - offsets_[index], board, rowStarts);
 }
 
-uint64_t StateSet::Hash(const uint8_t* data, size_t size) {
+void StateSet::KeyOf(uint32_t index, Key& out) const {
+    out.size = static_cast<uint16_t>(offsets_[index + 1] - offsets_[index]);
+    std::memcpy(out.bytes.data(), arena_.data() + offsets_[index], out.size);
+}
+
+uint32_t StateSet::Hash(const uint8_t* data, size_t size) {
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < size; ++i) {
         h ^= data[i];
         h *= 1099511628211ull;
     }
-    return h ^ (h >> 29);
-}
-
-bool StateSet::Equal(uint32_t index, const Key& key) const {
-    size_t size = offsets_[index + 1] - offsets_[index];
-    return size == key.size() && std::memcmp(arena_.data() + offsets_[index], key.data(), size) == 0;
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 uint32_t StateSet::Insert(const Key& key, bool& added) {
-    uint32_t h = static_cast<uint32_t>(Hash(key.data(), key.size()));
+    uint32_t h = Hash(key.bytes.data(), key.size);
     size_t mask = slots_.size() - 1;
     for (size_t s = h & mask;; s = (s + 1) & mask) {
-        uint32_t slot = slots_[s];
-        if (slot == 0) {
+        uint64_t slot = slots_[s];
+        uint32_t stored = static_cast<uint32_t>(slot);
+        if (stored == 0) {
             uint32_t index = static_cast<uint32_t>(size());
-            arena_.insert(arena_.end(), key.begin(), key.end());
+            arena_.insert(arena_.end(), key.bytes.begin(), key.bytes.begin() + key.size);
             offsets_.push_back(static_cast<uint32_t>(arena_.size()));
-            hashes_.push_back(h);
-            slots_[s] = index + 1;
+            slots_[s] = (static_cast<uint64_t>(h) << 32) | (index + 1);
             added = true;
             if (size() * 2 > slots_.size()) Grow();
             return index;
         }
-        if (hashes_[slot - 1] == h && Equal(slot - 1, key)) {
+        if (static_cast<uint32_t>(slot >> 32) != h) continue;
+        uint32_t index = stored - 1;
+        size_t size = offsets_[index + 1] - offsets_[index];
+        if (size == key.size && std::memcmp(arena_.data() + offsets_[index], key.bytes.data(), size) == 0) {
             added = false;
-            return slot - 1;
+            return index;
         }
     }
 }
 
 void StateSet::Grow() {
-    std::vector<uint32_t> slots(slots_.size() * 2, 0);
+    std::vector<uint64_t> slots(slots_.size() * 2, 0);
     size_t mask = slots.size() - 1;
-    for (uint32_t i = 0; i < size(); ++i) {
-        size_t s = hashes_[i] & mask;
+    for (uint64_t slot : slots_) {
+        if (static_cast<uint32_t>(slot) == 0) continue;
+        size_t s = static_cast<uint32_t>(slot >> 32) & mask;
         while (slots[s] != 0) s = (s + 1) & mask;
-        slots[s] = i + 1;
+        slots[s] = slot;
     }
     slots_ = std::move(slots);
 }

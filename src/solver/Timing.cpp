@@ -19,6 +19,14 @@ const Timing& Timing::Game() {
 }
 
 Timing::Timing(float frame) : frameSeconds(frame) {
+    // The steps of a rise until it is sure to have arrived: a slide never takes longer than
+    // its duration plus a step.
+    float sum = 0;
+    elapsed_.push_back(0);
+    while (sum < BoardRules::kSlideSeconds + frameSeconds && elapsed_.size() < 1000) {
+        sum += frameSeconds;
+        elapsed_.push_back(sum);
+    }
     // A rise from row 1 to row 0: step until a step finds the group within arrival distance.
     float position = 1;
     for (int j = 1; j < 1000; ++j) {
@@ -44,10 +52,10 @@ int Timing::WaitFrames(double seconds, float frameSeconds) {
 
 float Timing::RisePosition(int from, int j) const {
     // The step places the group by the time elapsed before it: the sum of j - 1 frames.
-    float elapsed = 0;
-    for (int k = 1; k < j; ++k) elapsed += frameSeconds;
-    float step = elapsed / BoardRules::kSlideSeconds;
     float start = static_cast<float>(from);
+    if (j < 1) return start;
+    if (static_cast<size_t>(j - 1) >= elapsed_.size()) return start - 1.0f;
+    float step = elapsed_[static_cast<size_t>(j - 1)] / BoardRules::kSlideSeconds;
     // One row up is a distance of exactly 1.
     if (1.0f <= step) return start - 1.0f;
     return start + -step;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace Velloren::solver {
 
 // How many frames the steps of a resolution take, and where a rising group stands in each of
@@ -24,6 +26,10 @@ struct Timing {
     // The local row coordinate of a group rising from row `from`, after the j-th slide step
     // of its rise (j >= 1), exactly as the game's arithmetic gives it.
     float RisePosition(int from, int j) const;
+
+private:
+    // The time a slide has run before its j-th step, for the steps of one rise.
+    std::vector<float> elapsed_;
 };
 
 }  // namespace Velloren::solver

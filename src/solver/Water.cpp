@@ -81,6 +81,24 @@ int Water::FramesToSettle(int moves) const {
 
 float Water::Height(const Params& params, float localY) { return params.layout.boardTop + -localY; }
 
+int Water::FirstDrowningFrame(int moves, float localY) const {
+    size_t from = settled_[MovesIndex(moves)];
+    size_t to = settled_[MovesIndex(moves + 1)];
+    if (!Drowns(localY, surfaces_[to])) return -1;
+    // The surface only climbs: the first frame is found by halving. Frame f shows surface
+    // from + f + 1 (the water climbs in the frame of the release too).
+    size_t low = from + 1, high = to;
+    if (from == to) return 0;
+    while (low < high) {
+        size_t mid = low + (high - low) / 2;
+        if (Drowns(localY, surfaces_[mid]))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return static_cast<int>(low - from - 1);
+}
+
 float Water::RowHeight(float localY) const { return Height(params_, localY); }
 
 bool Water::Drowns(float localY, float surface) const {

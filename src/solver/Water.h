@@ -52,6 +52,9 @@ public:
     // Whether a character under water drowns with the lowest populated row's first group at
     // `localY` and the surface at `surface`.
     bool Drowns(float localY, float surface) const;
+    // The first frame of move `moves + 1` in which a character would drown with the lowest
+    // populated row's first group at `localY` all along; -1 when it would live.
+    int FirstDrowningFrame(int moves, float localY) const;
     // Whether a character lives on `board` after `moves` moves, everything at rest.
     bool AliveAtRest(const Board& board, int moves) const;
     // How many more moves that clear nothing a character lives through on `board`, after
