@@ -1,5 +1,7 @@
 #include "solver/Generator.h"
 
+#include <vector>
+
 #include "solver/LevelCheck.h"
 #include "solver/MoveRules.h"
 #include "solver/Solver.h"
@@ -10,41 +12,55 @@ namespace {
 
 int Draw(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
-// Lays out one row under a row whose cells are `above` (0 for row 0): groups left to right
-// with gaps, each hanging under at least one block above, at most `most` blocks.
-Row RandomRow(std::mt19937& rng, uint8_t above, bool top, int most) {
-    Row row;
-    int blocks = 0;
-    int column = Draw(rng, 0, 2);
-    while (column < BoardRules::kColumns && blocks < most) {
-        int width = Draw(rng, 1, 4);
-        if (column + width > BoardRules::kColumns) width = BoardRules::kColumns - column;
-        if (blocks + width > most) width = most - blocks;
-        Group g;
-        g.column = static_cast<int8_t>(column);
-        g.width = static_cast<int8_t>(width);
-        g.color = Draw(rng, 0, Generator::kColors - 1);
-        if (top || (g.Cells() & above)) {
-            row.Append(g);
-            blocks += width;
-            column += width;
+// Lays out one row of `blocks` blocks under a row whose cells are `above`: random widths
+// up to four, the free cells spread between them, each group hanging under at least one
+// block above (any group in row 0). False when no such layout turned up.
+bool RandomRow(std::mt19937& rng, uint8_t above, bool top, int blocks, Row& out) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::vector<int> widths;
+        for (int left = blocks; left > 0;) {
+            int w = std::min(left, Draw(rng, 1, 4));
+            widths.push_back(w);
+            left -= w;
         }
-        // A gap, usually: groups side by side slide as neighbours do.
-        column += Draw(rng, 0, 3) == 0 ? 0 : Draw(rng, 1, 2);
+        std::vector<int> gaps(widths.size() + 1, 0);
+        for (int g = 0; g < BoardRules::kColumns - blocks; ++g)
+            ++gaps[Draw(rng, 0, static_cast<int>(widths.size()))];
+        Row row;
+        int column = gaps[0];
+        bool hangs = true;
+        for (size_t i = 0; i < widths.size() && hangs; ++i) {
+            Group g;
+            g.column = static_cast<int8_t>(column);
+            g.width = static_cast<int8_t>(widths[i]);
+            g.color = Draw(rng, 0, Generator::kColors - 1);
+            hangs = top || (g.Cells() & above);
+            row.Append(g);
+            column += widths[i] + gaps[i + 1];
+        }
+        if (!hangs) continue;
+        out = row;
+        return true;
     }
-    return row;
+    return false;
 }
 
 }  // namespace
 
 Board Generator::RandomBoard(std::mt19937& rng, int rows) {
+    // Full rows but for a cell or three: taller boards are denser, so that their groups have
+    // few places to slide to.
+    int fewest = rows > 8 ? 6 : 5;
     for (;;) {
         Board board(rows);
         uint8_t above = 0;
-        for (int r = 0; r < rows; ++r) {
-            board.rows[r] = RandomRow(rng, above, r == 0, BoardRules::kFullRowAbove);
+        bool laidOut = true;
+        for (int r = 0; r < rows && laidOut; ++r) {
+            laidOut =
+                RandomRow(rng, above, r == 0, Draw(rng, fewest, BoardRules::kFullRowAbove), board.rows[r]);
             above = board.rows[r].Cells();
         }
+        if (!laidOut) continue;
         // Whole rows only: take groups off the bottom until the blocks fill rows exactly.
         int excess = board.Blocks() % BoardRules::kColumns;
         for (int r = rows - 1; r >= 0 && excess > 0; --r) {
@@ -56,7 +72,8 @@ Board Generator::RandomBoard(std::mt19937& rng, int rows) {
                 }
             }
         }
-        if (excess != 0 || board.Blocks() == 0 || !MoveRules::Settled(board)) continue;
+        // The bottom row stays populated, so the board has the height it says.
+        if (excess != 0 || board.LowestPopulatedRow() != rows - 1 || !MoveRules::Settled(board)) continue;
         return board;
     }
 }

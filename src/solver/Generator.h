@@ -15,9 +15,9 @@ struct GeneratorOptions {
     // The shortest win must take exactly this many moves.
     int moves = 3;
     // Boards tried before giving up.
-    int tries = 50000;
-    // The search limit for each board tried.
-    size_t maxStates = 300000;
+    int tries = 3000;
+    // The search limit for each board tried: a level that needs more takes too long to check.
+    size_t maxStates = 150000;
 };
 
 // Makes new levels: random settled boards, kept when the solver proves them winnable in
@@ -27,7 +27,7 @@ public:
     static std::optional<Board> Generate(const GeneratorOptions& options);
 
     // A settled board of `rows` rows (every group below row 0 hangs under a block of the row
-    // above, no row is full) whose blocks fill whole rows.
+    // above, no row is full, the last row is populated) whose blocks fill whole rows.
     static Board RandomBoard(std::mt19937& rng, int rows);
 
     // The board as a level file's text: its groups by row, in list order, then the row count.

@@ -114,6 +114,8 @@ bool Water::AliveAtRest(const Board& board, int moves) const {
 }
 
 int Water::Allowance(const Board& board, int moves) const {
+    // An empty board is won: there is nothing to make moves on.
+    if (board.Empty()) return 0;
     int extra = 0;
     while (AliveAtRest(board, moves + extra + 1)) ++extra;
     return extra;
