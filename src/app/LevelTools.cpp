@@ -124,19 +124,10 @@ std::string AssetRoot(const Args& a) {
     return it != a.flags.end() ? it->second : GameSetup::DefaultAssetRoot();
 }
 
-std::string ReplayLine(const Args& a, const std::string& script) {
+std::string ReplayCommand(const Args& a, const std::string& script) {
     std::string line = "velloren --headless";
     if (a.flags.count("--assets")) line += " --assets " + a.flags.at("--assets");
     return line + " --script " + script;
-}
-
-std::string WinHeader(const Level& level, int moves) {
-    std::string which = level.index >= 0 ? "level file " + std::to_string(level.index) + " (shown as level " +
-                                               std::to_string(level.index + 1) + ")"
-                                         : level.path;
-    return "Wins " + which + " in " + std::to_string(moves) + (moves == 1 ? " move" : " moves") +
-           ", a shortest win found by velloren solve, played by a player who waits for the water to "
-           "stop after every move.";
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::ostream& err) {
@@ -196,8 +187,8 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "velloren: no winning line, so no script written to " << script << "\n";
         return 1;
     }
-    std::vector<std::string> header{WinHeader(level, r.moves), "Replay with: " + ReplayLine(a, script)};
-    std::string text = SolutionScript::Write({level.index, level.board, water}, r.solution, header);
+    std::string text =
+        SolutionScript::Win({level.index, level.board, water, path}, r.solution, ReplayCommand(a, script));
     return WriteText(script, text, err) ? 0 : 1;
 }
 
@@ -273,8 +264,8 @@ int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::os
             solver::Water water = BoardModel::WaterAtLevelStart(c.level.board);
             c.report = solver::LevelCheck::Analyse(c.level.board, water, limits);
             const solver::LevelReport& r = *c.report;
-            if (r.solve.gaveUp)
-                c.problem = "gave up after " + std::to_string(r.solve.states) + " states";
+            if (r.gaveUp)
+                c.problem = "gave up: a search met more than " + std::to_string(limits.maxStates) + " states";
             else if (!r.solve.solvable)
                 c.problem = "cannot be won in time";
             else if (r.drownLine.empty())
@@ -326,22 +317,11 @@ int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::os
             std::string stem = "Level" + std::to_string(c.index);
             std::string win = (dir / (stem + ".win")).string();
             std::string drown = (dir / (stem + ".drown")).string();
-            SolutionScript::Level level{c.index, c.level.board, BoardModel::WaterAtLevelStart(c.level.board)};
-            std::string replay = "Replay with: velloren --headless --script " + win;
-            if (!WriteText(win,
-                           SolutionScript::Write(level, c.report->solve.solution,
-                                                 {WinHeader(c.level, c.report->solve.moves), replay}),
-                           err))
-                return 1;
-            size_t n = c.report->drownLine.size();
-            std::string drownHeader = std::to_string(n) + " needless moves on level file " +
-                                      std::to_string(c.index) + " (shown as level " +
-                                      std::to_string(c.index + 1) +
-                                      "): none clears a row, and a character drowns during the last.";
-            if (!WriteText(drown,
-                           SolutionScript::Write(
-                               level, c.report->drownLine,
-                               {drownHeader, "Replay with: velloren --headless --script " + drown}),
+            SolutionScript::Level level{c.index, c.level.board, BoardModel::WaterAtLevelStart(c.level.board),
+                                        c.file};
+            if (!WriteText(win, SolutionScript::Win(level, c.report->solve.solution, ReplayCommand(a, win)),
+                           err) ||
+                !WriteText(drown, SolutionScript::Drown(level, c.report->drownLine, ReplayCommand(a, drown)),
                            err))
                 return 1;
         }

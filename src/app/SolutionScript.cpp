@@ -28,6 +28,40 @@ std::string SolutionScript::MoveLines(const solver::Move& m) {
     return s + "release\n";
 }
 
+namespace {
+
+std::string Which(const SolutionScript::Level& level) {
+    if (level.index < 0) return level.name;
+    return "level file " + std::to_string(level.index) + " (shown as level " +
+           std::to_string(level.index + 1) + ")";
+}
+
+std::string ReplayLine(const SolutionScript::Level& level, const std::string& replay) {
+    std::string line = "Replay with: " + replay;
+    if (level.index < 0) line += " (with " + level.name + " as the current level)";
+    return line;
+}
+
+}  // namespace
+
+std::string SolutionScript::Win(const Level& level, const std::vector<solver::Move>& moves,
+                                const std::string& replay) {
+    size_t n = 0;
+    for (const solver::Move& m : moves) n += m.Slides() ? 1 : 0;
+    std::string what =
+        "Wins " + Which(level) + " in " + std::to_string(n) + (n == 1 ? " move" : " moves") +
+        ", a shortest win found by velloren solve, for a player who waits for the water to stop "
+        "after every move.";
+    return Write(level, moves, {what, ReplayLine(level, replay)});
+}
+
+std::string SolutionScript::Drown(const Level& level, const std::vector<solver::Move>& moves,
+                                  const std::string& replay) {
+    std::string what = std::to_string(moves.size()) + " needless moves on " + Which(level) +
+                       ": none clears a row, and a character drowns during the last.";
+    return Write(level, moves, {what, ReplayLine(level, replay)});
+}
+
 std::string SolutionScript::Write(const Level& level, const std::vector<solver::Move>& moves,
                                   const std::vector<std::string>& header) {
     std::string s;

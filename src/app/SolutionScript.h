@@ -19,12 +19,21 @@ public:
         int index = -1;
         solver::Board board;
         solver::Water water;
+        // What the header calls a level without an index.
+        std::string name;
     };
 
     // `header` comment lines come first ("# " is added). The script stops a few frames after
     // the last move rests, or, if a character drowns, a few frames after that.
     static std::string Write(const Level& level, const std::vector<solver::Move>& moves,
                              const std::vector<std::string>& header);
+    // A script that plays a shortest win, with a header that says so and how to replay it
+    // (`replay`, the command line).
+    static std::string Win(const Level& level, const std::vector<solver::Move>& moves,
+                           const std::string& replay);
+    // A script of needless moves that drowns a character, with its header.
+    static std::string Drown(const Level& level, const std::vector<solver::Move>& moves,
+                             const std::string& replay);
 
     // The frames from the scene's first frame until its board has appeared and its water has
     // stopped.

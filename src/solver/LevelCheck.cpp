@@ -46,6 +46,7 @@ std::vector<Move> LevelCheck::FindDrownLine(const Board& board, const Water& wat
 LevelReport LevelCheck::Analyse(const Board& board, const Water& water, const SolveLimits& limits) {
     LevelReport report;
     report.solve = Solver::Solve(board, water, 0, limits);
+    report.gaveUp = report.solve.gaveUp;
     std::vector<Move> first;
     MoveRules::Moves(board, first);
     StateSet seen;
@@ -65,6 +66,7 @@ LevelReport LevelCheck::Analyse(const Board& board, const Water& water, const So
         else if (!outcome.drowned) {
             SolveResult rest = Solver::Solve(next, water, m.Slides() ? 1 : 0, limits);
             if (rest.solvable) after = rest.moves + (m.Slides() ? 1 : 0);
+            report.gaveUp = report.gaveUp || rest.gaveUp;
         }
         if (after < 0) ++report.tempting;
         if (outcome.cleared > report.obviousClears) {

@@ -14,6 +14,8 @@ namespace Velloren::solver {
 // What a level asks of a player, as the level checks report it.
 struct LevelReport {
     SolveResult solve;
+    // A search of the level or of one of its first moves met more boards than its limit.
+    bool gaveUp = false;
     // Distinct first moves (moves from the start that change the board).
     int firstMoves = 0;
     // First moves that clear a row at once yet leave a level that can no longer be won in

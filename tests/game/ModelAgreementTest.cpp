@@ -82,7 +82,7 @@ protected:
         params.riseSpeed = water.riseSpeed;
         solver::Water model = solver::Water::AtLevelStart(params, board);
 
-        Frames(SolutionScript::StartFrames({0, board, model}));
+        Frames(SolutionScript::StartFrames({0, board, model, "Level0.json"}));
         ASSERT_EQ(water.gameObject().position().y, model.Settled(0))
             << "the water at rest before the first move";
         ASSERT_TRUE(BoardModel::FromGrid(grid()).SameAs(board, true));
