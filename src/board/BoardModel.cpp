@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/LevelFile.h"
+#include "board/VLGameController.h"
 #include "board/VLGrid.h"
 #include "engine/GameObject.h"
 #include "hazard/VLWaterLevel.h"
@@ -45,6 +46,11 @@ solver::Board BoardModel::FromGrid(const VLGrid& grid) {
         }
     }
     return board;
+}
+
+bool BoardModel::AtRest(const VLGrid& grid) {
+    VLGameController* controller = VLGameController::Instance.get();
+    return grid.boardBuilt() && grid.AllGroupsAreStill() && !(controller && controller->finishingAMove);
 }
 
 solver::Water BoardModel::WaterAtLevelStart(const solver::Board& board) {

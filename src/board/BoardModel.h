@@ -28,6 +28,11 @@ public:
     // The live water, its surface and target as they stand, at its own rise speed.
     static solver::Water WaterFromScene(const VLWaterLevel& water, int rowCount);
 
+    // Whether the live board stands still to be modelled: built, no move resolving, no group
+    // moving. A hint is the first move of a shortest win from FromGrid and WaterFromScene
+    // taken then; the search needs nothing of the scene and may run off the frame loop.
+    static bool AtRest(const VLGrid& grid);
+
     // The largest number of rows the model holds.
     static constexpr int kMaxRows = solver::StateSet::kMaxRows;
 };

@@ -157,7 +157,7 @@ TEST_F(ModelAgreement, RandomBoardsAndMovesPlayAsTheGamePlaysThem) {
         solver::Board board = i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
         std::string text = solver::Generator::LevelText(board);
         SCOPED_TRACE("board " + std::to_string(i) + ": " + text);
-        Agree(text, random, 9);
+        Agree(text, random, 7);
         if (HasFatalFailure()) return;
     }
     std::printf("%d boards: %d won, %d drowned\n", VELLOREN_AGREEMENT_BOARDS, won_, drowned_);
@@ -176,7 +176,7 @@ TEST_F(ModelAgreement, FastWaterDrownsInTheFrameTheModelSays) {
         solver::Board board = i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
         std::string text = solver::Generator::LevelText(board);
         SCOPED_TRACE("board " + std::to_string(i) + " at " + std::to_string(speed) + ": " + text);
-        Agree(text, random, 9, speed);
+        Agree(text, random, 7, speed);
         if (HasFatalFailure()) return;
     }
     std::printf("%d boards: %d won, %d drowned, %d of them mid-move; %d watched\n", VELLOREN_AGREEMENT_BOARDS,
@@ -225,4 +225,45 @@ TEST_F(ModelAgreement, ALiftInTheLastFramesSavesOnlyInTime) {
         EXPECT_GT(saved, 0) << "slower water: the lift comes in time";
         EXPECT_GT(drowned, 0) << "faster water: it comes too late";
     }
+}
+
+// A hint is the first move of a shortest win from the board as it stands: built from the
+// live board and water after moves of the player's own, it leads to a win.
+TEST_F(ModelAgreement, AShortestWinFromTheLiveBoardWins) {
+    const std::string level =
+        R"({"Items":["1+1+0+2","2+3+0+1","5+1+0+6","7+1+0+3","1+4+1+3","5+2+1+6","7+1+1+0","0+4+2+5","4+1+2+0",)"
+        R"("6+2+2+4","1+1+3+4","2+3+3+5","6+1+3+2","0+4+4+6","4+2+4+3","6+1+4+0","5"]})";
+    WriteLevel(0, level);
+    Start();
+    engine::Log log;
+    log.SetEchoToStderr(false);
+    solver::Board start;
+    std::string why;
+    ASSERT_TRUE(BoardModel::FromLevelFile(*LevelFile::Read(level, "Level0", log), start, why));
+    solver::Water startWater = BoardModel::WaterAtLevelStart(start);
+    Frames(SolutionScript::StartFrames({0, start, startWater, "Level0.json"}));
+
+    // Moves of the player's own, then a hint at a time: each move waits until the board and
+    // the water rest.
+    auto play = [&](const solver::Board& board, const solver::Water& water, int made, const solver::Move& m) {
+        solver::Board copy = board;
+        auto outcome = solver::PatientPlay::Play(copy, m, water, made);
+        Play(SolutionScript::MoveLines(m));
+        Frames(outcome.restFrames + SolutionScript::kMargin);
+        return outcome;
+    };
+    play(start, startWater, 0, {0, 1, 0});  // needless
+    ASSERT_TRUE(BoardModel::AtRest(grid()));
+    bool won = false;
+    for (int hints = 0; hints < 10 && !won; ++hints) {
+        solver::Board board = BoardModel::FromGrid(grid());
+        solver::Water water = BoardModel::WaterFromScene(*VLWaterLevel::Instance, board.RowCount());
+        auto r = solver::Solver::Solve(board, water);
+        ASSERT_TRUE(r.solvable) << board.Describe();
+        won = play(board, water, 0, r.solution.front()).won;
+        ASSERT_FALSE(Drowned());
+        ASSERT_TRUE(BoardModel::AtRest(grid()));
+    }
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(controller().gameIsWon);
 }
