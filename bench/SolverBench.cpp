@@ -51,15 +51,21 @@ void Report(benchmark::State& state, size_t statesPerSolve) {
                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_SolveShippedLevel(benchmark::State& state) {
-    const Level& level = Shipped().at(static_cast<size_t>(state.range(0)));
+// Solves `board` (`made` moves of `water` made) once per iteration.
+void SolveEachIteration(benchmark::State& state, const solver::Board& board, const solver::Water& water,
+                        int made = 0) {
     size_t states = 0;
     for (auto _ : state) {
-        auto r = solver::Solver::Solve(level.board, level.water);
+        auto r = solver::Solver::Solve(board, water, made);
         states = r.states;
         benchmark::DoNotOptimize(r);
     }
     Report(state, states);
+}
+
+void BM_SolveShippedLevel(benchmark::State& state) {
+    const Level& level = Shipped().at(static_cast<size_t>(state.range(0)));
+    SolveEachIteration(state, level.board, level.water);
 }
 
 void BM_SolveAllShippedLevels(benchmark::State& state) {
@@ -91,13 +97,7 @@ const Level& LargestTwelveRowLevel() {
 
 void BM_SolveLargestTwelveRowLevel(benchmark::State& state) {
     const Level& level = LargestTwelveRowLevel();
-    size_t states = 0;
-    for (auto _ : state) {
-        auto r = solver::Solver::Solve(level.board, level.water);
-        states = r.states;
-        benchmark::DoNotOptimize(r);
-    }
-    Report(state, states);
+    SolveEachIteration(state, level.board, level.water);
 }
 
 // What a hint costs: a search from the middle of that level, half its shortest win played.
@@ -110,13 +110,7 @@ void BM_HintFromTheMiddleOfALevel(benchmark::State& state) {
         solver::PatientPlay::Play(board, solution[i], level.water, made);
         if (solution[i].Slides()) ++made;
     }
-    size_t states = 0;
-    for (auto _ : state) {
-        auto r = solver::Solver::Solve(board, level.water, made);
-        states = r.states;
-        benchmark::DoNotOptimize(r);
-    }
-    Report(state, states);
+    SolveEachIteration(state, board, level.water, made);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/LevelTools.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iomanip>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -119,6 +121,28 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
     return true;
 }
 
+// The whole number given with flag `name`, from `low` to `high`, into `out` (left alone when
+// the flag is absent); false, with an error line, for any other value.
+bool WholeFlag(const Args& a, const std::string& name, int low, int high, int& out, std::ostream& err) {
+    auto it = a.flags.find(name);
+    if (it == a.flags.end()) return true;
+    auto n = Whole(it->second);
+    if (!n || *n < low || *n > high) {
+        err << "velloren: " << name << " takes a whole number from " << low << " to " << high << ", not "
+            << it->second << "\n";
+        return false;
+    }
+    out = *n;
+    return true;
+}
+
+bool Limits(const Args& a, solver::SolveLimits& limits, std::ostream& err) {
+    int most = static_cast<int>(std::min<size_t>(limits.maxStates, std::numeric_limits<int>::max()));
+    if (!WholeFlag(a, "--max-states", 1, std::numeric_limits<int>::max(), most, err)) return false;
+    limits.maxStates = static_cast<size_t>(most);
+    return true;
+}
+
 std::string AssetRoot(const Args& a) {
     auto it = a.flags.find("--assets");
     return it != a.flags.end() ? it->second : GameSetup::DefaultAssetRoot();
@@ -144,36 +168,23 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         err << "velloren: " << why << "\n";
         return 2;
     }
-    std::string path;
-    if (a.flags.count("--level")) {
-        auto n = Whole(a.flags["--level"]);
-        if (!n || *n < 0 || !a.positional.empty()) {
-            err << "velloren: solve takes a level file or --level N (a file index, 0 or more)\n";
-            return 2;
-        }
-        path = LevelPath(AssetRoot(a), *n);
-    } else if (a.positional.size() == 1) {
-        path = a.positional[0];
-    } else {
+    int index = -1;
+    solver::SolveLimits limits;
+    if (!WholeFlag(a, "--level", 0, std::numeric_limits<int>::max() - 1, index, err) ||
+        !Limits(a, limits, err))
+        return 2;
+    if ((index >= 0) == (a.positional.size() == 1) || a.positional.size() > 1) {
         err << "velloren: solve takes a level file or --level N\n";
         return 2;
     }
-    solver::SolveLimits limits;
-    if (a.flags.count("--max-states")) {
-        auto n = Whole(a.flags["--max-states"]);
-        if (!n || *n < 1) {
-            err << "velloren: --max-states takes a whole number, 1 or more\n";
-            return 2;
-        }
-        limits.maxStates = static_cast<size_t>(*n);
-    }
+    std::string path = index >= 0 ? LevelPath(AssetRoot(a), index) : a.positional[0];
     Level level;
     if (!Load(path, level, why)) {
         err << "velloren: " << why << "\n";
         return 1;
     }
     for (const auto& s : level.skipped) err << "velloren: " << s << "\n";
-    if (a.flags.count("--level")) level.index = Whole(a.flags["--level"]).value_or(-1);
+    if (index >= 0) level.index = index;
     solver::Water water = BoardModel::WaterAtLevelStart(level.board);
     solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, limits);
     ordered_json solution = ordered_json::array();
@@ -217,14 +228,7 @@ int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     solver::SolveLimits limits;
-    if (a.flags.count("--max-states")) {
-        auto n = Whole(a.flags["--max-states"]);
-        if (!n || *n < 1) {
-            err << "velloren: --max-states takes a whole number, 1 or more\n";
-            return 2;
-        }
-        limits.maxStates = static_cast<size_t>(*n);
-    }
+    if (!Limits(a, limits, err)) return 2;
     std::string folder = (fs::path(AssetRoot(a)) / "LevelsData").string();
     std::error_code ec;
     std::map<int, std::string> files;
@@ -337,28 +341,16 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 2;
     }
     solver::GeneratorOptions o;
-    auto seed = a.flags.count("--seed") ? Whole(a.flags["--seed"]) : std::nullopt;
-    if (!seed || *seed < 0) {
-        err << "velloren: generate needs --seed S, a whole number, 0 or more\n";
+    int seed = -1;
+    if (!WholeFlag(a, "--seed", 0, std::numeric_limits<int>::max(), seed, err) ||
+        !WholeFlag(a, "--rows", 2, LevelTools::kMaxShippedRows, o.rows, err) ||
+        !WholeFlag(a, "--moves", 1, 30, o.moves, err))
+        return 2;
+    if (seed < 0) {
+        err << "velloren: generate needs --seed S\n";
         return 2;
     }
-    o.seed = static_cast<uint32_t>(*seed);
-    if (a.flags.count("--rows")) {
-        auto n = Whole(a.flags["--rows"]);
-        if (!n || *n < 2 || *n > LevelTools::kMaxShippedRows) {
-            err << "velloren: --rows takes a whole number from 2 to " << LevelTools::kMaxShippedRows << "\n";
-            return 2;
-        }
-        o.rows = *n;
-    }
-    if (a.flags.count("--moves")) {
-        auto n = Whole(a.flags["--moves"]);
-        if (!n || *n < 1 || *n > 30) {
-            err << "velloren: --moves takes a whole number from 1 to 30\n";
-            return 2;
-        }
-        o.moves = *n;
-    }
+    o.seed = static_cast<uint32_t>(seed);
     auto board = solver::Generator::Generate(o);
     if (!board) {
         err << "velloren: no level of " << o.rows << " rows needing exactly " << o.moves

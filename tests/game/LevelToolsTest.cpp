@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/JsonLines.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,13 +33,6 @@ struct Program {
     }
 };
 
-std::vector<json> Lines(const std::string& out) {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
-
 }  // namespace
 
 TEST(LevelTools, SolvePrintsOneLineAndWritesAScriptThatWins) {
@@ -48,7 +42,7 @@ TEST(LevelTools, SolvePrintsOneLineAndWritesAScriptThatWins) {
     std::string script = (p.dir.path() / "Level1.win").string();
     auto r = p.Run({"solve", "--level", "1", "--assets", p.Assets(), "--script", script});
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(Lines(r.out).size(), 1u);
+    ASSERT_EQ(testsupport::JsonLines(r.out).size(), 1u);
     EXPECT_EQ(r.out.rfind(R"({"solvable":true,"moves":1,"allowance":4,"states":)", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(R"("solution":[{"row":1,"from":5,"to":3}],"gaveUp":false})"), std::string::npos)
         << r.out;
@@ -62,7 +56,7 @@ TEST(LevelTools, SolvePrintsOneLineAndWritesAScriptThatWins) {
     auto replay = p.Run({"--headless", "--assets", p.Assets(), "--data-dir", (p.dir.path() / "data").string(),
                          "--script", script});
     ASSERT_EQ(replay.status, 0) << replay.err;
-    auto snapshots = Lines(replay.out);
+    auto snapshots = testsupport::JsonLines(replay.out);
     ASSERT_FALSE(snapshots.empty());
     EXPECT_TRUE(snapshots.back()["won"].get<bool>());
     EXPECT_EQ(snapshots.back()["levelIndex"], 1);
@@ -77,7 +71,7 @@ TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
     std::string out = (p.dir.path() / "out.win").string();
     auto lost = p.Run({"solve", (p.dir.path() / "seven.json").string(), "--script", out});
     EXPECT_EQ(lost.status, 1);
-    EXPECT_EQ(Lines(lost.out).at(0)["solvable"], false);
+    EXPECT_EQ(testsupport::JsonLines(lost.out).at(0)["solvable"], false);
     EXPECT_NE(lost.err.find("no script written"), std::string::npos) << lost.err;
     EXPECT_FALSE(fs::exists(out));
 
@@ -93,7 +87,7 @@ TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
 
     auto limited = p.Run({"solve", (p.dir.path() / "seven.json").string(), "--max-states", "2"});
     EXPECT_EQ(limited.status, 0);
-    EXPECT_EQ(Lines(limited.out).at(0)["gaveUp"], true);
+    EXPECT_EQ(testsupport::JsonLines(limited.out).at(0)["gaveUp"], true);
 }
 
 TEST(LevelTools, CheckLevelsPrintsATableAndFailsOnAnyBadLevel) {
@@ -129,7 +123,7 @@ TEST(LevelTools, GenerateMakesALevelThatSolvesInTheMovesAsked) {
     std::ofstream(p.dir.path() / "new.json") << r.out;
     auto solved = p.Run({"solve", (p.dir.path() / "new.json").string()});
     ASSERT_EQ(solved.status, 0) << solved.err;
-    EXPECT_EQ(Lines(solved.out).at(0)["moves"], 4);
+    EXPECT_EQ(testsupport::JsonLines(solved.out).at(0)["moves"], 4);
     EXPECT_EQ(p.Run({"generate", "--seed", "11", "--rows", "5", "--moves", "4"}).out, r.out)
         << "the seed decides";
     EXPECT_EQ(p.Run({"generate"}).status, 2);
@@ -144,7 +138,7 @@ TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {
                     "--script", "-"},
                    "level 2\nwait 0.1\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    auto last = Lines(r.out).back();
+    auto last = testsupport::JsonLines(r.out).back();
     EXPECT_EQ(last["levelIndex"], 2);
     EXPECT_EQ(last["level"], 3);
     EXPECT_EQ(last["rows"].size(), 3u);

@@ -15,20 +15,10 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "support/JsonLines.h"
 
 using gametest::GameTest;
 using nlohmann::json;
-
-namespace {
-
-std::vector<json> Lines(const std::string& out) {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
-
-}  // namespace
 
 TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     engine::RecentRecords<int> records;
@@ -92,7 +82,7 @@ TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
     EXPECT_EQ(slid, (std::vector<float>{1, 0})) << "a tap flips a switch; slide sets it";
     EXPECT_EQ(edits, (std::vector<std::string>{"7 rows"}))
         << "the rest of the line, then the end of the edit";
-    auto snapshot = Lines(out.str()).at(0);
+    auto snapshot = testsupport::JsonLines(out.str()).at(0);
     bool refused = false;
     for (auto& l : snapshot["log"])
         refused |= l["level"] == "error" && l["text"].get<std::string>().find("Nothing") != std::string::npos;
@@ -106,7 +96,7 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
     WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
     Start();
     Play("wait 2.5\ndump\npress 5 1\nmove 3 1\nwait 0.5\nrelease\nwait 4\ndump\ndump\n");
-    auto lines = Lines(out.str());
+    auto lines = testsupport::JsonLines(out.str());
     ASSERT_EQ(lines.size(), 3u);
     ASSERT_EQ(lines[0]["events"].size(), 1u);
     EXPECT_EQ(lines[0]["events"][0], (json{{"kind", "progression"}, {"status", "start"}, {"name", "1"}}));
