@@ -23,7 +23,8 @@ public:
     // can slide to (along its row while the cells are free), and a press and release without
     // a slide where the release may move something (a group with room above it, or a board
     // that is not settled). Ordered by row, then column, then the nearer target first.
-    static void Moves(const Board& board, std::vector<Move>& out);
+    // With `indexes`, also each move's group as its index in its row's list.
+    static void Moves(const Board& board, std::vector<Move>& out, std::vector<int>* indexes = nullptr);
     static bool IsLegal(const Board& board, const Move& move);
 
     // Plays a legal move: slides the group, then resolves the release exactly as the game

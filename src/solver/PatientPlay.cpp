@@ -16,10 +16,17 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
                  water.Drowns(static_cast<float>(lowestBefore), water.Settled(movesAfter));
     Resolved resolved;
     if (watch) {
-        // Kept per thread so that a search reuses its storage.
-        thread_local Timeline timeline;
-        resolved = MoveRules::Play(board, move, &timeline);
-        out.drowned = DrownFrame(timeline, water, movesBefore) >= 0;
+        // Most such moves leave the row where it was, and drown at rest: the frames are
+        // watched only for a move that lifts the row in time to live at the end.
+        Board before = board;
+        resolved = MoveRules::Play(board, move);
+        if (board.Empty() || water.AliveAtRest(board, movesAfter)) {
+            // Kept per thread so that a search reuses its storage.
+            thread_local Timeline timeline;
+            board = std::move(before);
+            resolved = MoveRules::Play(board, move, &timeline);
+            out.drowned = DrownFrame(timeline, water, movesBefore) >= 0;
+        }
     } else {
         resolved = MoveRules::Play(board, move);
     }

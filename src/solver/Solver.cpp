@@ -82,6 +82,7 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
     Board next(board.RowCount());
     std::vector<uint16_t> rowStarts(static_cast<size_t>(board.RowCount()));
     std::vector<Move> moves;
+    std::vector<int> groupIndexes;
     // The layer of boards reached with `depth` moves; presses without a slide add to it.
     std::vector<uint32_t> layer{0};
     std::vector<uint32_t> following;
@@ -109,11 +110,12 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
             // A slide that floats nothing leaves the lowest row where it is.
             bool slideLives = !water.Drowns(static_cast<float>(lowest), water.Settled(made + 1));
             if (quiet) seen.KeyOf(index, parentKey);
-            MoveRules::Moves(current, moves);
-            for (const Move& m : moves) {
+            MoveRules::Moves(current, moves, &groupIndexes);
+            for (size_t k = 0; k < moves.size(); ++k) {
+                const Move& m = moves[k];
                 if (haveWin && m.Slides()) continue;
                 uint32_t child = 0;
-                int groupIndex = current.rows[m.row].GroupAt(m.from);
+                int groupIndex = groupIndexes[k];
                 if (quiet && m.Slides() && !SlideFloats(current, m.row, groupIndex, m.to)) {
                     if (!slideLives) continue;
                     key = parentKey;

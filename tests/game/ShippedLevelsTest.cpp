@@ -12,6 +12,7 @@
 #include "hazard/VLWaterLevel.h"
 #include "solver/LevelCheck.h"
 #include "solver/PatientPlay.h"
+#include "solver/Solver.h"
 
 using gametest::GameTest;
 using namespace Velloren;
@@ -28,13 +29,7 @@ int ShippedLevelCount() {
     return n;
 }
 
-// A shipped level and what the solver says of it.
-struct Shipped {
-    SolutionScript::Level level;
-    solver::LevelReport report;
-};
-
-Shipped Load(int index) {
+SolutionScript::Level Load(int index) {
     std::string name = "Level" + std::to_string(index) + ".json";
     auto text = engine::Files::ReadText((kSource / "Assets/Resources/LevelsData" / name).string());
     engine::Log log;
@@ -43,8 +38,7 @@ Shipped Load(int index) {
     solver::Board board;
     std::string why;
     EXPECT_TRUE(file && BoardModel::FromLevelFile(*file, board, why)) << name << why;
-    SolutionScript::Level level{index, board, BoardModel::WaterAtLevelStart(board), name};
-    return {level, solver::LevelCheck::Analyse(level.board, level.water)};
+    return {index, board, BoardModel::WaterAtLevelStart(board), name};
 }
 
 std::string Replay(const std::string& script) { return "velloren --headless --script " + script; }
@@ -56,13 +50,14 @@ protected:
     // Plays shipped script `script` (of level `s`, whose moves are `moves`) as the program
     // plays it, and holds the model against the game whenever the script waits after a
     // release: the board, the water, and whether a character has drowned.
-    void ReplayAndAgree(const Shipped& s, const std::string& script, const std::vector<solver::Move>& moves) {
+    void ReplayAndAgree(const SolutionScript::Level& s, const std::string& script,
+                        const std::vector<solver::Move>& moves) {
         Start((kSource / "Assets/Resources").string());
         std::string text = engine::Files::ReadText((kSource / script).string()).value_or("");
         std::string error;
         auto commands = ScriptRunner::Parse(text, *world, error);
         ASSERT_TRUE(commands) << error;
-        solver::Board board = s.level.board;
+        solver::Board board = s.board;
         int made = 0;
         size_t next = 0;
         bool released = false;
@@ -76,14 +71,14 @@ protected:
             released = false;
             ASSERT_LT(next, moves.size());
             SCOPED_TRACE("after move " + std::to_string(next + 1));
-            auto outcome = solver::PatientPlay::Play(board, moves[next++], s.level.water, made);
+            auto outcome = solver::PatientPlay::Play(board, moves[next++], s.water, made);
             if (moves[next - 1].Slides()) ++made;
             bool drowned = false;
             for (auto* character : world->FindComponents<VLCharacter>())
                 drowned = drowned || !character->enabled();
             ASSERT_EQ(drowned, outcome.drowned);
             if (drowned) continue;
-            ASSERT_EQ(VLWaterLevel::Instance->gameObject().position().y, s.level.water.Settled(made));
+            ASSERT_EQ(VLWaterLevel::Instance->gameObject().position().y, s.water.Settled(made));
             ASSERT_TRUE(BoardModel::FromGrid(grid()).SameAs(board, true));
         }
         EXPECT_EQ(next, moves.size());
@@ -95,15 +90,16 @@ TEST_F(ShippedLevels, EveryShippedLevelIsWonByTheSolversScriptAsTheModelSays) {
     ASSERT_GE(count, 50);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("Level" + std::to_string(i));
-        Shipped s = Load(i);
-        ASSERT_TRUE(s.report.solve.solvable);
+        SolutionScript::Level s = Load(i);
+        auto solve = solver::Solver::Solve(s.board, s.water);
+        ASSERT_TRUE(solve.solvable);
         std::string script = "Assets/Solutions/Level" + std::to_string(i) + ".win";
         // The script is the one the solver writes today, and says how to replay it.
         ASSERT_EQ(engine::Files::ReadText((kSource / script).string()).value_or(""),
-                  SolutionScript::Win(s.level, s.report.solve.solution, Replay(script)))
+                  SolutionScript::Win(s, solve.solution, Replay(script)))
             << "regenerate with: velloren check-levels --solutions Assets/Solutions";
         out.str("");
-        ReplayAndAgree(s, script, s.report.solve.solution);
+        ReplayAndAgree(s, script, solve.solution);
         if (HasFatalFailure()) return;
         auto lines = out.str();
         ASSERT_FALSE(lines.empty());
@@ -122,16 +118,16 @@ TEST_F(ShippedLevels, NeedlessMovesDrownACharacterOnEveryShippedLevel) {
     int count = ShippedLevelCount();
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("Level" + std::to_string(i));
-        Shipped s = Load(i);
-        ASSERT_FALSE(s.report.drownLine.empty());
+        SolutionScript::Level s = Load(i);
+        auto line = solver::LevelCheck::FindDrownLine(s.board, s.water);
+        ASSERT_FALSE(line.empty());
         std::string script = "Assets/Solutions/Level" + std::to_string(i) + ".drown";
         ASSERT_EQ(engine::Files::ReadText((kSource / script).string()).value_or(""),
-                  SolutionScript::Drown(s.level, s.report.drownLine, Replay(script)))
+                  SolutionScript::Drown(s, line, Replay(script)))
             << "regenerate with: velloren check-levels --solutions Assets/Solutions";
-        ReplayAndAgree(s, script, s.report.drownLine);
+        ReplayAndAgree(s, script, line);
         if (HasFatalFailure()) return;
-        EXPECT_FLOAT_EQ(VLWaterLevel::Instance->waterLevel,
-                        s.level.water.Target(static_cast<int>(s.report.drownLine.size())));
+        EXPECT_FLOAT_EQ(VLWaterLevel::Instance->waterLevel, s.water.Target(static_cast<int>(line.size())));
         EXPECT_EQ(level().streak, 1) << "nothing was cleared";
         Play("wait 0.75");
         EXPECT_TRUE(level().loseCanvas->activeSelf());
