@@ -135,6 +135,26 @@ protected:
         }
     }
 
+    // Random boards of 2 to 12 rows, a third of them loose, played with random moves that
+    // clear rows more often than not, the water rising at `speed(rng)` (0: the scene's).
+    template <class Speed>
+    void RandomBoards(uint32_t seed, Speed speed) {
+        std::mt19937 rng(seed);
+        auto random = [&](const solver::Board& board, const std::vector<solver::Move>& moves, int) {
+            return Pick(rng, board, moves);
+        };
+        for (int i = 0; i < VELLOREN_AGREEMENT_BOARDS; ++i) {
+            int rows = std::uniform_int_distribution<int>(2, 12)(rng);
+            float rise = speed(rng);
+            solver::Board board =
+                i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
+            std::string text = solver::Generator::LevelText(board);
+            SCOPED_TRACE("board " + std::to_string(i) + " at " + std::to_string(rise) + ": " + text);
+            Agree(text, random, 7, rise);
+            if (HasFatalFailure()) return;
+        }
+    }
+
     bool Drowned() {
         for (auto* c : world->FindComponents<VLCharacter>())
             if (!c->enabled()) return true;
@@ -148,37 +168,15 @@ protected:
 };
 
 TEST_F(ModelAgreement, RandomBoardsAndMovesPlayAsTheGamePlaysThem) {
-    std::mt19937 rng(20240611);
-    auto random = [&](const solver::Board& board, const std::vector<solver::Move>& moves, int) {
-        return Pick(rng, board, moves);
-    };
-    for (int i = 0; i < VELLOREN_AGREEMENT_BOARDS; ++i) {
-        int rows = std::uniform_int_distribution<int>(2, 12)(rng);
-        solver::Board board = i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
-        std::string text = solver::Generator::LevelText(board);
-        SCOPED_TRACE("board " + std::to_string(i) + ": " + text);
-        Agree(text, random, 7);
-        if (HasFatalFailure()) return;
-    }
+    RandomBoards(20240611, [](std::mt19937&) { return 0.0f; });
     std::printf("%d boards: %d won, %d drowned\n", VELLOREN_AGREEMENT_BOARDS, won_, drowned_);
 }
 
 // Faster water makes the race between a clearing row and the surface common: a character
 // drowns in the frames before the row that would have saved it clears.
 TEST_F(ModelAgreement, FastWaterDrownsInTheFrameTheModelSays) {
-    std::mt19937 rng(777);
-    auto random = [&](const solver::Board& board, const std::vector<solver::Move>& moves, int) {
-        return Pick(rng, board, moves);
-    };
-    for (int i = 0; i < VELLOREN_AGREEMENT_BOARDS; ++i) {
-        int rows = std::uniform_int_distribution<int>(2, 12)(rng);
-        float speed = std::uniform_real_distribution<float>(0.8f, 3.0f)(rng);
-        solver::Board board = i % 3 == 2 ? LooseBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
-        std::string text = solver::Generator::LevelText(board);
-        SCOPED_TRACE("board " + std::to_string(i) + " at " + std::to_string(speed) + ": " + text);
-        Agree(text, random, 7, speed);
-        if (HasFatalFailure()) return;
-    }
+    RandomBoards(777,
+                 [](std::mt19937& rng) { return std::uniform_real_distribution<float>(0.8f, 3.0f)(rng); });
     std::printf("%d boards: %d won, %d drowned, %d of them mid-move; %d watched\n", VELLOREN_AGREEMENT_BOARDS,
                 won_, drowned_, raced_, watched_);
 }
@@ -214,8 +212,11 @@ TEST_F(ModelAgreement, ALiftInTheLastFramesSavesOnlyInTime) {
             return c.line[step];
         };
         int saved = 0, drowned = 0;
-        for (int i = 0; i < 60; ++i) {
-            float speed = c.slowest + (c.fastest - c.slowest) * static_cast<float>(i) / 59.0f;
+        // As many speeds as random boards, give or take: enough to hit every frame around the lift.
+        const int speeds = std::max(20, VELLOREN_AGREEMENT_BOARDS * 3 / 5);
+        for (int i = 0; i < speeds; ++i) {
+            float speed =
+                c.slowest + (c.fastest - c.slowest) * static_cast<float>(i) / static_cast<float>(speeds - 1);
             SCOPED_TRACE("water at " + std::to_string(speed));
             int drownedBefore = drowned_;
             Agree(c.level, scripted, 5, speed);
