@@ -4,6 +4,8 @@
 
 #include "GameFixture.h"
 #include "engine/Analytics.h"
+#include "engine/Audio.h"
+#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
@@ -158,7 +160,26 @@ TEST_F(GameTest, DragNeedsMoreThanFivePercentOfTheScreenWidth) {
     EXPECT_FALSE(controller().performedAMove);
     EXPECT_EQ(GroupAt(0, 0)->gameObject().localPosition().x, 0);
     Play("move 0.47 0\nframes 10");
+    EXPECT_FALSE(controller().performedAMove) << "past the threshold, but a slide would not bring it nearer";
+    Play("move 0.55 0\nframes 10");
     EXPECT_TRUE(controller().performedAMove);
+}
+
+TEST_F(GameTest, AGroupHeldHalfAColumnFromThePointerComesToRest) {
+    WriteLevel(0, R"({"Items":["0+2+0+1","1"]})");
+    Start();
+    WaitForBoard();
+    auto& audio = world->Get<engine::Audio>();
+    audio.ClearPlays();
+    size_t pulsesBefore = world->Get<engine::Haptics>().pulses().size();
+    // Past the threshold either way: one slide brings it nearer, a second would not.
+    Play("press 0 0\nmove 0.52 0\nframes 60");
+    EXPECT_EQ(GroupAt(0, 1) != nullptr, true) << "one slide to the right";
+    EXPECT_EQ(audio.plays().size(), 1u) << "one slide, one sound";
+    Play("frames 120");
+    EXPECT_NE(GroupAt(0, 1), nullptr) << "still at rest";
+    EXPECT_EQ(audio.plays().size(), 1u);
+    EXPECT_EQ(world->Get<engine::Haptics>().pulses().size(), pulsesBefore + 1) << "one pulse";
 }
 
 TEST_F(GameTest, PressesSelectOnlyWhileTheLevelRunsAndNoMoveResolves) {
