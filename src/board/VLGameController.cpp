@@ -87,12 +87,21 @@ void VLGameController::DragStep() {
 }
 
 void VLGameController::SelectBlockGroup(engine::Ref<VLBlockGroup> blockGroup) {
-    if (finishingAMove) return;
+    // A disabled controller belongs to a level that has ended.
+    if (finishingAMove || !enabled()) return;
     _selectedBlockGroup = blockGroup;
     performedAMove = false;
     if (!blockGroup) return;
     if (blockGroup->blockOutline) blockGroup->blockOutline->SetEnabled(true);
     blockGroup->PlayState("BlockSelect");
+}
+
+void VLGameController::EndPlay() {
+    SetEnabled(false);
+    // A resolution under way has hidden the outline already and lets go of the group at its end.
+    if (finishingAMove) return;
+    if (_selectedBlockGroup) _selectedBlockGroup->Deselect();
+    _selectedBlockGroup = nullptr;
 }
 
 engine::Routine VLGameController::HandleMoveCoroutine() {

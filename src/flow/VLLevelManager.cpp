@@ -84,7 +84,7 @@ engine::Routine VLLevelManager::UpdateProgressBarFailed() {
 }
 
 engine::Routine VLLevelManager::Win() {
-    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     Show(winEffect, true);
@@ -99,7 +99,7 @@ engine::Routine VLLevelManager::Win() {
 }
 
 engine::Routine VLLevelManager::Lose() {
-    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     Show(loseCanvas, true);

@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
 #include "engine/Input.h"
+#include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
 
@@ -199,4 +200,45 @@ TEST_F(GameTest, PressesSelectOnlyWhileTheLevelRunsAndNoMoveResolves) {
     EXPECT_EQ(controller()._selectedBlockGroup.get(), GroupAt(1, 0)) << "no selection while resolving";
     Play("release\nwait 1");
     EXPECT_FALSE(controller()._selectedBlockGroup);
+}
+
+TEST_F(GameTest, APressOnTheSeamBetweenTwoBlocksLands) {
+    WriteLevel(0, R"({"Items":["0+2+0+1","2+1+0+2","0+3+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    struct Case {
+        float column, row;
+        const char* where;
+    } cases[] = {{0.5f, 0, "between two blocks of a group"},
+                 {1.5f, 0, "between two groups"},
+                 {1, 0.5f, "between two rows"}};
+    for (auto k : cases) {
+        Play("press " + std::to_string(k.column) + " " + std::to_string(k.row));
+        EXPECT_TRUE(controller()._selectedBlockGroup) << k.where;
+        Play("release\nwait 0.5");
+    }
+}
+
+TEST_F(GameTest, NoGroupIsSelectedOnceACharacterHasDied) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","0+2+1+4","2"]})");
+    Start();
+    WaitForBoard();
+    Play("press 0 1");
+    engine::Ref<VLBlockGroup> held = controller()._selectedBlockGroup;
+    ASSERT_TRUE(held);
+    auto* character = world->FindComponents<Velloren::VLCharacter>()[0];
+    character->Underwater();
+    character->SetHealth(-1.5f);
+    ASSERT_FALSE(character->enabled());
+    Frames(1);
+    EXPECT_FALSE(controller()._selectedBlockGroup) << "the held group is let go";
+    EXPECT_FALSE(held->blockOutline->enabled());
+    Play("release\npress 5 1\nframes 2");
+    EXPECT_TRUE(level().isGameRunning) << "still within the 0.7 s before the lose screen";
+    EXPECT_FALSE(controller()._selectedBlockGroup) << "a press after the death selects nothing";
+    Play("release\nwait 1");
+    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    for (auto& row : grid().rows)
+        for (auto& g : row.blockGroups)
+            if (g) EXPECT_FALSE(g->blockOutline->enabled());
 }
