@@ -35,6 +35,8 @@ void VLLevelManager::OnCreate() {
         Show(winCanvas, false);
         Show(loseCanvas, false);
         UpdateProgressBar(1);
+        // The bar shows the level's progress from the first frame, not the pose it was made in.
+        if (progressBar) progressBar->Play("Progress", 0, progressValue);
     }
     levelIndex = store().GetInt(settingsKey_LevelIndex, 0);
     level = store().GetInt(settingsKey_Level, 1);
@@ -64,7 +66,8 @@ void VLLevelManager::RestartFromScratch() {
 void VLLevelManager::UpdateProgressBar(float value) {
     // The bar is posed by its normalized time, not played.
     if (progressBar) progressBar->speed = 0;
-    progressTargetValue = 1 - value / progressValueMax;
+    // A board built without blocks has nothing left to clear.
+    progressTargetValue = progressValueMax > 0 ? 1 - value / progressValueMax : 1;
 }
 
 engine::Routine VLLevelManager::UpdateProgressBarComplete() {

@@ -34,15 +34,29 @@ namespace {
 
 using engine::Vec2;
 
-engine::AnimationClip BarState(const char* name, engine::Color color, bool loop) {
-    // The fill grows along x with the state's normalized time.
-    return {name,
-            1.0f,
-            loop,
-            {{"Fill", engine::AnimProperty::LocalScale, {{0, {0, 1, 1, 0}}, {1, {1, 1, 1, 0}}}},
-             {"Fill",
-              engine::AnimProperty::Color,
-              {{0, {color.r, color.g, color.b, 1}}, {1, {color.r, color.g, color.b, 1}}}}}};
+engine::AnimTrack BarColor(engine::Color from, engine::Color to, float seconds) {
+    return {"Fill",
+            engine::AnimProperty::Color,
+            {{0, {from.r, from.g, from.b, 1}}, {seconds, {to.r, to.g, to.b, 1}}}};
+}
+
+// The bar's states. "Progress" is posed, not played: its fill grows along x with the
+// normalized time. The endings keep the bar moving forward only: a win fills it in its own
+// colour, a loss colours it where it stands.
+std::vector<engine::AnimationClip> BarStates() {
+    const engine::Color progress{0.35f, 0.85f, 0.55f, 1}, complete{1.0f, 0.85f, 0.3f, 1},
+        failed{0.9f, 0.3f, 0.3f, 1};
+    using engine::AnimProperty;
+    return {{"Progress",
+             1.0f,
+             false,
+             {{"Fill", AnimProperty::LocalScale, {{0, {0, 1, 1, 0}}, {1, {1, 1, 1, 0}}}},
+              BarColor(progress, progress, 1)}},
+            {"Complete",
+             0.4f,
+             false,
+             {{"Fill", AnimProperty::LocalScale, {{0, {1, 1, 1, 0}}}}, BarColor(progress, complete, 0.4f)}},
+            {"Failed", 0.4f, false, {BarColor(progress, failed, 0.4f)}}};
 }
 
 void BuildInterface(engine::World& w, VLLevelManager& level) {
@@ -60,9 +74,7 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
     fillImage.sprite = engine::MakeSprite("BarFill", "panel");
     fillImage.color = {0.35f, 0.85f, 0.55f, 1};
     auto& barAnimator = bar.AddComponent<engine::Animator>();
-    barAnimator.clips = {BarState("Progress", {0.35f, 0.85f, 0.55f, 1}, false),
-                         BarState("Complete", {1.0f, 0.85f, 0.3f, 1}, false),
-                         BarState("Failed", {0.9f, 0.3f, 0.3f, 1}, false)};
+    barAnimator.clips = BarStates();
     level.progressBar = barAnimator;
 
     auto& streak = UiBuilder::Rect(w, hud, "StreakPopup", {0.5f, 0.5f}, {-220, 300}, {300, 120});

@@ -85,6 +85,29 @@ TEST_F(GameTest, ProgressBarTargetsTheClearedShareAndMovesOnlyWhileRunning) {
     EXPECT_NEAR(level().progressValue, 0.4f, 0.01f);
 }
 
+TEST_F(GameTest, ProgressBarShowsTheRealProgressFromTheFirstFrameAndOnlyMovesForward) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    WriteLevel(1, R"({"Items":["0+1+0+1","1"]})");
+    Start();
+    engine::Ref<engine::GameObject> fill(world->FindObject("Fill"));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->localScale().x, 0) << "nothing cleared yet";
+    WaitForBoard();
+    EXPECT_EQ(fill->localScale().x, 0);
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease");
+    // Through the clear, the win and its screen, up to the reload.
+    float shown = 0, most = 0;
+    for (int i = 0; i < 6 * 60 && fill; ++i) {
+        float x = fill->localScale().x;
+        EXPECT_GE(x, shown - 1e-6f) << "frame " << i;
+        shown = x;
+        most = std::max(most, x);
+        Frames(1);
+    }
+    EXPECT_FALSE(fill) << "the next level was loaded";
+    EXPECT_FLOAT_EQ(most, 1) << "a won level shows a full bar";
+}
+
 TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {
     WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
     Start();
