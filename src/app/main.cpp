@@ -9,6 +9,7 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
+#include "engine/Notices.h"
 #include "engine/World.h"
 #include "engine/desktop/DesktopGame.h"
 #include "engine/desktop/DesktopSettings.h"
@@ -16,6 +17,14 @@
 #include "engine/desktop/SpriteAges.h"
 
 namespace {
+
+// When the game could not go on, says why on standard error and gives the failing exit status.
+int Finish(engine::World& world, int status) {
+    const engine::Notices::Notice* fatal = world.Get<engine::Notices>().Fatal();
+    if (!fatal) return status;
+    std::fprintf(stderr, "velloren: %s: %s\n", fatal->title.c_str(), fatal->detail.c_str());
+    return status == 0 ? 1 : status;
+}
 
 int RunHeadless(const Velloren::Options& options) {
     std::string text;
@@ -68,7 +77,7 @@ int RunHeadless(const Velloren::Options& options) {
         return false;
     });
     runner.Run(*commands);
-    return 0;
+    return Finish(*world, 0);
 }
 
 int RunDesktop(const Velloren::Options& options) {
@@ -89,7 +98,7 @@ int RunDesktop(const Velloren::Options& options) {
         std::fprintf(stderr, "velloren: no scene named %s\n", options.scene.c_str());
         return 2;
     }
-    return game.Run();
+    return Finish(*world, game.Run());
 }
 
 }  // namespace

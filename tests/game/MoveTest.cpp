@@ -239,6 +239,5 @@ TEST_F(GameTest, NoGroupIsSelectedOnceACharacterHasDied) {
     Play("release\nwait 1");
     EXPECT_TRUE(level().loseCanvas->activeSelf());
     for (auto& row : grid().rows)
-        for (auto& g : row.blockGroups)
-            if (g) EXPECT_FALSE(g->blockOutline->enabled());
+        for (auto& g : row.blockGroups) EXPECT_FALSE(g && g->blockOutline->enabled());
 }

@@ -90,6 +90,15 @@ TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
     EXPECT_NE(r.out.find("no screenshot written"), std::string::npos) << r.out;
 }
 
+TEST_F(DesktopProgram, TheWindowWithoutLevelFilesEndsInFailureSayingWhereTheyAreMissing) {
+    Outcome r = Velloren({"--assets", (dir / "nowhere").string(), "--data-dir", (dir / "data").string(),
+                          "--quit-after", "0.5"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the game's level files are missing from " + (dir / "nowhere/LevelsData").string()),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(DesktopProgram, TheWindowedGameRunsUnderXvfbAndQuitsCleanly) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     // A display of our own: Xvfb picks a free number and writes it to the pipe.
