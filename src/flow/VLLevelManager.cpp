@@ -1,6 +1,7 @@
 #include "flow/VLLevelManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "analytics/EventManager.h"
 #include "audio/VLAudioManager.h"
@@ -49,9 +50,16 @@ void VLLevelManager::OnFrame() {
     if (progressBar) progressBar->Play("Progress", 0, progressValue);
 }
 
+namespace {
+
+// The store holds 32-bit numbers: the last one stays the last instead of turning negative.
+int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
+
+}  // namespace
+
 void VLLevelManager::NextLevel() {
-    store().SetInt(settingsKey_LevelIndex, levelIndex + 1);
-    store().SetInt(settingsKey_Level, level + 1);
+    store().SetInt(settingsKey_LevelIndex, Next(levelIndex));
+    store().SetInt(settingsKey_Level, Next(level));
     world().LoadScene(world().activeSceneName());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GameFixture.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
@@ -70,6 +72,17 @@ TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
     EXPECT_EQ(level().levelIndex, 5);
     EXPECT_EQ(level().level, 6);
     EXPECT_FALSE(level().winCanvas->activeSelf());
+}
+
+TEST_F(GameTest, TheStoredLevelNumberSaturatesInsteadOfOverflowing) {
+    constexpr int kLast = std::numeric_limits<int>::max();
+    WriteLevel(3, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start({}, {{"LEVELINDEX", kLast}, {"LEVEL", kLast}});
+    WaitForBoard();
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease\nwait 5");
+    EXPECT_EQ(world->store().GetInt("LEVEL", 0), kLast);
+    EXPECT_EQ(level().level, kLast) << "the reloaded level keeps the last number";
+    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 3) << "no such file: the fallback";
 }
 
 TEST_F(GameTest, ProgressBarTargetsTheClearedShareAndMovesOnlyWhileRunning) {
