@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/desktop/DesktopSettings.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/SpriteAges.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ int RunHeadless(const Velloren::Options& options) {
         ss << std::cin.rdbuf();
         text = ss.str();
     } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::fprintf(stderr, "velloren: --script takes a file; %s is a folder\n", options.script.c_str());
+            return 2;
+        }
         // Read as a stream, not through Files::ReadText: a script may come from a pipe
         // (--script <(generate-moves)), which is no regular file.
         std::ifstream in(options.script, std::ios::binary);
@@ -77,7 +84,8 @@ int RunHeadless(const Velloren::Options& options) {
         return false;
     });
     runner.Run(*commands);
-    return Finish(*world, 0);
+    // The run goes on past a screenshot it could not write, and fails at its end.
+    return Finish(*world, runner.failedScreenshots() > 0 ? 1 : 0);
 }
 
 int RunDesktop(const Velloren::Options& options) {
@@ -106,13 +114,14 @@ int RunDesktop(const Velloren::Options& options) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto options = Velloren::Options::Parse(args, error);
+    const std::vector<std::string> scenes = Velloren::Scenes::Names();
+    auto options = Velloren::Options::Parse(args, scenes, error);
     if (!options) {
         std::fprintf(stderr, "velloren: %s (see velloren --help)\n", error.c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(Velloren::Options::HelpText(), stdout);
+        std::fputs(Velloren::Options::HelpText(scenes).c_str(), stdout);
         return 0;
     }
     if (options->version) {

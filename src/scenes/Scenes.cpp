@@ -11,4 +11,6 @@ void Scenes::RegisterAll(engine::World& world) {
     });
 }
 
+std::vector<std::string> Scenes::Names() { return {GameScene::kName}; }
+
 }  // namespace Velloren

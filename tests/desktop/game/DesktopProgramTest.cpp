@@ -68,15 +68,26 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velloren ", 0), 0u) << version.out;
 
+    EXPECT_NE(help.out.find("--scene NAME        first scene, one of: NewScene"), std::string::npos)
+        << help.out;
+
+    fs::create_directories(dir / "folder");
     for (std::vector<std::string> bad : {std::vector<std::string>{"--no-such-option"},
                                          {"--quit-after"},
                                          {"--quit-after", "soon"},
-                                         {"--quit-after", "-1"}}) {
+                                         {"--quit-after", "-1"},
+                                         {"--script", "play.txt"},
+                                         {"--scene", "Nowhere"},
+                                         {"--headless", "--script", (dir / "folder").string()}}) {
         Outcome r = Velloren(bad);
         EXPECT_EQ(r.status, 2) << bad[0];
         EXPECT_TRUE(r.out.empty());
-        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_FALSE(r.err.empty());
     }
+    EXPECT_NE(Velloren({"--script", "play.txt"}).err.find("--script needs --headless"), std::string::npos);
+    EXPECT_NE(Velloren({"--scene", "Nowhere"}).err.find("one of: NewScene"), std::string::npos);
+    EXPECT_NE(Velloren({"--headless", "--script", (dir / "folder").string()}).err.find("is a folder"),
+              std::string::npos);
 }
 
 TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
@@ -84,10 +95,10 @@ TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
     Outcome r = Velloren({"--headless", "--script", "-", "--data-dir", (dir / "data").string()},
                          "wait 2.5\nscreenshot " + shot.string() + "\nscreenshot " +
                              (dir / "no/such/folder/x.png").string() + "\ndump\n");
-    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(ReadFile(shot)), std::make_pair(540, 960));
-    // A screenshot that cannot be written is an error line, and the run goes on.
+    // A screenshot that cannot be written is an error line; the run goes on and then fails.
     EXPECT_NE(r.out.find("no screenshot written"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1) << r.err;
 }
 
 TEST_F(DesktopProgram, TheWindowWithoutLevelFilesEndsInFailureSayingWhereTheyAreMissing) {
@@ -97,6 +108,23 @@ TEST_F(DesktopProgram, TheWindowWithoutLevelFilesEndsInFailureSayingWhereTheyAre
     EXPECT_NE(r.err.find("the game's level files are missing from " + (dir / "nowhere/LevelsData").string()),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(DesktopProgram, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
+    // ALSA with an empty configuration has no device on any machine, and complains on its
+    // own when asked for one.
+    std::ofstream(dir / "alsa.conf") << "";
+    Outcome r = Child({VELLOREN_BINARY, "--data-dir", (dir / "data").string(), "--quit-after", "0.3"}, dir,
+                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa",
+                       "ALSA_CONFIG_PATH=" + (dir / "alsa.conf").string()})
+                    .Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    int said = 0;
+    for (size_t at = r.err.find("no sound device"); at != std::string::npos;
+         at = r.err.find("no sound device", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1) << r.err;
 }
 
 TEST_F(DesktopProgram, TheWindowedGameRunsUnderXvfbAndQuitsCleanly) {
