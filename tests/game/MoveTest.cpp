@@ -241,3 +241,31 @@ TEST_F(GameTest, NoGroupIsSelectedOnceACharacterHasDied) {
     for (auto& row : grid().rows)
         for (auto& g : row.blockGroups) EXPECT_FALSE(g && g->blockOutline->enabled());
 }
+
+TEST_F(GameTest, AGroupWhoseOnlyObstacleAboveIsMovingMayRiseSoAStackedColumnRisesInOnePass) {
+    // Sliding: the group above is on its way sideways.
+    WriteLevel(0, R"({"Items":["2+1+0+1","2+1+1+2","2"]})");
+    Start();
+    WaitForBoard();
+    EXPECT_FALSE(GroupAt(1, 2)->CanMoveUp()) << "a resting block above";
+    ASSERT_TRUE(GroupAt(0, 2)->MoveRight());
+    EXPECT_TRUE(GroupAt(1, 2)->CanMoveUp()) << "the block above is sliding away";
+
+    // Rising: a column of three under an empty row all rise in the first pass, each seeing
+    // the one above it on its way up.
+    WriteLevel(0, R"({"Items":["6+1+0+4","0+1+1+1","0+1+2+2","0+1+3+3","4"]})");
+    Start();
+    WaitForBoard();
+    engine::Ref<VLBlockGroup> column[] = {GroupAt(1, 0), GroupAt(2, 0), GroupAt(3, 0)};
+    capture->Clear();
+    Play("press 6 0\nrelease");
+    for (int i = 0; i < 10 && LogCount("Can move up") == 0; ++i) Frames(1);
+    EXPECT_EQ(LogCount("Can move up"), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(column[i]);
+        EXPECT_TRUE(column[i]->isMoving) << i;
+        EXPECT_EQ(column[i]->rowIndex, i) << "one row up, all in the same pass";
+    }
+    Play("wait 1");
+    for (int r = 0; r < 3; ++r) EXPECT_NE(GroupAt(r, 0), nullptr) << r;
+}
