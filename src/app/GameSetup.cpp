@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "art/GameArt.h"
 #include "engine/Notices.h"
 #include "engine/Platform.h"
 #include "engine/SqliteStore.h"
@@ -36,6 +37,7 @@ std::unique_ptr<engine::World> GameSetup::MakeWorld(const Options& options) {
             engine::Notices::Kind::Info, "Your saved progress could not be read",
             "The game starts afresh. The damaged file was kept at " + store->movedAside() + ".");
     Scenes::RegisterAll(*world);
+    GameArt::Register(*world);
     return world;
 }
 

@@ -31,6 +31,7 @@ std::string Options::HelpText(const std::vector<std::string>& scenes) {
            "  --software          draw with the CPU renderer even where a GPU renderer exists\n"
            "  --quit-after SECS   close the window by itself after SECS seconds\n"
            "  --developer         count this run as the development machine (developer panel)\n"
+           "  --editor            open the level editor (implies --developer)\n"
            "  --help              print this help and exit\n"
            "  --version           print the version and exit\n";
 }
@@ -90,6 +91,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args,
             o.quitAfter = seconds;
         } else if (a == "--developer") {
             o.developer = true;
+        } else if (a == "--editor") {
+            o.editor = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -98,6 +101,11 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args,
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (o.editor) {
+        // Test play returns to the editor through the developer panel of the game scene.
+        o.scene = "LevelEditor";
+        o.developer = true;
     }
     if (o.help || o.version) return o;
     if (o.headless && o.script.empty()) {

@@ -20,6 +20,7 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/DeveloperPanel.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/Templates.h"
@@ -266,6 +267,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     auto& rateCanvas = UiBuilder::Canvas(w, "RateAppCanvas", 30, false);
     UiBuilder::Text(w, rateCanvas, "RateText", {0.5f, 0.55f}, {0, 0}, {900, 200}, "Enjoying Velloren?", 72);
     rate.rateAppCanvas = rateCanvas;
+    DeveloperPanel::Build(w);
 }
 
 }  // namespace Velloren

@@ -13,7 +13,8 @@ namespace Velloren {
 class Scenes {
 public:
     static void RegisterAll(engine::World& world);
-    // The names RegisterAll registers, for the command line to check and list.
+    // The names RegisterAll registers, in alphabetical order, for the command line to check
+    // and list.
     static std::vector<std::string> Names();
 };
 

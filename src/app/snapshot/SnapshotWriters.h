@@ -11,6 +11,8 @@ class World;
 
 namespace Velloren {
 
+class VLBlockGroup;
+
 // What a snapshot writer may read: the game, and the records gathered since the last snapshot.
 struct SnapshotContext {
     engine::World& world;
@@ -31,6 +33,10 @@ void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The editor controller (null outside the editor scene) and the editor's launch parameters.
+void WriteEditor(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// A group's editor fields for its entry in the rows: its outline and its first block's pick.
+nlohmann::ordered_json EditorGroupFields(const VLBlockGroup& group);
 // Sounds, pulses, analytics events, links and log lines since the previous snapshot.
 void WriteRecords(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 

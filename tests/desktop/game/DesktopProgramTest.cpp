@@ -61,14 +61,15 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
     // Every option on a line of its own.
     for (const char* option :
          {"--headless", "--script", "--assets", "--data-dir", "--seed", "--scene", "--fullscreen",
-          "--no-pause", "--software", "--quit-after", "--developer", "--help", "--version"})
+          "--no-pause", "--software", "--quit-after", "--developer", "--editor", "--help", "--version"})
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
 
     Outcome version = Velloren({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velloren ", 0), 0u) << version.out;
 
-    EXPECT_NE(help.out.find("--scene NAME        first scene, one of: NewScene"), std::string::npos)
+    EXPECT_NE(help.out.find("--scene NAME        first scene, one of: LevelEditor, NewScene"),
+              std::string::npos)
         << help.out;
 
     fs::create_directories(dir / "folder");
@@ -85,7 +86,7 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
         EXPECT_FALSE(r.err.empty());
     }
     EXPECT_NE(Velloren({"--script", "play.txt"}).err.find("--script needs --headless"), std::string::npos);
-    EXPECT_NE(Velloren({"--scene", "Nowhere"}).err.find("one of: NewScene"), std::string::npos);
+    EXPECT_NE(Velloren({"--scene", "Nowhere"}).err.find("one of: LevelEditor, NewScene"), std::string::npos);
     EXPECT_NE(Velloren({"--headless", "--script", (dir / "folder").string()}).err.find("is a folder"),
               std::string::npos);
 }
