@@ -42,6 +42,15 @@ protected:
     fs::path dir = temp.path();
 };
 
+// A windowed run's command line. Under the sanitizers the window draws with the CPU
+// renderer: Mesa's OpenGL leaves allocations behind at exit that are not the game's.
+std::vector<std::string> Windowed(std::vector<std::string> args) {
+#ifdef __SANITIZE_ADDRESS__
+    args.push_back("--software");
+#endif
+    return args;
+}
+
 // A PNG's width and height from its header; 0 x 0 when the file is no PNG.
 std::pair<int, int> PngSize(const std::string& bytes) {
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
@@ -103,8 +112,8 @@ TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
 }
 
 TEST_F(DesktopProgram, TheWindowWithoutLevelFilesEndsInFailureSayingWhereTheyAreMissing) {
-    Outcome r = Velloren({"--assets", (dir / "nowhere").string(), "--data-dir", (dir / "data").string(),
-                          "--quit-after", "0.5"});
+    Outcome r = Velloren(Windowed({"--assets", (dir / "nowhere").string(), "--data-dir",
+                                   (dir / "data").string(), "--quit-after", "0.5"}));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("the game's level files are missing from " + (dir / "nowhere/LevelsData").string()),
               std::string::npos)
@@ -115,10 +124,12 @@ TEST_F(DesktopProgram, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
     // ALSA with an empty configuration has no device on any machine, and complains on its
     // own when asked for one.
     std::ofstream(dir / "alsa.conf") << "";
-    Outcome r = Child({VELLOREN_BINARY, "--data-dir", (dir / "data").string(), "--quit-after", "0.3"}, dir,
-                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa",
-                       "ALSA_CONFIG_PATH=" + (dir / "alsa.conf").string()})
-                    .Wait();
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa",
+                                 "ALSA_CONFIG_PATH=" + (dir / "alsa.conf").string()};
+    Outcome r =
+        Child(Windowed({VELLOREN_BINARY, "--data-dir", (dir / "data").string(), "--quit-after", "0.3"}), dir,
+              env)
+            .Wait();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
     int said = 0;
