@@ -8,6 +8,7 @@
 #include "engine/Haptics.h"
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
+#include "hazard/VLWaterSensor.h"
 #include "shell/VLSettings.h"
 
 using gametest::GameTest;
@@ -23,8 +24,10 @@ int Count(const std::vector<engine::AnalyticsEvent>& events, const std::string& 
 }
 
 // Holds the water still `below` units under the lowest populated row (row 1 of the level the
-// breath tests use), sends the character under, and returns that row's height.
+// breath tests use), sends the character under, and returns that row's height. The water
+// the test then moves about does not send it under again.
 float Submerge(VLCharacter& c, float below) {
+    c.gameObject().GetComponent<Velloren::VLWaterSensor>()->SetEnabled(false);
     auto& water = *VLWaterLevel::Instance;
     float rowY = Velloren::VLGrid::Instance->rows[1].blockGroups[0]->gameObject().position().y;
     water.riseSpeed = 0;

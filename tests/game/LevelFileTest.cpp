@@ -96,7 +96,7 @@ TEST_F(GameTest, TextThatIsNoLevelFileFallsBackToFileThree) {
         R"({"Items":[]})",
         R"({"NoItems":["1"]})",
         R"({"Items":["0+1+0+0","-1"]})",
-        R"({"Items":["0+1+0+0","1001"]})",
+        R"({"Items":["0+1+0+0","17"]})",
         R"({"Items":["0+1+0+0","two"]})",
     };
     for (const char* text : refused) {

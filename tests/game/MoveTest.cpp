@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "board/LevelFile.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
+#include "engine/Camera.h"
 #include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "hazard/VLCharacter.h"
@@ -163,6 +165,22 @@ TEST_F(GameTest, DragNeedsMoreThanFivePercentOfTheScreenWidth) {
     Play("move 0.47 0\nframes 10");
     EXPECT_FALSE(controller().performedAMove) << "past the threshold, but a slide would not bring it nearer";
     Play("move 0.55 0\nframes 10");
+    EXPECT_TRUE(controller().performedAMove);
+
+    // On the tallest board the camera shows more and a column is narrower: a slide that
+    // would bring the group nearer still waits for the threshold.
+    std::string items = R"("0+1+0+1",)";
+    for (int r = 1; r < Velloren::LevelFile::kMaxRows; ++r) items += "\"0+8+" + std::to_string(r) + "+2\",";
+    WriteLevel(0, "{\"Items\":[" + items + "\"" + std::to_string(Velloren::LevelFile::kMaxRows) + "\"]}");
+    Start();
+    WaitForBoard();
+    auto* camera = engine::Camera::Main(*world);
+    float column = camera->WorldToScreenPoint({1, 0, 0}).x - camera->WorldToScreenPoint({0, 0, 0}).x;
+    ASSERT_LT(column, 108) << "half a column is less than 54 pixels";
+    auto at = [&](float pixels) { return std::to_string(pixels / column); };
+    Play("press 0 0\nmove " + at(52) + " 0\nframes 10");
+    EXPECT_FALSE(controller().performedAMove);
+    Play("move " + at(56) + " 0\nframes 10");
     EXPECT_TRUE(controller().performedAMove);
 }
 
