@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsDelivery.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
@@ -58,6 +59,8 @@ int RunHeadless(const Velloren::Options& options) {
         std::fprintf(stderr, "velloren: %s\n", error.c_str());
         return 2;
     }
+    // Declared after the world, so the sender is removed before the world goes.
+    Velloren::AnalyticsDelivery delivery(*world, options);
     if (!world->LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "velloren: no scene named %s\n", options.scene.c_str());
         return 2;
@@ -84,6 +87,7 @@ int RunHeadless(const Velloren::Options& options) {
         return false;
     });
     runner.Run(*commands);
+    delivery.Drain(Velloren::AnalyticsDelivery::kDrainSeconds);
     // The run goes on past a screenshot it could not write, and fails at its end.
     return Finish(*world, runner.failedScreenshots() > 0 ? 1 : 0);
 }
@@ -96,6 +100,7 @@ int RunDesktop(const Velloren::Options& options) {
     settings.quitAfterSeconds = options.quitAfter;
     settings.softwareRenderer = options.softwareRenderer;
     engine::DesktopGame game(settings);
+    Velloren::AnalyticsDelivery delivery(*world, options);
     std::string why;
     if (!game.Open(*world, why)) {
         std::fprintf(stderr, "velloren: %s; play headless with velloren --headless --script FILE\n",

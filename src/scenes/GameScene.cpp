@@ -21,13 +21,15 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/CoinsScene.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
 #include "scenes/LevelFraming.h"
 #include "scenes/SceneArt.h"
+#include "scenes/ShellScene.h"
 #include "scenes/Templates.h"
 #include "scenes/UiBuilder.h"
-#include "shell/RateGame.h"
 #include "shell/VLSettings.h"
 #include "themes/VLThemeManager.h"
 
@@ -276,15 +278,11 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     framing.Frame(1);
 
     BuildAudio(w, sounds);
+    CoinsScene::Build(w, level, sounds);
 
-    auto& rateObject = w.CreateObject({.name = "RateGame"});
-    auto& rate = rateObject.AddComponent<RateGame>();
-    rate.android_URL = "https://store.velloren.example/app/velloren";
-    rate.iOS_URL = "https://store.velloren.example/app/velloren-ios";
-    auto& rateCanvas = UiBuilder::Canvas(w, "RateAppCanvas", 30, false);
-    UiBuilder::Text(w, rateCanvas, "RateText", {0.5f, 0.55f}, {0, 0}, {900, 200}, "Enjoying Velloren?", 72);
-    rate.rateAppCanvas = rateCanvas;
+    ShellScene::Build(w, level);
     DeveloperPanel::Build(w);
+    FirstRunObjects::Build(w);
 }
 
 }  // namespace Velloren

@@ -14,7 +14,6 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Notices.h"
 #include "engine/Slider.h"
@@ -97,6 +96,20 @@ bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const ShapeArt* art,
            b.y + b.h >= area.y + area.h - kSliver;
 }
 
+// A turned screen-space object: its rect before the turn, about the same centre, and the turn
+// in degrees counter-clockwise. False for an object that is not turned.
+bool TurnedRect(const GameObject& o, const UIRect& rect, Rect& out, float& degrees) {
+    const Affine m = o.localToWorld();
+    const Vec2 ex{m.m[0][0], m.m[1][0]}, ey{m.m[0][1], m.m[1][1]};
+    degrees = std::atan2(ex.y, ex.x) / kDegToRad;
+    if (!(std::abs(degrees) > 0.01f) || !std::isfinite(degrees)) return false;
+    const Rect local = rect.localRect();
+    const Vec3 c = m.Apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f, 0});
+    const float w = local.w * ex.Length(), h = local.h * ey.Length();
+    out = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    return true;
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -173,25 +186,19 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void DrawSprites(World& world);
     void DrawInterface(World& world);
     void DrawTree(World& world, GameObject& o, const Rect& parentRect);
-    void DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world);
-    void DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable);
+    // `degrees` turns the picture counter-clockwise about the rect's centre.
+    void DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees);
+    // The face of a button: sunk while a release would click it, lit while the pointer is on it.
+    void DrawButtonFace(const Rect& r, Color base, const Button& button);
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
-    void DrawLabel(const GameObject& o, const Label& label, const Rect& r);
+    void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
     // The overlay, or the current notice in its place.
     void DrawOverlay(World& world);
     // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
     // pictures built of other shapes come here too.
     void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
     void DrawBackdrop(const Rect& visible);
-    // Whether the held pointer is on this control and was pressed there: a release now
-    // would click it.
-    static bool Pressed(World& world, const GameObject& o, const Rect& r) {
-        const Input* input = world.Find<Input>();
-        const UI& ui = world.Get<UI>();
-        return input && input->pointerHeld() && ui.pressed() == &o && r.Contains(input->pointerPosition()) &&
-               ui.ControlAt(input->pointerPosition()) == &o;
-    }
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
         return std::sqrt(std::abs(o.localToWorld().Det2())) * list.view().scale;
@@ -328,17 +335,24 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
     // A rect that is not a number, or endless, has nothing to show; nor have its children.
     const float largest = kMaxScreens * std::max(list.view().virtualWidth, list.view().virtualHeight);
     if (!(std::abs(r.x) < largest && std::abs(r.y) < largest && r.w < largest && r.h < largest)) return;
+    // A turned object (a tilted popup, a spinning coin) draws its picture and text turned.
+    Rect turned = r;
+    float degrees = 0;
+    if (!rect || o.GetComponent<Canvas>() || !TurnedRect(o, *rect, turned, degrees)) {
+        turned = r;
+        degrees = 0;
+    }
     const Image* image = o.GetActiveComponent<Image>();
-    if (image) DrawImage(o, *image, r, world);
+    if (image) DrawImage(o, *image, turned, degrees);
     if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
     if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
-        DrawButtonFace(r, kAccent, Pressed(world, o, r), button->interactable);
-    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, r);
+        DrawButtonFace(r, kAccent, *button);
+    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, turned, degrees);
     for (auto& child : o.children()) DrawTree(world, *child, r);
 }
 
-void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world) {
+void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees) {
     if (!(r.w > 0) || !(r.h > 0)) return;
     float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
     if (image.fill != Image::Fill::None && amount <= 0) return;
@@ -351,7 +365,7 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     Rect shown = r;
     if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image.sprite) {
-        DrawButtonFace(r, image.color, Pressed(world, o, r), button->interactable);
+        DrawButtonFace(r, image.color, *button);
         return;
     }
     if (!image.sprite) {
@@ -362,21 +376,31 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
         list.FillPolygon(quad.data(), quad.size(), color);
         return;
     }
+    ArtFrame frame = ArtFrame::FromRect(r, std::min(r.w, r.h));
+    if (degrees != 0) {
+        const float a = degrees * kDegToRad;
+        frame.ex = {std::cos(a), std::sin(a)};
+        frame.ey = {-frame.ex.y, frame.ex.x};
+        frame.origin = r.center() - frame.ex * (r.w * 0.5f) - frame.ey * (r.h * 0.5f);
+    }
     // A picture is cut, not squeezed, by a horizontal fill.
     bool clip = image.fill == Image::Fill::Horizontal && amount < 1;
     if (clip) list.SetClip(&shown);
-    Draw(ArtFrame::FromRect(r, std::min(r.w, r.h)), *image.sprite, image.color, 0);
+    Draw(frame, *image.sprite, image.color, 0);
     if (clip) {
         const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
         list.SetClip(&full);
     }
 }
 
-void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable) {
+void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Button& button) {
     if (!(r.w > 0) || !(r.h > 0)) return;
-    if (!interactable) {
+    const bool pressed = button.interactable && button.pressed();
+    if (!button.interactable) {
         float grey = (base.r + base.g + base.b) / 3 * 0.7f + 0.1f;
         base = {grey, grey, grey + 0.02f, base.a * 0.8f};
+    } else if (button.hovered() && !pressed) {
+        base = Lift(base, 0.08f);
     }
     const float px = list.pixel();
     const float radius = std::min(r.h * 0.5f, 36.0f);
@@ -467,7 +491,7 @@ void DesktopRenderer::Impl::DrawTextInput(World& world, const TextInput& field, 
     list.SetClip(&full);
 }
 
-void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r) {
+void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees) {
     if (label.text.empty() || !(r.w > 0)) return;
     TextRenderer::Style style;
     style.fontSize = label.fontSize;
@@ -476,6 +500,7 @@ void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, c
     style.color = label.color;
     style.richText = label.richText;
     style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
+    style.degrees = degrees;
     text.Draw(list, label.text, OutputRect(r), style);
 }
 
