@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "board/LevelFile.h"
+
 namespace Velloren {
 
 // The level designer's commands of `velloren`: `solve`, `check-levels` and `generate`.
@@ -15,8 +17,8 @@ public:
     static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     static const char* HelpText();
 
-    // Shipped levels must fit the scene: no more rows than this.
-    static constexpr int kMaxShippedRows = 12;
+    // Shipped levels must fit the scene: no more rows than it shows.
+    static constexpr int kMaxShippedRows = LevelFile::kMaxRows;
     // Level files with a higher index than this must not be won by their obvious move.
     static constexpr int kGentleLevels = 10;
 };

@@ -22,12 +22,20 @@ struct Options {
     double quitAfter = 0;
     bool softwareRenderer = false;
     bool developer = false;
+    // Opens the level editor; the editor runs on the development machine.
+    bool editor = false;
+    // Where analytics events and attribution messages are posted; unset: the environment's
+    // or the build's setting, empty: nowhere.
+    std::optional<std::string> analyticsUrl;
+    std::optional<std::string> attributionUrl;
     bool help = false;
     bool version = false;
 
-    // Parses argv; on a bad command line returns none and sets `error`.
-    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
-    static const char* HelpText();
+    // Parses argv; on a bad command line returns none and sets `error`. `--scene` takes one
+    // of `scenes`.
+    static std::optional<Options> Parse(const std::vector<std::string>& args,
+                                        const std::vector<std::string>& scenes, std::string& error);
+    static std::string HelpText(const std::vector<std::string>& scenes);
 };
 
 }  // namespace Velloren

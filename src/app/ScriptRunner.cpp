@@ -47,7 +47,7 @@ std::vector<std::string> Words(std::string_view line) {
 
 }  // namespace
 
-bool ScriptCommand::Is(std::string_view command) const { return spec && spec->name == command; }
+bool ScriptCommand::Is(std::string_view command) const { return definition && definition->name == command; }
 
 std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view text,
                                                               const engine::World& world,
@@ -65,18 +65,18 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view t
         auto [name, rest] = SplitFirst(line);
         if (name.empty()) continue;
 
-        const CommandSpec* spec = FindScriptCommand(name);
-        if (!spec) {
+        const CommandSpec* found = FindScriptCommand(name);
+        if (!found) {
             error = "script line " + std::to_string(lineNo) + ": unknown command " + std::string(name);
             return std::nullopt;
         }
         ScriptCommand c;
-        c.spec = spec;
+        c.definition = found;
         c.line = lineNo;
         std::string why;
-        if (!spec->parse(CommandArgs{Words(rest), rest}, world, c, why)) {
+        if (!found->parse(CommandArgs{Words(rest), rest}, world, c, why)) {
             error =
-                "script line " + std::to_string(lineNo) + ": " + why + " (" + std::string(spec->usage) + ")";
+                "script line " + std::to_string(lineNo) + ": " + why + " (" + std::string(found->usage) + ")";
             return std::nullopt;
         }
         out.push_back(std::move(c));
@@ -104,11 +104,18 @@ void ScriptRunner::Frame() {
 }
 
 void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
-    for (const auto& c : commands) Execute(c);
+    for (const auto& c : commands) {
+        // The game has ended, as the window would close: nothing more is played.
+        if (world_.quitting()) {
+            world_.log().Info("runner: the game quit before script line " + std::to_string(c.line));
+            return;
+        }
+        Execute(c);
+    }
 }
 
 void ScriptRunner::Execute(const ScriptCommand& c) {
-    if (c.spec && c.spec->run) c.spec->run(*this, c);
+    if (c.definition && c.definition->run) c.definition->run(*this, c);
 }
 
 bool ScriptRunner::AimAtCell(float column, float row, int line) {
@@ -154,10 +161,11 @@ void ScriptRunner::Dump() {
 }
 
 void ScriptRunner::Screenshot(const std::string& file, int line) {
-    if (!screenshotter_)
-        world_.log().Error("script line " + std::to_string(line) + ": screenshots need the renderer");
-    else if (!screenshotter_(file))
-        world_.log().Error("script line " + std::to_string(line) + ": no screenshot written to " + file);
+    if (screenshotter_ && screenshotter_(file)) return;
+    ++failedScreenshots_;
+    world_.log().Error(
+        "script line " + std::to_string(line) + ": " +
+        (screenshotter_ ? "no screenshot written to " + file : "screenshots need the renderer"));
 }
 
 std::string ScriptRunner::Snapshot() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/BoardRules.h"
+#include "shell/RateGame.h"
 #include "solver/PatientPlay.h"
 #include "solver/Timing.h"
 
@@ -68,6 +69,10 @@ std::string SolutionScript::Write(const Level& level, const std::vector<solver::
     for (const std::string& line : header) s += "# " + line + "\n";
     if (level.index >= 0) s += "level " + std::to_string(level.index) + "\n";
     s += "frames " + std::to_string(StartFrames(level)) + "\n";
+    // A player puts the rating prompt of its levels away before playing on.
+    if (level.index >= 0 &&
+        RateGame::ShowsAt(level.index + 1, RateGame::kFirstShowIndex, RateGame::kShowFrequency))
+        s += "tap RateLaterButton\n";
     solver::Board board = level.board;
     int made = 0;
     for (const solver::Move& m : moves) {

@@ -17,12 +17,15 @@ struct LevelEntry {
     int width = 0;
     int row = 0;
     int color = 0;
+
+    bool operator==(const LevelEntry&) const = default;
 };
 
 // A level file as read: its row count and its valid group entries in file order.
 struct LevelFile {
-    // Boards taller than this are refused: no level needs them and they would only cost memory.
-    static constexpr int kMaxRows = 1000;
+    // The tallest board the game scene can show on its portrait screen (GameLayout); taller
+    // files are refused like any other bad file.
+    static constexpr int kMaxRows = 16;
 
     int rowCount = 0;
     std::vector<LevelEntry> entries;
@@ -33,6 +36,11 @@ struct LevelFile {
     // skipped with an error line naming the file and the entry; the rest is kept.
     static std::optional<LevelFile> Read(std::string_view text, const std::string& fileName,
                                          engine::Log& log);
+
+    // The asset path of level file `index`: "LevelsData/Level{index}".
+    static std::string AssetPath(int index);
+    // The parts of `text` between the separators; one part more than there are separators.
+    static std::vector<std::string_view> Split(std::string_view text, char separator);
 
     // A whole decimal number as the standard integer parser reads it: white space around, an
     // optional sign, digits, nothing else; none otherwise or when it leaves 32 bits.

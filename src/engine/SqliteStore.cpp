@@ -45,7 +45,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
                           " and started a fresh store");
                 store->movedAside_ = aside;
             }
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path + suffix, ec);
+            // The write-ahead log holds the damaged file's latest writes: it goes aside with it.
+            for (const char* suffix : {"-journal", "-wal"})
+                if (fs::exists(path + suffix, ec)) {
+                    if (store->movedAside_.empty())
+                        fs::remove(path + suffix, ec);
+                    else
+                        fs::rename(path + suffix, store->movedAside_ + suffix, ec);
+                }
+            fs::remove(path + "-shm", ec);
         }
     }
     store->values_.clear();
@@ -94,7 +102,15 @@ bool SqliteStore::OpenFile() {
         log_.Error("store: " + path_ + " failed its integrity check");
         return false;
     }
-    if (!Exec("PRAGMA synchronous=FULL") ||
+    // A write-ahead log with normal syncing: a commit is in the file system before it returns,
+    // so a killed program loses nothing, and no commit waits for the disk, which would stall
+    // the frame (a coin lands and is stored every few frames). A power cut may take the last
+    // commits back, never leave the file half written.
+    if (path_ != ":memory:" && !Exec("PRAGMA journal_mode=WAL")) {
+        log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+    if (!Exec("PRAGMA synchronous=NORMAL") ||
         !Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
         log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
         return false;
@@ -126,9 +142,24 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool SqliteStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void SqliteStore::SetInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
-    if (!db_) return;
+void SqliteStore::SetInt(std::string_view key, int value) { SetInts({{key, value}}); }
+
+void SqliteStore::SetInts(std::initializer_list<std::pair<std::string_view, int>> entries) {
+    for (auto& [key, value] : entries) values_[std::string(key)] = value;
+    if (!db_ || entries.size() == 0) return;
+    if (!Exec("BEGIN IMMEDIATE")) {
+        log_.Error(std::string("store: cannot start a write: ") + sqlite3_errmsg(db_));
+        return;
+    }
+    bool written = true;
+    for (auto& [key, value] : entries) written = written && Upsert(key, value);
+    if (written && Exec("COMMIT")) return;
+    if (written) log_.Error(std::string("store: cannot commit a write: ") + sqlite3_errmsg(db_));
+    // Nothing of a failed write reaches the file; memory keeps the values for this session.
+    Exec("ROLLBACK");
+}
+
+bool SqliteStore::Upsert(std::string_view key, int value) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_,
                                 "INSERT INTO store (key, value) VALUES (?1, ?2) "
@@ -140,8 +171,9 @@ void SqliteStore::SetInt(std::string_view key, int value) {
         rc = sqlite3_step(st);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) return true;
+    log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    return false;
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {

@@ -156,6 +156,12 @@ void World::RegisterScene(std::string name, SceneBuilder builder) {
 
 bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 
+std::vector<std::string> World::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : scenes_) names.push_back(name);
+    return names;
+}
+
 bool World::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
         log_.Error("no scene named " + std::string(name));
@@ -191,6 +197,17 @@ GameObject* World::FindObject(std::string_view name, bool includeInactive) const
     for (GameObject* o : all)
         if (o->name() == name && !o->pendingDestroy_ && (includeInactive || o->activeInHierarchy())) return o;
     return nullptr;
+}
+
+bool World::RequestQuit() {
+    // Asking may show a panel, which adds components: walk the ones there now.
+    std::vector<Ref<Component>> asked;
+    for (Component* c : components_)
+        if (c->created_ && !c->dying_ && c->isActiveAndEnabled()) asked.emplace_back(c);
+    for (auto& ref : asked)
+        if (Component* c = ref.get(); c && !c->OnQuitRequested()) return false;
+    quitting_ = true;
+    return true;
 }
 
 void World::RunFrame(float frameSeconds) {

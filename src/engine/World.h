@@ -88,6 +88,8 @@ public:
     // Scenes.
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    // The registered scenes, by name in alphabetical order.
+    std::vector<std::string> SceneNames() const;
     // Replaces the active scene at the end of this frame. False, with an error line, for a
     // scene nobody registered.
     bool LoadScene(std::string_view name);
@@ -104,6 +106,14 @@ public:
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
+
+    // The player asks to leave: every active component may refuse (OnQuitRequested). True,
+    // and quitting() from then on, when none did.
+    bool RequestQuit();
+    // Leaves without asking (a component whose question the player answered).
+    void Quit() { quitting_ = true; }
+    // Whether the program should end; the front end stops at the end of the frame.
+    bool quitting() const { return quitting_; }
 
     // One frame of `frameSeconds` real time.
     void RunFrame(float frameSeconds);
@@ -166,6 +176,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool tearingDown_ = false;
+    bool quitting_ = false;
 };
 
 template <class S>

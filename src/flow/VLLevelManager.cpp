@@ -1,11 +1,15 @@
 #include "flow/VLLevelManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "analytics/EventManager.h"
 #include "audio/VLAudioManager.h"
 #include "audio/VLHaptics.h"
 #include "board/VLGameController.h"
+#include "coins/Saturating.h"
+#include "coins/VLResource.h"
+#include "engine/Camera.h"
 #include "engine/SingletonSlot.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
@@ -35,6 +39,8 @@ void VLLevelManager::OnCreate() {
         Show(winCanvas, false);
         Show(loseCanvas, false);
         UpdateProgressBar(1);
+        // The bar shows the level's progress from the first frame, not the pose it was made in.
+        if (progressBar) progressBar->Play("Progress", 0, progressValue);
     }
     levelIndex = store().GetInt(settingsKey_LevelIndex, 0);
     level = store().GetInt(settingsKey_Level, 1);
@@ -47,9 +53,16 @@ void VLLevelManager::OnFrame() {
     if (progressBar) progressBar->Play("Progress", 0, progressValue);
 }
 
+namespace {
+
+// The store holds 32-bit numbers: the last one stays the last instead of turning negative.
+int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
+
+}  // namespace
+
 void VLLevelManager::NextLevel() {
-    store().SetInt(settingsKey_LevelIndex, levelIndex + 1);
-    store().SetInt(settingsKey_Level, level + 1);
+    store().SetInt(settingsKey_LevelIndex, Next(levelIndex));
+    store().SetInt(settingsKey_Level, Next(level));
     world().LoadScene(world().activeSceneName());
 }
 
@@ -64,7 +77,8 @@ void VLLevelManager::RestartFromScratch() {
 void VLLevelManager::UpdateProgressBar(float value) {
     // The bar is posed by its normalized time, not played.
     if (progressBar) progressBar->speed = 0;
-    progressTargetValue = 1 - value / progressValueMax;
+    // A board built without blocks has nothing left to clear.
+    progressTargetValue = progressValueMax > 0 ? 1 - value / progressValueMax : 1;
 }
 
 engine::Routine VLLevelManager::UpdateProgressBarComplete() {
@@ -84,7 +98,7 @@ engine::Routine VLLevelManager::UpdateProgressBarFailed() {
 }
 
 engine::Routine VLLevelManager::Win() {
-    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     Show(winEffect, true);
@@ -99,7 +113,7 @@ engine::Routine VLLevelManager::Win() {
 }
 
 engine::Routine VLLevelManager::Lose() {
-    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     Show(loseCanvas, true);
@@ -111,8 +125,19 @@ engine::Routine VLLevelManager::Lose() {
     CallLater("RestartLevel", 3.0f);
 }
 
-void VLLevelManager::CollectCoins(engine::Vec3 /*rowPosition*/, bool isPerfect) {
-    if (isPerfect && perfectObject) perfectObject->SetText("PERFECT!");
+void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect) {
+    engine::Camera* camera = engine::Camera::Main(world());
+    engine::Vec3 from = camera ? camera->WorldToScreenPoint(rowPosition) : rowPosition;
+    VLResource* coins = coinResource.get();
+    engine::Vec3 to = coins && coins->resourceObject ? coins->resourceObject->position() : engine::Vec3{};
+    if (isPerfect) {
+        if (perfectObject) perfectObject->SetText("PERFECT!");
+        if (coins)
+            coins->CollectResource(Saturating::Product({coinRow, perfectMultiplier, streak}), from, to,
+                                   Saturating::Product({coinRow, perfectMultiplier}), 50, 0.8f, 1.2f);
+    } else if (coins) {
+        coins->CollectResource(Saturating::Product({streak, coinRow}), from, to, coinRow, 50, 0.8f, 1.2f);
+    }
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->PlayClearRowSound(streak);
     VLHaptics::Request(world(), engine::HapticKind::Success);
     engine::HapticKind strength = (streak > 2 || isPerfect) ? engine::HapticKind::HeavyImpact

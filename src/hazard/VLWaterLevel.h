@@ -4,7 +4,6 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "hazard/WaterRules.h"
 
 namespace Velloren {
 
@@ -15,7 +14,7 @@ public:
     static engine::Ref<VLWaterLevel> Instance;
 
     float riseSpeed = 0.2f;
-    float waterLevel = WaterRules::kInitialTarget;
+    float waterLevel = 2;
     engine::Ref<engine::GameObject> waterBlocker;
 
     void OnCreate() override;

@@ -8,20 +8,24 @@ namespace Velloren::solver {
 
 Water::Params Water::GameParams(int rowCount) {
     Params p;
-    p.layout = WaterRules::LayoutFor(rowCount);
-    p.riseSpeed = WaterRules::kRiseSpeed;
-    p.initialTarget = WaterRules::kInitialTarget;
-    p.setupDelay = WaterRules::kSetupDelay;
-    p.targetBelowLowestRow = WaterRules::kTargetBelowLowestRow;
-    p.risePerMove = static_cast<float>(WaterRules::kRisePerMove);
-    p.drownBelowHealth = WaterRules::kDrownBelowHealth;
+    p.boardTop = HazardLayout::kBoardTop;
+    p.waterStart = Height(p.boardTop, HazardLayout::WaterStart(rowCount));
+    // The scene holds the target at the water's start until the set-up places it.
+    p.initialTarget = p.waterStart;
+    p.characterTop =
+        Height(p.boardTop, HazardLayout::CharacterCentre(rowCount)) + HazardLayout::kCharacterHeight / 2;
+    p.riseSpeed = HazardLayout::kRiseSpeed;
+    p.setupDelay = HazardLayout::kSetupDelay;
+    p.targetBelowLowestRow = HazardLayout::kTargetBelowLowestRow;
+    p.risePerMove = static_cast<float>(HazardLayout::kRisePerMove);
+    p.drownBelowHealth = HazardLayout::kDrownBelowHealth;
     p.frameSeconds = BoardRules::kFrameSeconds;
     return p;
 }
 
 Water Water::AtLevelStart(const Params& params, const Board& board) {
     float step = params.riseSpeed * params.frameSeconds;
-    std::vector<float> surfaces{params.layout.waterStart};
+    std::vector<float> surfaces{params.waterStart};
     // The surface climbs from the frame of the build to the frame whose routines place the
     // target, both included: the water's step comes before the routines in a frame.
     int frames = 1 + Timing::WaitFrames(params.setupDelay, params.frameSeconds);
@@ -29,8 +33,12 @@ Water Water::AtLevelStart(const Params& params, const Board& board) {
         if (surfaces.back() < params.initialTarget) surfaces.push_back(surfaces.back() + step);
     float target = params.initialTarget;
     int lowest = board.LowestPopulatedRow();
-    if (lowest >= 0) target = Height(params, static_cast<float>(lowest)) - params.targetBelowLowestRow;
-    return Water(params, std::move(surfaces), target);
+    if (lowest >= 0)
+        target = Height(params.boardTop, static_cast<float>(lowest)) - params.targetBelowLowestRow;
+    Water water(params, std::move(surfaces), target);
+    // The set-up's frames, then a frame for each climb after them.
+    water.rootFrames_ = frames + water.RootClimbs();
+    return water;
 }
 
 Water Water::Standing(const Params& params, float surface, float target) {
@@ -39,7 +47,8 @@ Water Water::Standing(const Params& params, float surface, float target) {
 
 Water::Water(const Params& params, std::vector<float> surfaces, float target)
     : params_(params), step_(params.riseSpeed * params.frameSeconds), surfaces_(std::move(surfaces)) {
-    if (surfaces_.empty()) surfaces_.push_back(params.layout.waterStart);
+    surfacesGiven_ = surfaces_.size();
+    if (surfaces_.empty()) surfaces_.push_back(params.waterStart);
     size_t index = surfaces_.size() - 1;
     // Up to the first number of moves at which the water stands over row 0 and one more:
     // past that no board lives.
@@ -79,7 +88,8 @@ int Water::FramesToSettle(int moves) const {
     return static_cast<int>(settled_[MovesIndex(moves + 1)] - settled_[MovesIndex(moves)]);
 }
 
-float Water::Height(const Params& params, float localY) { return params.layout.boardTop + -localY; }
+// As the board's transform maps a local height to the world: mirrored in y, then moved.
+float Water::Height(float boardTop, float localY) { return boardTop + -localY; }
 
 int Water::FirstDrowningFrame(int moves, float localY) const {
     size_t from = settled_[MovesIndex(moves)];
@@ -99,7 +109,7 @@ int Water::FirstDrowningFrame(int moves, float localY) const {
     return static_cast<int>(low - from - 1);
 }
 
-float Water::RowHeight(float localY) const { return Height(params_, localY); }
+float Water::RowHeight(float localY) const { return Height(params_.boardTop, localY); }
 
 bool Water::Drowns(float localY, float surface) const {
     float health = RowHeight(localY) - surface;
@@ -122,8 +132,8 @@ int Water::Allowance(const Board& board, int moves) const {
 }
 
 bool Water::Supports(const Params& params, int rowCount, std::string& why) {
-    float drownLine = Height(params, static_cast<float>(rowCount - 1)) - params.drownBelowHealth;
-    if (drownLine >= params.layout.floorTop + WaterRules::kCharacterHeight) return true;
+    float drownLine = Height(params.boardTop, static_cast<float>(rowCount - 1)) - params.drownBelowHealth;
+    if (drownLine >= params.characterTop) return true;
     why = "a board of " + std::to_string(rowCount) +
           " rows reaches below the characters' heads, where the water would drown them as soon as it "
           "reached them";

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hazard/WaterRules.h"
+#include "hazard/HazardLayout.h"
 
 namespace Velloren::solver {
 
@@ -17,9 +17,13 @@ class Board;
 class Water {
 public:
     struct Params {
-        WaterRules::Layout layout{};
-        float riseSpeed = 0;
+        // World heights: row 0's centre, the surface when the level starts, the target the
+        // surface has until the set-up places it, and the characters' heads.
+        float boardTop = 0;
+        float waterStart = 0;
         float initialTarget = 0;
+        float characterTop = 0;
+        float riseSpeed = 0;
         double setupDelay = 0;
         float targetBelowLowestRow = 0;
         float risePerMove = 0;
@@ -43,9 +47,9 @@ public:
     float SurfaceDuring(int moves, int frame) const;
     // The frames from the release of move `moves + 1` to the last frame in which it climbs.
     int FramesToSettle(int moves) const;
-    // The frames in which the surface climbs before it first stops (for the water of a level
-    // start: counted from the frame of the build, which is the first).
-    int RootFrames() const { return static_cast<int>(settled_[0]); }
+    // The frames until the surface first stops: for the water of a level start counted from
+    // the frame of the build, which is the first; for standing water, its climbs.
+    int RootFrames() const { return rootFrames_ >= 0 ? rootFrames_ : RootClimbs(); }
 
     // The world y of a group at local row coordinate `localY`.
     float RowHeight(float localY) const;
@@ -68,7 +72,7 @@ public:
 
 private:
     Water(const Params& params, std::vector<float> surfaces, float target);
-    static float Height(const Params& params, float localY);
+    static float Height(float boardTop, float localY);
     // Index into targets_ and settled_; past the last, every board has drowned.
     size_t MovesIndex(int moves) const;
 
@@ -80,6 +84,11 @@ private:
     // and the index of the surface where it stops.
     std::vector<float> targets_;
     std::vector<size_t> settled_;
+    size_t surfacesGiven_ = 0;
+    int rootFrames_ = -1;
+
+    // The climbs from the surfaces given to where the surface first stops.
+    int RootClimbs() const { return static_cast<int>(settled_[0] + 1 - surfacesGiven_); }
 };
 
 }  // namespace Velloren::solver

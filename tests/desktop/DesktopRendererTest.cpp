@@ -10,11 +10,14 @@
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
+#include "engine/desktop/DrawList.h"
 #include "engine/desktop/OffscreenRenderer.h"
+#include "engine/desktop/ShapeRegistry.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -117,10 +120,8 @@ TEST_F(DesktopRendererTest, BadContentIsSkippedNotFatal) {
         AddRect(w, nullptr, {0, 0, 0}, {kNaN, 0, 0, 1}, {1, 1});
         AddRect(w, nullptr, {0, 0, 0}, kRed, {1, 1}).sprite = nullptr;
         AddRect(w, nullptr, {0, 0, 0}, kRed, {1e9f, 1e9f}).gameObject().SetName("Huge");
-        for (const char* shape : {"tile", "water", "explosion", "face", "no such shape"}) {
-            auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, {1e-6f, 3});
-            s.sprite = MakeSprite(shape, shape, kRed, 12345);
-        }
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {1e-6f, 3}).sprite =
+            MakeSprite("Odd", "no such shape", kRed, 12345);
         auto& canvas = w.CreateObject({.name = "Canvas"});
         canvas.AddComponent<Canvas>();
         auto text = [&](const char* name, std::string value, float size) {
@@ -151,36 +152,6 @@ TEST_F(DesktopRendererTest, BadContentIsSkippedNotFatal) {
         view.Render(*world);
     }
     EXPECT_EQ(log.Count("sprite on Huge is too large to draw (over 64 screens across); it is not drawn"), 1);
-}
-
-TEST_F(DesktopRendererTest, PicturesStayUprightUnderAMirrorOnEitherAxis) {
-    // A character is not symmetric top to bottom (a tuft above, feet below), so a picture
-    // turned upside down does not match the upright one.
-    auto pictureAt = [&](Vec3 scale) {
-        Load([&](World& w) {
-            AddCamera(w);
-            for (const char* shape : {"character", "face"}) {
-                auto& o = w.CreateObject({.name = shape, .scale = scale});
-                auto& s = o.AddComponent<SpriteRenderer>();
-                s.sprite = MakeSprite(shape, shape, {0.9f, 0.5f, 0.4f, 1}, 3);
-                s.size = {4, 4};
-            }
-        });
-        view.Render(*world);
-        std::vector<OffscreenRenderer::Pixel> pixels;
-        for (float y = 1.9f; y > -2; y -= 0.1f)
-            for (float x = -1.9f; x < 2; x += 0.1f) pixels.push_back(At(x, y));
-        return pixels;
-    };
-    auto differing = [](const auto& a, const auto& b) {
-        int n = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            n += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 40;
-        return n;
-    };
-    auto upright = pictureAt({1, 1, 1});
-    EXPECT_LT(differing(upright, pictureAt({-1, 1, 1})), 40) << "turned to face left";
-    EXPECT_LT(differing(upright, pictureAt({1, -1, 1})), 40) << "under a parent mirrored in y";
 }
 
 TEST_F(DesktopRendererTest, AButtonLooksPressedOnlyWhenAReleaseWouldClickIt) {
@@ -221,7 +192,10 @@ TEST_F(DesktopRendererTest, AButtonLooksPressedOnlyWhenAReleaseWouldClickIt) {
 }
 
 TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare) {
-    // Both are gradients: told apart by their hue.
+    // A shape that covers its rect when opaque; told apart from the backdrop by its hue.
+    ShapeArt cover;
+    cover.opaque = true;
+    world->Get<ShapeRegistry>().Add("sky", cover);
     auto backdrop = [](OffscreenRenderer::Pixel p) { return p.b > p.r + 30; };
     auto sky = [](OffscreenRenderer::Pixel p) { return p.r > p.b + 60; };
     struct Case {
@@ -235,7 +209,7 @@ TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare)
             AddCamera(w);
             if (c.size.x > 0) {
                 auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, c.size, -100);
-                s.sprite = MakeSprite("Sky", "background", kRed);
+                s.sprite = MakeSprite("Sky", "sky", kRed);
             }
         });
         Frame();
@@ -245,4 +219,86 @@ TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare)
             EXPECT_TRUE(sky(At(0, 0))) << c.what;
         }
     }
+}
+
+TEST_F(DesktopRendererTest, NoticesShowOverTheDimmedGameForAsLongAsTheyLast) {
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {20, 20});
+    });
+    Frame();
+    auto shown = [&] {
+        view.Render(*world);
+        return !IsRed(At(-4, 7.5f));  // a corner, away from the words: dimmed under a notice
+    };
+    EXPECT_FALSE(shown());
+    auto& notices = world->Get<Notices>();
+    notices.Post(Notices::Kind::Info, "Hello", "a line of detail", 0.5);
+    EXPECT_TRUE(shown());
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_FALSE(shown()) << "its time is up";
+    notices.Post(Notices::Kind::Info, "Again", "", 10);
+    notices.DismissInfo();
+    EXPECT_FALSE(shown()) << "dismissed";
+    notices.Post(Notices::Kind::Fatal, "Cannot go on", "the reason");
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_TRUE(shown()) << "a fatal notice stays";
+}
+
+TEST_F(DesktopRendererTest, AFrameLeavesNothingOfTheLastOneInTheBarsOrTheGameArea) {
+    // A wider output than the game: bars left and right. Only the bars are cleared; every
+    // pixel of the game area must still be painted afresh.
+    OffscreenRenderer wide(700, 960);
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {100, 100});
+    });
+    Frame();
+    wide.Render(*world);
+    Load(AddCamera);
+    Frame();
+    wide.Render(*world);
+    const Rect area = wide.view().outputArea();
+    for (int y : {0, 480, 959})
+        for (int x : {0, static_cast<int>(area.x) - 1, static_cast<int>(area.x), 350,
+                      static_cast<int>(area.x + area.w) - 1, static_cast<int>(area.x + area.w), 699})
+            EXPECT_FALSE(IsRed(wide.PixelAt(x, y))) << x << "," << y;
+}
+
+TEST_F(DesktopRendererTest, AKeptPictureShownTurnedMatchesOnePaintedTurned) {
+    // A picture that is not the same turned: its left half filled. Kept, it is painted turned
+    // into its texture; not kept, it is painted turned every frame. Both must agree.
+    auto leftHalf = [](const ShapeArt::Call& c) {
+        const ArtFrame& f = c.frame;
+        const Vec2 quad[4] = {f.At(0, 0), f.At(f.w * 0.5f, 0), f.At(f.w * 0.5f, f.h), f.At(0, f.h)};
+        c.list.FillPolygon(quad, 4, c.color);
+    };
+    ShapeArt kept, painted;
+    kept.paint = painted.paint = leftHalf;
+    kept.holdsStill = true;
+    world->Get<ShapeRegistry>().Add("kept", kept);
+    world->Get<ShapeRegistry>().Add("painted", painted);
+    auto picture = [&](const char* shape) {
+        Load([&](World& w) {
+            AddCamera(w);
+            auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, {2, 1});
+            s.sprite = MakeSprite(shape, shape, kRed);
+            s.gameObject().SetLocalRotation(30);
+        });
+        Frame();
+        view.Render(*world);
+        std::vector<bool> red;
+        for (float y = -1.2f; y <= 1.2f; y += 0.05f)
+            for (float x = -1.2f; x <= 1.2f; x += 0.05f) red.push_back(IsRed(At(x, y)));
+        return red;
+    };
+    const auto a = picture("kept"), b = picture("painted");
+    int differing = 0, shown = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        differing += a[i] != b[i];
+        shown += b[i];
+    }
+    EXPECT_GT(shown, 100);
+    // Edges may fall either side of a sample.
+    EXPECT_LT(differing, shown / 10) << shown;
 }

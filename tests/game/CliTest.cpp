@@ -29,10 +29,11 @@ TEST(Cli, ScriptRunsTheGameAndPrintsOnlySnapshots) {
     int count = 0;
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);  // throws on anything but a snapshot
-        for (const char* k : {"t",      "frame",     "scene",          "level",    "levelIndex", "running",
-                              "won",    "resolving", "performedAMove", "selected", "rows",       "store",
-                              "log",    "streak",    "progress",       "water",    "characters", "screens",
-                              "sounds", "pulses",    "events",         "links"})
+        for (const char* k :
+             {"t",         "frame",          "scene",       "level",   "levelIndex", "running", "won",
+              "resolving", "performedAMove", "selected",    "rows",    "store",      "log",     "streak",
+              "progress",  "water",          "characters",  "screens", "sounds",     "pulses",  "events",
+              "links",     "coins",          "flyingCoins", "popups"})
             EXPECT_TRUE(j.contains(k)) << k;
         if (count == 0) {
             EXPECT_EQ(j["scene"], "NewScene");
@@ -56,4 +57,17 @@ TEST(Cli, BadScriptsAreRefusedBeforeAnythingRuns) {
         EXPECT_TRUE(r.out.empty()) << "nothing ran: " << script;
     }
     EXPECT_EQ(RunProgram({"--no-such-option"}, "").status, 2);
+}
+
+TEST(Cli, WithoutLevelFilesTheRunFailsSayingWhereTheyAreMissing) {
+    testsupport::TempDir dir("cli");
+    auto r = RunProgram({"--headless", "--script", "-", "--assets", (dir.path() / "nowhere").string()},
+                        "wait 2\ndump\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(
+        r.err.find("the game's level files are missing from " + (dir.path() / "nowhere/LevelsData").string()),
+        std::string::npos)
+        << r.err;
+    auto snapshot = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(snapshot["store"].empty()) << "nothing stored";
 }

@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
 #include "pieces/VLBlockGroup.h"
+#include "shell/OnBoardingManager.h"
 #include "support/TempDir.h"
 
 namespace gametest {
@@ -51,12 +52,19 @@ protected:
         o.assets = assets.empty() ? (root / "assets").string() : assets;
         o.dataDir = (root / "data").string();
         o.seed = 1234;
+        o.developer = developer;
         world = Velloren::GameSetup::MakeWorld(o);
         world->log().SetEchoToStderr(false);
         capture = std::make_unique<engine::LogCapture>(world->log());
         runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
         for (auto [key, value] : stored) world->store().SetInt(key, value);
-        world->LoadSceneNow("NewScene");
+        world->LoadSceneNow(scene);
+    }
+
+    // Keeps the tutorial out of the level just started, before its first frame: its overlay
+    // would cover the board, and at level 2 or 3 it sends the player back to level 1.
+    void SkipTutorial() {
+        if (auto* tutorial = Velloren::OnBoardingManager::Instance.get()) tutorial->SetEnabled(false);
     }
 
     // Runs script lines (the headless runner's commands).
@@ -96,6 +104,9 @@ protected:
         return false;
     }
 
+    // The scene Start loads, and whether the run counts as the development machine.
+    std::string scene = "NewScene";
+    bool developer = false;
     testsupport::TempDir temp{"game"};
     std::filesystem::path root = temp.path();
     std::unique_ptr<engine::World> world;

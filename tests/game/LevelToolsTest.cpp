@@ -127,7 +127,7 @@ TEST(LevelTools, GenerateMakesALevelThatSolvesInTheMovesAsked) {
     EXPECT_EQ(p.Run({"generate", "--seed", "11", "--rows", "5", "--moves", "4"}).out, r.out)
         << "the seed decides";
     EXPECT_EQ(p.Run({"generate"}).status, 2);
-    EXPECT_EQ(p.Run({"generate", "--seed", "1", "--rows", "13"}).status, 2);
+    EXPECT_EQ(p.Run({"generate", "--seed", "1", "--rows", "17"}).status, 2);
 }
 
 TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {

@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "app/RecordFeed.h"
 #include "app/ScriptRunner.h"
+#include "board/LevelFile.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -15,6 +16,7 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "scenes/Scenes.h"
 #include "support/JsonLines.h"
 
 using gametest::GameTest;
@@ -63,6 +65,7 @@ TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
         };
         control("Go", {0, 400}).AddComponent<engine::Button>().onClick.push_back([&] { ++clicks; });
         auto& toggle = control("Toggle", {0, 0}).AddComponent<engine::Slider>();
+        toggle.kind = engine::Slider::Kind::Switch;
         toggle.wholeNumbers = true;
         toggle.onValueChanged.push_back([&](float v) { slid.push_back(v); });
         control("Field", {0, -400})
@@ -104,11 +107,12 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
     EXPECT_EQ(lines[0]["rows"].at(0).at(1)["color"], 2) << "colours come from the group";
     EXPECT_EQ(lines[0]["rows"].at(1).at(0)["color"], 3);
 
-    // The move: two slides, the water step, the row cleared, the win.
+    // The move: two slides, the water step, the row cleared, its five coins landing, the win.
     const json& move = lines[1];
     std::vector<std::string> pulses = move["pulses"];
-    EXPECT_EQ(pulses,
-              (std::vector<std::string>{"selection", "selection", "success", "light_impact", "success"}));
+    EXPECT_EQ(pulses, (std::vector<std::string>{"selection", "selection", "success", "light_impact",
+                                                "light_impact", "light_impact", "light_impact",
+                                                "light_impact", "light_impact", "success"}));
     std::vector<std::string> sounds = move["sounds"];
     ASSERT_GE(sounds.size(), 4u);
     EXPECT_EQ(sounds[2], "WaterStep");
@@ -116,4 +120,26 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
 
     for (const char* field : {"sounds", "pulses", "events", "links"})
         EXPECT_TRUE(lines[2][field].empty()) << field << " repeated";
+}
+
+TEST(Runner, ScriptsAreRefusedForCellsThatCanNeverBeAndWaitsNoScriptNeeds) {
+    engine::World world({.logToStderr = false});
+    const int last = Velloren::LevelFile::kMaxRows - 1;
+    std::string error;
+    // Half a cell beyond the outermost centres still lies on the board.
+    std::string edges =
+        "press -0.5 -0.5\nmove 7.5 " + std::to_string(last) + ".5\nwait 3600\nframes 216000\n";
+    EXPECT_TRUE(Velloren::ScriptRunner::Parse(edges, world, error)) << error;
+    for (std::string bad :
+         std::vector<std::string>{"press 8 0", "press -0.6 0", "move 7.6 1", "move 0 -1",
+                                  "press 0 " + std::to_string(last + 1), "wait 3600.5", "frames 216001"}) {
+        EXPECT_FALSE(Velloren::ScriptRunner::Parse(bad + "\n", world, error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    }
+}
+
+TEST(Runner, TheCommandLineKnowsEverySceneThereIs) {
+    engine::World world({.logToStderr = false});
+    Velloren::Scenes::RegisterAll(world);
+    EXPECT_EQ(world.SceneNames(), Velloren::Scenes::Names());
 }

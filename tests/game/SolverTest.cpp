@@ -115,10 +115,14 @@ TEST(Solver, TheModelRefusesBoardsItCannotPlay) {
     EXPECT_FALSE(BoardModel::FromLevelFile(*overlapping, board, why));
     EXPECT_NE(why.find("covers a cell"), std::string::npos) << why;
 
-    // The drowning line of the lowest row must stand above the characters' heads.
-    EXPECT_TRUE(solver::Water::Supports(solver::Water::GameParams(12), 12, why));
-    EXPECT_FALSE(solver::Water::Supports(solver::Water::GameParams(14), 14, why));
-    EXPECT_NE(why.find("14 rows"), std::string::npos) << why;
+    // The drowning line of the lowest row must stand above the characters' heads: the scene
+    // lays every board it shows out so, and a layout that did not would be refused.
+    for (int rows = 1; rows <= LevelFile::kMaxRows; ++rows)
+        EXPECT_TRUE(solver::Water::Supports(solver::Water::GameParams(rows), rows, why)) << rows;
+    auto high = solver::Water::GameParams(12);
+    high.characterTop = high.boardTop;
+    EXPECT_FALSE(solver::Water::Supports(high, 12, why));
+    EXPECT_NE(why.find("12 rows"), std::string::npos) << why;
 }
 
 TEST(LevelCheck, NamesTheObviousMoveTheTrapsAndANeedlessLineThatDrowns) {

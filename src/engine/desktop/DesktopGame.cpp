@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "engine/Audio.h"
 #include "engine/Links.h"
+#include "engine/Notices.h"
 #include "engine/World.h"
 #include "engine/desktop/DesktopEvents.h"
 #include "engine/desktop/DesktopRenderer.h"
@@ -31,6 +34,25 @@ bool CpuDrawnOpenGl(SDL_Renderer* renderer) {
     if (!name) return false;
     const char* text = reinterpret_cast<const char*>(name);
     return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") || SDL_strstr(text, "swrast");
+}
+
+// Whether this machine has no graphics device a driver could draw OpenGL with, so that any
+// OpenGL would be drawn by the CPU. Asking SDL for an accelerated renderer first would load
+// that OpenGL, about a tenth of a second and tens of MiB, only to fall back to SDL's own
+// software renderer, which costs less CPU.
+bool NoGraphicsDevice() {
+#ifdef __linux__
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && SDL_strcmp(forced, "0") != 0) return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -84,9 +106,14 @@ bool DesktopGame::Open(World& world, std::string& why) {
     // The mouse is the mouse: no made-up touches from it. (Made-up mouse events from touches
     // are told apart by DesktopEvents.)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Closing the window is the player's wish to quit, which the game may answer first; only
+    // a signal is a quit event of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Without this, a software-rendered window uploads every frame through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (m.settings.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    const bool noDevice = !m.settings.softwareRenderer && NoGraphicsDevice();
+    const bool softwareOnly = m.settings.softwareRenderer || noDevice;
+    if (softwareOnly) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no window: ") + SDL_GetError();
         return false;
@@ -110,7 +137,8 @@ bool DesktopGame::Open(World& world, std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(m.window, 135, 240);
-    Uint32 rendererFlags = m.settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (noDevice) world.log().Info("window: no graphics device here; using the software renderer");
+    Uint32 rendererFlags = softwareOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags | SDL_RENDERER_PRESENTVSYNC);
     if (m.renderer && CpuDrawnOpenGl(m.renderer)) {
         world.log().Info("window: OpenGL is drawn by the CPU here; using the software renderer");
@@ -172,9 +200,20 @@ bool DesktopGame::Impl::VsyncPaces() const {
 }
 
 bool DesktopGame::Impl::Apply(const SDL_Event& e) {
+    // The player's first press or key after a notice for information means it has been read.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN) {
+        Notices& notices = world->Get<Notices>();
+        if (const Notices::Notice* shown = notices.Current(); shown && shown->kind == Notices::Kind::Info) {
+            notices.DismissInfo();
+            redraw = true;
+        }
+    }
     switch (events->Handle(e)) {
         case DesktopEvents::Action::Quit:
             return false;
+        case DesktopEvents::Action::AskToQuit:
+            redraw = true;
+            return !world->RequestQuit();
         case DesktopEvents::Action::ToggleFullscreen: {
             bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -208,9 +247,12 @@ int DesktopGame::Run() {
                           : SDL_WaitEvent(&e);
             if (got && !m.Apply(e)) break;
         }
-        bool running = true;
+        bool running = !m.world->quitting();
         while (running && SDL_PollEvent(&e)) running = m.Apply(e);
-        if (!running) break;
+        if (!running || m.world->quitting()) break;
+        // A window exposed, shown again after being minimised or resized shows its picture at
+        // once, not when the next frame is due: until then it would stand blank.
+        if (m.redraw && m.driver->visible()) m.Draw(m.driver->paused());
         if (m.driver->paused()) continue;
 
         const bool vsyncPaces = m.VsyncPaces();
@@ -225,6 +267,8 @@ int DesktopGame::Run() {
             m.fastFrames = 0;
         lastFrame = now;
         m.driver->Step(now);
+        // A frame may end the game: a button that leaves after asking the player.
+        if (m.world->quitting()) break;
         if (m.driver->visible()) m.Draw(false);
     }
     m.world->log().Info("window closed after " + std::to_string(m.world->time().frameCount) + " frames in " +

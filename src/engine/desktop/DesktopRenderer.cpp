@@ -14,8 +14,8 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Input.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -26,15 +26,15 @@
 #include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/PictureCache.h"
+#include "engine/desktop/ShapeRegistry.h"
 #include "engine/desktop/SpriteAges.h"
-#include "engine/desktop/SpriteArt.h"
 #include "engine/desktop/TextRenderer.h"
 
 namespace engine {
 
 namespace {
 
-// The calm night-blue the game stands on when the scene draws no background of its own.
+// What shows where the scene leaves the screen bare, when the game registers no backdrop.
 constexpr Color kBackdrop{0.12f, 0.19f, 0.34f, 1};
 constexpr Color kLetterbox{0.025f, 0.03f, 0.06f, 1};
 // A sprite more screens across than this is a mistake in the scene, not a picture.
@@ -84,15 +84,30 @@ Rect Bounds(const ArtFrame& f) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Whether the sprite, drawn over its frame, hides everything of `area` behind it.
-bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const Rect& area) {
-    if (!SpriteArt::Opaque(s.sprite->shape, Mul(s.sprite->color, s.color)) || std::abs(frame.ex.y) > 1e-6f)
+// Whether the sprite, drawn over its frame as a picture of `art`, hides everything of `area`
+// behind it.
+bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const ShapeArt* art, const Rect& area) {
+    if (!art || !art->opaque || !(Mul(s.sprite->color, s.color).a >= 1) || std::abs(frame.ex.y) > 1e-6f)
         return false;
     // Projection leaves float noise at the edges; far less than a pixel shows nothing.
     constexpr float kSliver = 0.01f;
     const Rect b = Bounds(frame);
     return b.x <= area.x + kSliver && b.y <= area.y + kSliver && b.x + b.w >= area.x + area.w - kSliver &&
            b.y + b.h >= area.y + area.h - kSliver;
+}
+
+// A turned screen-space object: its rect before the turn, about the same centre, and the turn
+// in degrees counter-clockwise. False for an object that is not turned.
+bool TurnedRect(const GameObject& o, const UIRect& rect, Rect& out, float& degrees) {
+    const Affine m = o.localToWorld();
+    const Vec2 ex{m.m[0][0], m.m[1][0]}, ey{m.m[0][1], m.m[1][1]};
+    degrees = std::atan2(ex.y, ex.x) / kDegToRad;
+    if (!(std::abs(degrees) > 0.01f) || !std::isfinite(degrees)) return false;
+    const Rect local = rect.localRect();
+    const Vec3 c = m.Apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f, 0});
+    const float w = local.w * ex.Length(), h = local.h * ey.Length();
+    out = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    return true;
 }
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -162,30 +177,62 @@ void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Co
     list.FillPolygon(points.data(), colors.data(), points.size());
 }
 
+// A button's face over `r`, standing on a darker rim; pressed, it sinks onto it.
+void PaintButtonFace(DrawList& list, const Rect& r, Color base, bool pressed) {
+    const float px = list.pixel();
+    const float radius = std::min(r.h * 0.5f, 36.0f);
+    const float depth = std::max(r.h * 0.07f, px);
+    const float sink = pressed ? depth * 0.7f : 0;
+    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
+    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
+    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
+    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
+    Rect body{r.x, r.y - sink, r.w, r.h};
+    auto face = RoundRect(body, radius, px);
+    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
+                 body.y, body.y + body.h);
+    auto gloss =
+        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
+                  radius * 0.6f, px);
+    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+}
+
 }  // namespace
 
-struct DesktopRenderer::Impl {
+struct DesktopRenderer::Impl final : ShapeArt::Parts {
     explicit Impl(SDL_Renderer* r) : renderer(r), list(r), text(r), pictures(r) {}
 
     void Draw(World& world);
     void DrawSprites(World& world);
     void DrawInterface(World& world);
     void DrawTree(World& world, GameObject& o, const Rect& parentRect);
-    void DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world);
-    void DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable);
+    // `degrees` turns the picture counter-clockwise about the rect's centre.
+    void DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees);
+    // The face of a button: sunk while a release would click it, lit while the pointer is on it.
+    void DrawButtonFace(const Rect& r, Color base, const Button& button);
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
-    void DrawLabel(const GameObject& o, const Label& label, const Rect& r);
-    void DrawOverlay();
-    // A shape's picture, kept when it holds still, drawn afresh when it moves by itself.
-    void DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age);
-    // Whether the held pointer is on this control and was pressed there: a release now
-    // would click it.
-    static bool Pressed(World& world, const GameObject& o, const Rect& r) {
-        const Input* input = world.Find<Input>();
-        const UI& ui = world.Get<UI>();
-        return input && input->pointerHeld() && ui.pressed() == &o && r.Contains(input->pointerPosition()) &&
-               ui.ControlAt(input->pointerPosition()) == &o;
+    void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
+    // The overlay, or the current notice in its place.
+    void DrawOverlay(World& world);
+    // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
+    // pictures built of other shapes come here too.
+    void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
+    void DrawBackdrop(const Rect& visible);
+    // Clears what lies outside the game area: inside it, the backdrop or a background that
+    // covers the screen paints every pixel, so clearing it too would only cost a pass over
+    // the whole output. The area's outermost pixels are cleared too, where an edge may fall
+    // between pixels.
+    void ClearBars(int ow, int oh) {
+        const Rect a = list.view().outputArea();
+        const int x0 = std::clamp(static_cast<int>(std::ceil(a.x)) + 1, 0, ow);
+        const int y0 = std::clamp(static_cast<int>(std::ceil(a.y)) + 1, 0, oh);
+        const int x1 = std::clamp(static_cast<int>(std::floor(a.x + a.w)) - 1, x0, ow);
+        const int y1 = std::clamp(static_cast<int>(std::floor(a.y + a.h)) - 1, y0, oh);
+        const SDL_Rect bars[4] = {
+            {0, 0, ow, y0}, {0, y1, ow, oh - y1}, {0, y0, x0, y1 - y0}, {x1, y0, ow - x1, y1 - y0}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
     }
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
@@ -200,7 +247,8 @@ struct DesktopRenderer::Impl {
     DrawList list;
     TextRenderer text;
     PictureCache pictures;
-    const Sprite backdrop = MakeSprite("Backdrop", "background", kBackdrop);
+    // The world's shapes, for the frame being drawn; nullptr: every sprite is a plain rect.
+    const ShapeRegistry* shapes = nullptr;
     std::string overlay;
     bool fontErrorLogged = false;
     // Objects whose sprite was refused for its size, so the log says it once.
@@ -232,30 +280,43 @@ void DesktopRenderer::Impl::Draw(World& world) {
     list.SetView(ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
     now = world.time().time;
     realNow = world.time().unscaledTime;
+    shapes = world.Find<ShapeRegistry>();
 
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
                            255);
-    SDL_RenderClear(renderer);
-    if (!(list.view().scale > 0)) return;
+    if (!(list.view().scale > 0)) {
+        SDL_RenderClear(renderer);
+        return;
+    }
+    ClearBars(ow, oh);
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     // Nothing of the game spills over into the bars.
     list.SetClip(&full);
     DrawSprites(world);
     DrawInterface(world);
-    if (!overlay.empty()) DrawOverlay();
+    DrawOverlay(world);
     list.Flush();
     list.SetClip(nullptr);
     text.EndFrame();
     pictures.EndFrame();
 }
 
-void DesktopRenderer::Impl::DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) {
-    tint.a *= SpriteArt::Pulse(sprite.shape, now);
-    if (SpriteArt::HoldsStill(sprite.shape))
-        pictures.Draw(list, frame, sprite, tint, now);
+void DesktopRenderer::Impl::Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) {
+    const ShapeArt* art = shapes ? shapes->Find(sprite.shape) : nullptr;
+    if (art) tint.a *= art->PulseAt(now);
+    if (art && art->holdsStill)
+        pictures.Draw(list, frame, sprite, *art, tint, now, shapes, *this);
     else
-        SpriteArt::Draw(list, frame, sprite, tint, now, age);
+        ShapeRegistry::Paint(art, list, frame, sprite, tint, now, age, *this);
+}
+
+void DesktopRenderer::Impl::DrawBackdrop(const Rect& visible) {
+    const ArtFrame frame = ArtFrame::FromRect(visible, visible.h);
+    if (shapes && shapes->backdrop())
+        Draw(frame, *shapes->backdrop(), {1, 1, 1, 1}, 0);
+    else
+        list.FillOutputRect(OutputRect(visible), kBackdrop);
 }
 
 void DesktopRenderer::Impl::DrawSprites(World& world) {
@@ -263,7 +324,7 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
     const Rect visible{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     Camera* camera = Camera::Main(world);
     if (!camera) {
-        DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+        DrawBackdrop(visible);
         return;
     }
     std::vector<SpriteRenderer*> sprites = world.FindComponents<SpriteRenderer>();
@@ -286,13 +347,13 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
         }
         // The backdrop shows only where the scene leaves the screen bare: a background of the
         // scene's own that covers it all would hide every pixel of it.
-        if (first && !Covers(frame, *s, visible))
-            DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+        const ShapeArt* art = shapes ? shapes->Find(s->sprite->shape) : nullptr;
+        if (first && !Covers(frame, *s, art, visible)) DrawBackdrop(visible);
         first = false;
-        float age = SpriteArt::Ages(s->sprite->shape) ? world.Get<SpriteAges>().AgeOf(*s) : 0;
-        DrawArt(frame, *s->sprite, s->color, age);
+        float age = art && art->ages() ? world.Get<SpriteAges>().AgeOf(*s) : 0;
+        Draw(frame, *s->sprite, s->color, age);
     }
-    if (first) DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+    if (first) DrawBackdrop(visible);
 }
 
 void DesktopRenderer::Impl::DrawInterface(World& world) {
@@ -311,17 +372,24 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
     // A rect that is not a number, or endless, has nothing to show; nor have its children.
     const float largest = kMaxScreens * std::max(list.view().virtualWidth, list.view().virtualHeight);
     if (!(std::abs(r.x) < largest && std::abs(r.y) < largest && r.w < largest && r.h < largest)) return;
+    // A turned object (a tilted popup, a spinning coin) draws its picture and text turned.
+    Rect turned = r;
+    float degrees = 0;
+    if (!rect || o.GetComponent<Canvas>() || !TurnedRect(o, *rect, turned, degrees)) {
+        turned = r;
+        degrees = 0;
+    }
     const Image* image = o.GetActiveComponent<Image>();
-    if (image) DrawImage(o, *image, r, world);
+    if (image) DrawImage(o, *image, turned, degrees);
     if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
     if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
-        DrawButtonFace(r, kAccent, Pressed(world, o, r), button->interactable);
-    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, r);
+        DrawButtonFace(r, kAccent, *button);
+    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, turned, degrees);
     for (auto& child : o.children()) DrawTree(world, *child, r);
 }
 
-void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world) {
+void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees) {
     if (!(r.w > 0) || !(r.h > 0)) return;
     float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
     if (image.fill != Image::Fill::None && amount <= 0) return;
@@ -334,7 +402,7 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     Rect shown = r;
     if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image.sprite) {
-        DrawButtonFace(r, image.color, Pressed(world, o, r), button->interactable);
+        DrawButtonFace(r, image.color, *button);
         return;
     }
     if (!image.sprite) {
@@ -345,39 +413,47 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
         list.FillPolygon(quad.data(), quad.size(), color);
         return;
     }
+    ArtFrame frame = ArtFrame::FromRect(r, std::min(r.w, r.h));
+    if (degrees != 0) {
+        const float a = degrees * kDegToRad;
+        frame.ex = {std::cos(a), std::sin(a)};
+        frame.ey = {-frame.ex.y, frame.ex.x};
+        frame.origin = r.center() - frame.ex * (r.w * 0.5f) - frame.ey * (r.h * 0.5f);
+    }
     // A picture is cut, not squeezed, by a horizontal fill.
     bool clip = image.fill == Image::Fill::Horizontal && amount < 1;
     if (clip) list.SetClip(&shown);
-    DrawArt(ArtFrame::FromRect(r, std::min(r.w, r.h)), *image.sprite, image.color, 0);
+    Draw(frame, *image.sprite, image.color, 0);
     if (clip) {
         const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
         list.SetClip(&full);
     }
 }
 
-void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable) {
+void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Button& button) {
     if (!(r.w > 0) || !(r.h > 0)) return;
-    if (!interactable) {
+    const bool pressed = button.interactable && button.pressed();
+    if (!button.interactable) {
         float grey = (base.r + base.g + base.b) / 3 * 0.7f + 0.1f;
         base = {grey, grey, grey + 0.02f, base.a * 0.8f};
+    } else if (button.hovered() && !pressed) {
+        base = Lift(base, 0.08f);
     }
-    const float px = list.pixel();
-    const float radius = std::min(r.h * 0.5f, 36.0f);
-    // The face stands on a darker rim; pressed, it sinks onto it.
-    const float depth = std::max(r.h * 0.07f, px);
-    const float sink = pressed ? depth * 0.7f : 0;
-    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
-    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
-    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
-    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
-    Rect body{r.x, r.y - sink, r.w, r.h};
-    auto face = RoundRect(body, radius, px);
-    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
-                 body.y, body.y + body.h);
-    auto gloss =
-        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
-                  radius * 0.6f, px);
-    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+    // A face costs dozens of blended triangles, a kept picture of it one copy.
+    static const ShapeArt kFace = [] {
+        ShapeArt art;
+        art.paint = [](const ShapeArt::Call& c) {
+            const ArtFrame& f = c.frame;
+            PaintButtonFace(c.list, {f.origin.x, f.origin.y, f.w, f.h}, c.color, c.sprite.symbol == 1);
+        };
+        art.holdsStill = true;
+        // The rim and the shadow below the face.
+        art.overhang = 0.12f;
+        return art;
+    }();
+    pictures.Draw(list, ArtFrame::FromRect(r, std::min(r.w, r.h)),
+                  SpriteAsset{"", "(button face)", base, pressed ? 1 : 0}, kFace, {1, 1, 1, 1}, now, shapes,
+                  *this);
 }
 
 void DesktopRenderer::Impl::DrawSlider(const Slider& s, const Rect& r) {
@@ -450,7 +526,7 @@ void DesktopRenderer::Impl::DrawTextInput(World& world, const TextInput& field, 
     list.SetClip(&full);
 }
 
-void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r) {
+void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees) {
     if (label.text.empty() || !(r.w > 0)) return;
     TextRenderer::Style style;
     style.fontSize = label.fontSize;
@@ -459,20 +535,34 @@ void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, c
     style.color = label.color;
     style.richText = label.richText;
     style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
+    style.degrees = degrees;
     text.Draw(list, label.text, OutputRect(r), style);
 }
 
-void DesktopRenderer::Impl::DrawOverlay() {
+void DesktopRenderer::Impl::DrawOverlay(World& world) {
+    const Notices* notices = world.Find<Notices>();
+    const Notices::Notice* notice = notices ? notices->Current() : nullptr;
+    // The pause screen waits behind a notice that the game cannot go on, and covers any other.
+    if (notice && notice->kind != Notices::Kind::Fatal && !overlay.empty()) notice = nullptr;
+    if (!notice && overlay.empty()) return;
+    const std::string& title = notice ? notice->title : overlay;
     const ViewFit& v = list.view();
     list.FillOutputRect(v.outputArea(), {0.02f, 0.03f, 0.08f, 0.55f});
     TextRenderer::Style style;
-    style.fontSize = 110;
+    style.fontSize = notice ? 80 : 110;
     style.pixelsPerUnit = v.scale;
     style.bold = true;
     style.shadow = true;
     style.color = {1, 1, 1, 0.95f};
     Rect area = v.outputArea();
-    text.Draw(list, overlay, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+    text.Draw(list, title, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+    if (!notice || notice->detail.empty()) return;
+    // Plain text: a file path in it is no markup.
+    style.fontSize = 40;
+    style.bold = false;
+    style.richText = false;
+    text.Draw(list, notice->detail,
+              {area.x + area.w * 0.08f, area.y + area.h * 0.52f, area.w * 0.84f, area.h * 0.14f}, style);
 }
 
 }  // namespace engine

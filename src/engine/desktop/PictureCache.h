@@ -10,13 +10,16 @@
 #include "engine/SpriteAsset.h"
 #include "engine/desktop/ArtFrame.h"
 #include "engine/desktop/DrawList.h"
+#include "engine/desktop/ShapeArt.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
 
-// Pictures of shapes that hold still (tiles, characters, coins, ...) rendered once into
+class ShapeRegistry;
+
+// Pictures of shapes that hold still rendered once into
 // textures at the size they are shown and drawn from there: a texture copy costs a fraction
 // of the shape's triangles, which matters most on the software renderer. While a sprite's
 // size animates, a picture close in size is stretched instead of rendering one per frame.
@@ -27,29 +30,58 @@ public:
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // Draws the sprite over the frame, its colour multiplied by `tint`; `list` is flushed
-    // first whenever a picture has to be rendered.
-    void Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, Color tint, double time);
+    // Draws the sprite of shape `art` over the frame, its colour multiplied by `tint`; `list`
+    // is flushed first whenever a picture has to be rendered. `shapes` paints the parts of a
+    // picture being rendered; `parts` those of one drawn directly when no picture can be had.
+    void Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
+              Color tint, double time, const ShapeRegistry* shapes, ShapeArt::Parts& parts);
     // Forgets pictures that have gone unused for a while; once per frame.
     void EndFrame();
 
 private:
     struct Picture {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0, pad = 0;
+        // The picture's own size, and its texture's, which holds the overhang and the turn.
+        int w = 0, h = 0, textureW = 0, textureH = 0;
         int64_t used = 0;
     };
 
-    std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, float scale, int w,
-                                  int h);
+    // What tells one picture from another: shape, symbol, colour (alpha only where the shape
+    // keeps it) and proportions. A key of fields, not text, since one is made per sprite drawn.
+    struct Key {
+        std::string shape;
+        int symbol = 0;
+        uint32_t color = 0;
+        int proportion = 0;
+        // Steps of kTurnStep degrees the picture is kept turned by.
+        int turn = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    // A size of a picture asked for.
+    struct Asked {
+        Key key;
+        int w = 0, h = 0;
+        bool operator==(const Asked&) const = default;
+    };
+    struct AskedHash {
+        size_t operator()(const Asked& a) const;
+    };
+
+    // Paints a picture w x h output pixels, turned counter-clockwise by `turn` radians.
+    std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
+                                  const ShapeRegistry* shapes, float scale, int w, int h, float turn);
 
     SDL_Renderer* renderer_;
     DrawList painter_;
     bool works_ = false;
+    uint32_t opaqueFormat_ = 0;
     // Sizes of one picture (shape, colour, symbol, proportions) by its key.
-    std::unordered_map<std::string, std::vector<Picture>> pictures_;
+    std::unordered_map<Key, std::vector<Picture>, KeyHash> pictures_;
     // How often a size nobody has rendered yet was asked for.
-    std::unordered_map<std::string, int> asked_;
+    std::unordered_map<Asked, int, AskedHash> asked_;
     int64_t frame_ = 0;
 };
 
