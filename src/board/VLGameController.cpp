@@ -13,8 +13,8 @@
 #include "engine/Waits.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
-#include "hazard/VLWaterLevel.h"
 #include "hazard/HazardLayout.h"
+#include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
 #include "pieces/VLBlockGroup.h"
 

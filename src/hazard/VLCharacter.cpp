@@ -10,8 +10,8 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
-#include "hazard/VLWaterLevel.h"
 #include "hazard/HazardLayout.h"
+#include "hazard/VLWaterLevel.h"
 
 namespace Velloren {
 
