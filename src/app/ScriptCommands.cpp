@@ -214,6 +214,10 @@ const std::vector<CommandSpec> kCommands = {
          return true;
      },
      [](ScriptRunner& r, const ScriptCommand& c) {
+         // The scene that was playing comes to life first, so whatever it does on its first
+         // frame (a tutorial left half-way sends the player back to level 1) is over before
+         // the level is chosen.
+         r.Frame();
          // The store keys the level manager reads its file index and level number from.
          r.world().store().SetInt("LEVELINDEX", c.count);
          r.world().store().SetInt("LEVEL", c.count + 1);

@@ -142,6 +142,18 @@ TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {
     EXPECT_EQ(last["levelIndex"], 2);
     EXPECT_EQ(last["level"], 3);
     EXPECT_EQ(last["rows"].size(), 3u);
+    // A store left half-way through the tutorial sends its first scene back to level 1; the
+    // command plays the level it names all the same.
+    auto mid = p.Run({"--headless", "--assets", p.Assets(), "--data-dir", (p.dir.path() / "mid").string(),
+                      "--script", "-"},
+                     "set LEVEL 2\nset LEVELINDEX 0\n");
+    ASSERT_EQ(mid.status, 0) << mid.err;
+    auto again = p.Run({"--headless", "--assets", p.Assets(), "--data-dir", (p.dir.path() / "mid").string(),
+                        "--script", "-"},
+                       "level 2\nwait 0.1\ndump\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(testsupport::JsonLines(again.out).back()["levelIndex"], 2);
+    EXPECT_EQ(testsupport::JsonLines(again.out).back()["level"], 3);
     for (const char* bad : {"level 1\n", "level -1\n", "level two\n", "level\n"}) {
         auto refused = p.Run({"--headless", "--assets", p.Assets(), "--data-dir",
                               (p.dir.path() / "data").string(), "--script", "-"},
