@@ -204,7 +204,14 @@ engine::GameObject& Character(engine::World& w, const char* name, float x, engin
 // What lies below the board is made here and placed by the framing, for the level's rows.
 void BuildHazard(engine::World& w, VLThemeManager& theme, LevelFraming& framing) {
     // A floor the characters walk on, and walls that keep them under the board's 8 columns.
-    framing.floor = SolidBox(w, "Floor", {}, {12, 1});
+    auto& floor = SolidBox(w, "Floor", {}, {12, 1});
+    framing.floor = floor;
+    // A ledge along the floor's top, so the characters are seen to stand on something.
+    auto& ledgeObject = w.CreateObject({.name = "Ledge", .parent = &floor, .position = {0, 0.47f, 0}});
+    auto& ledge = ledgeObject.AddComponent<engine::SpriteRenderer>();
+    ledge.sprite = engine::MakeSprite("Ledge", "panel", {0.62f, 0.7f, 0.84f, 0.5f});
+    ledge.size = {8.4f, 0.18f};
+    ledge.sortingOrder = 24;
     framing.wallLeft = SolidBox(w, "WallLeft", {-4.5f, 0, 0}, {1, 20});
     framing.wallRight = SolidBox(w, "WallRight", {4.5f, 0, 0}, {1, 20});
 
