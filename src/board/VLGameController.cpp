@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BoardRules.h"
 #include "board/VLGrid.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/Waits.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
+#include "hazard/HazardLayout.h"
 #include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
 #include "pieces/VLBlockGroup.h"
@@ -25,7 +27,6 @@ namespace {
 // The drag pulls the group until its leftmost block is within this share of the screen
 // width of the pointer.
 constexpr float kDragThreshold = 0.05f;
-constexpr int kFrameRateCap = 60;
 
 void Refile(VLGrid& grid, const engine::Ref<VLBlockGroup>& group, int fromRow) {
     int to = group->rowIndex;
@@ -44,7 +45,7 @@ float ActiveBlockCount(engine::World& world) {
 }  // namespace
 
 void VLGameController::OnCreate() {
-    world().time().targetFrameRate = kFrameRateCap;
+    world().time().targetFrameRate = BoardRules::kFramesPerSecond;
     engine::SingletonSlot::Claim(Instance, *this);
 }
 
@@ -60,30 +61,49 @@ void VLGameController::DragStep() {
         StartRoutine(HandleMoveCoroutine());
         if (performedAMove) {
             if (VLLevelManager* level = VLLevelManager::Instance.get()) level->streak = 1;
-            if (VLWaterLevel* water = VLWaterLevel::Instance.get()) water->ChangeWaterLevel(1);
+            if (VLWaterLevel* water = VLWaterLevel::Instance.get())
+                water->ChangeWaterLevel(HazardLayout::kRisePerMove);
         }
     }
     if (input.pointerHeld() && !editorMode && _selectedBlockGroup) {
         engine::Camera* camera = engine::Camera::Main(world());
         float width = static_cast<float>(world().screen().width);
         if (!camera || width <= 0) return;
+        engine::GameObject& group = _selectedBlockGroup->gameObject();
         float pointerX = input.pointerPosition().x;
-        float groupX = camera->WorldToScreenPoint(_selectedBlockGroup->gameObject().position()).x;
+        float groupX = camera->WorldToScreenPoint(group.position()).x;
         if (std::abs(pointerX - groupX) / width > kDragThreshold) {
-            bool moved =
-                pointerX > groupX ? _selectedBlockGroup->MoveRight() : _selectedBlockGroup->MoveLeft();
-            if (moved) performedAMove = true;
+            bool right = pointerX > groupX;
+            // Only a slide that brings the leftmost block nearer to the pointer: with the
+            // pointer held about half a column away, each slide would otherwise overshoot
+            // and call for the slide back, for as long as the pointer is held.
+            engine::Vec3 slid = group.localPosition() + engine::Vec3{right ? 1.0f : -1.0f, 0, 0};
+            engine::Vec3 slidWorld = group.parent() ? group.parent()->TransformPoint(slid) : slid;
+            float slidX = camera->WorldToScreenPoint(slidWorld).x;
+            if (std::abs(pointerX - slidX) < std::abs(pointerX - groupX)) {
+                bool moved = right ? _selectedBlockGroup->MoveRight() : _selectedBlockGroup->MoveLeft();
+                if (moved) performedAMove = true;
+            }
         }
     }
 }
 
 void VLGameController::SelectBlockGroup(engine::Ref<VLBlockGroup> blockGroup) {
-    if (finishingAMove) return;
+    // A disabled controller belongs to a level that has ended.
+    if (finishingAMove || !enabled()) return;
     _selectedBlockGroup = blockGroup;
     performedAMove = false;
     if (!blockGroup) return;
     if (blockGroup->blockOutline) blockGroup->blockOutline->SetEnabled(true);
     blockGroup->PlayState("BlockSelect");
+}
+
+void VLGameController::EndPlay() {
+    SetEnabled(false);
+    // A resolution under way has hidden the outline already and lets go of the group at its end.
+    if (finishingAMove) return;
+    if (_selectedBlockGroup) _selectedBlockGroup->Deselect();
+    _selectedBlockGroup = nullptr;
 }
 
 engine::Routine VLGameController::HandleMoveCoroutine() {
@@ -155,7 +175,7 @@ engine::Routine VLGameController::HandleMoveCoroutine() {
 engine::Routine VLGameController::DeleteRowCoroutine(int index) {
     log().Info("Deleting Row..");
     ExplodeRow(index);
-    co_await engine::WaitSeconds{0.3};
+    co_await engine::WaitSeconds{BoardRules::kExplodeSeconds};
 
     VLGrid* grid = VLGrid::Instance.get();
     if (!grid || index >= static_cast<int>(grid->rows.size())) co_return;
@@ -166,7 +186,7 @@ engine::Routine VLGameController::DeleteRowCoroutine(int index) {
     DeleteRow(index);
     log().Info("Shifting up");
     ShiftUp(index + 1);
-    co_await engine::WaitSeconds{0.3};
+    co_await engine::WaitSeconds{BoardRules::kShiftSeconds};
 
     if (VLLevelManager* level = VLLevelManager::Instance.get())
         level->UpdateProgressBar(ActiveBlockCount(world()));

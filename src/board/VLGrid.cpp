@@ -3,11 +3,13 @@
 #include <string>
 
 #include "analytics/EventManager.h"
+#include "board/BoardRules.h"
 #include "board/LevelFile.h"
 #include "editor/EditorParams.h"
 #include "engine/Assets.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Notices.h"
 #include "engine/SingletonSlot.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Store.h"
@@ -64,17 +66,17 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
     if (file) {
         log().Info("LOADED LEVEL INDEX " + std::to_string(levelIndex));
     } else {
-        // A missing file and one that is no level file both fall back to the same file.
-        level->levelIndex = kFallbackLevelIndex;
-        store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
+        // A missing file and one that is no level file both fall back to the same file,
+        // which becomes the stored level only once it has been read.
         path = LevelFile::AssetPath(kFallbackLevelIndex);
         text = assets().LoadText(path);
         if (text) file = LevelFile::Read(*text, path, log());
         if (!file) {
-            log().Error("grid: no board built: the fallback level file " + path +
-                        (text ? " is not a level file either" : " is missing too"));
+            NoLevelFiles(path, text.has_value());
             return;
         }
+        level->levelIndex = kFallbackLevelIndex;
+        store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
     }
     log().Info(*text);
 
@@ -94,10 +96,20 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
     if (RateGame* rate = RateGame::Instance.get()) {
         if (rate->showFrequency <= 0) {
             log().Error("rate prompt: showFrequency must be 1 or more; the schedule is skipped");
-        } else if (level->level == rate->firstShowIndex + 1 || level->level % rate->showFrequency == 0) {
+        } else if (rate->ShowsAt(level->level)) {
             rate->ShowRateApp();
         }
     }
+}
+
+void VLGrid::NoLevelFiles(const std::string& fallback, bool fallbackExists) {
+    log().Error("grid: no board built: the fallback level file " + fallback +
+                (fallbackExists ? " is not a level file either" : " is missing too"));
+    // Nothing is stored: the next start, with the files back in place, plays on where the
+    // player left off.
+    std::string detail = "the game's level files are missing from " + assets().Location("LevelsData");
+    if (fallbackExists) detail += " (" + fallback + " is not a level file)";
+    world().Get<engine::Notices>().Post(engine::Notices::Kind::Fatal, "The game cannot start", detail);
 }
 
 engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int rowIndex, int colIndex,
@@ -147,7 +159,7 @@ engine::Routine VLGrid::DelayedSpawn(engine::Ref<VLBlockGroup> spawn, float dela
     if (!spawn) co_return;
     spawn->Setup();
     spawn->PlayState("BlockHidden");
-    co_await engine::WaitSeconds{1.5 + 0.1 * delay};
+    co_await engine::WaitSeconds{BoardRules::kSpawnSeconds + BoardRules::kSpawnSecondsPerRow * delay};
     if (!spawn) co_return;
     spawn->PlayState("BlockSpawn");
     if (VLLevelManager* level = VLLevelManager::Instance.get()) level->isGameRunning = true;
@@ -161,8 +173,8 @@ int VLGrid::RowBlockCount(int index) const {
 }
 
 bool VLGrid::ShouldDeleteRow(int index) const {
-    // More than 7 blocks fill the 8 columns; a row without groups counts none.
-    return index >= 0 && index < static_cast<int>(rows.size()) && RowBlockCount(index) > 7;
+    // A row without groups counts none.
+    return index >= 0 && index < static_cast<int>(rows.size()) && BoardRules::IsFull(RowBlockCount(index));
 }
 
 bool VLGrid::IsSameColor(int index) const {

@@ -54,6 +54,7 @@ public:
     Random& random() { return random_; }
     Store& store() { return *store_; }
     Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
     RoutineScheduler& routines() { return routines_; }
     const std::string& dataDir() const { return dataDir_; }
     Screen& screen() { return screen_; }
@@ -87,6 +88,8 @@ public:
     // Scenes.
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    // The registered scenes, by name in alphabetical order.
+    std::vector<std::string> SceneNames() const;
     // Replaces the active scene at the end of this frame. False, with an error line, for a
     // scene nobody registered.
     bool LoadScene(std::string_view name);

@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -218,6 +219,30 @@ TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare)
             EXPECT_TRUE(sky(At(0, 0))) << c.what;
         }
     }
+}
+
+TEST_F(DesktopRendererTest, NoticesShowOverTheDimmedGameForAsLongAsTheyLast) {
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {20, 20});
+    });
+    Frame();
+    auto shown = [&] {
+        view.Render(*world);
+        return !IsRed(At(-4, 7.5f));  // a corner, away from the words: dimmed under a notice
+    };
+    EXPECT_FALSE(shown());
+    auto& notices = world->Get<Notices>();
+    notices.Post(Notices::Kind::Info, "Hello", "a line of detail", 0.5);
+    EXPECT_TRUE(shown());
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_FALSE(shown()) << "its time is up";
+    notices.Post(Notices::Kind::Info, "Again", "", 10);
+    notices.DismissInfo();
+    EXPECT_FALSE(shown()) << "dismissed";
+    notices.Post(Notices::Kind::Fatal, "Cannot go on", "the reason");
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_TRUE(shown()) << "a fatal notice stays";
 }
 
 TEST_F(DesktopRendererTest, AFrameLeavesNothingOfTheLastOneInTheBarsOrTheGameArea) {

@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "app/RecordFeed.h"
 #include "app/ScriptRunner.h"
+#include "board/LevelFile.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -15,20 +16,11 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "scenes/Scenes.h"
+#include "support/JsonLines.h"
 
 using gametest::GameTest;
 using nlohmann::json;
-
-namespace {
-
-std::vector<json> Lines(const std::string& out) {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
-
-}  // namespace
 
 TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     engine::RecentRecords<int> records;
@@ -93,7 +85,7 @@ TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
     EXPECT_EQ(slid, (std::vector<float>{1, 0})) << "a tap flips a switch; slide sets it";
     EXPECT_EQ(edits, (std::vector<std::string>{"7 rows"}))
         << "the rest of the line, then the end of the edit";
-    auto snapshot = Lines(out.str()).at(0);
+    auto snapshot = testsupport::JsonLines(out.str()).at(0);
     bool refused = false;
     for (auto& l : snapshot["log"])
         refused |= l["level"] == "error" && l["text"].get<std::string>().find("Nothing") != std::string::npos;
@@ -107,7 +99,7 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
     WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
     Start();
     Play("wait 2.5\ndump\npress 5 1\nmove 3 1\nwait 0.5\nrelease\nwait 4\ndump\ndump\n");
-    auto lines = Lines(out.str());
+    auto lines = testsupport::JsonLines(out.str());
     ASSERT_EQ(lines.size(), 3u);
     ASSERT_EQ(lines[0]["events"].size(), 1u);
     EXPECT_EQ(lines[0]["events"][0], (json{{"kind", "progression"}, {"status", "start"}, {"name", "1"}}));
@@ -128,4 +120,26 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
 
     for (const char* field : {"sounds", "pulses", "events", "links"})
         EXPECT_TRUE(lines[2][field].empty()) << field << " repeated";
+}
+
+TEST(Runner, ScriptsAreRefusedForCellsThatCanNeverBeAndWaitsNoScriptNeeds) {
+    engine::World world({.logToStderr = false});
+    const int last = Velloren::LevelFile::kMaxRows - 1;
+    std::string error;
+    // Half a cell beyond the outermost centres still lies on the board.
+    std::string edges =
+        "press -0.5 -0.5\nmove 7.5 " + std::to_string(last) + ".5\nwait 3600\nframes 216000\n";
+    EXPECT_TRUE(Velloren::ScriptRunner::Parse(edges, world, error)) << error;
+    for (std::string bad :
+         std::vector<std::string>{"press 8 0", "press -0.6 0", "move 7.6 1", "move 0 -1",
+                                  "press 0 " + std::to_string(last + 1), "wait 3600.5", "frames 216001"}) {
+        EXPECT_FALSE(Velloren::ScriptRunner::Parse(bad + "\n", world, error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    }
+}
+
+TEST(Runner, TheCommandLineKnowsEverySceneThereIs) {
+    engine::World world({.logToStderr = false});
+    Velloren::Scenes::RegisterAll(world);
+    EXPECT_EQ(world.SceneNames(), Velloren::Scenes::Names());
 }

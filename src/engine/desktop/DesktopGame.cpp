@@ -9,6 +9,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Links.h"
+#include "engine/Notices.h"
 #include "engine/World.h"
 #include "engine/desktop/DesktopEvents.h"
 #include "engine/desktop/DesktopRenderer.h"
@@ -199,6 +200,14 @@ bool DesktopGame::Impl::VsyncPaces() const {
 }
 
 bool DesktopGame::Impl::Apply(const SDL_Event& e) {
+    // The player's first press or key after a notice for information means it has been read.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN) {
+        Notices& notices = world->Get<Notices>();
+        if (const Notices::Notice* shown = notices.Current(); shown && shown->kind == Notices::Kind::Info) {
+            notices.DismissInfo();
+            redraw = true;
+        }
+    }
     switch (events->Handle(e)) {
         case DesktopEvents::Action::Quit:
             return false;

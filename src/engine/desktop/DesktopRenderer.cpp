@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -226,7 +227,8 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
     void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
-    void DrawOverlay();
+    // The overlay, or the current notice in its place.
+    void DrawOverlay(World& world);
     // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
     // pictures built of other shapes come here too.
     void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
@@ -321,7 +323,7 @@ void DesktopRenderer::Impl::Draw(World& world) {
     list.SetClip(&full);
     DrawSprites(world);
     DrawInterface(world);
-    if (!overlay.empty()) DrawOverlay();
+    DrawOverlay(world);
     list.Flush();
     list.SetClip(nullptr);
     text.EndFrame();
@@ -565,17 +567,30 @@ void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, c
     text.Draw(list, label.text, OutputRect(r), style);
 }
 
-void DesktopRenderer::Impl::DrawOverlay() {
+void DesktopRenderer::Impl::DrawOverlay(World& world) {
+    const Notices* notices = world.Find<Notices>();
+    const Notices::Notice* notice = notices ? notices->Current() : nullptr;
+    // The pause screen waits behind a notice that the game cannot go on, and covers any other.
+    if (notice && notice->kind != Notices::Kind::Fatal && !overlay.empty()) notice = nullptr;
+    if (!notice && overlay.empty()) return;
+    const std::string& title = notice ? notice->title : overlay;
     const ViewFit& v = list.view();
     list.FillOutputRect(v.outputArea(), {0.02f, 0.03f, 0.08f, 0.55f});
     TextRenderer::Style style;
-    style.fontSize = 110;
+    style.fontSize = notice ? 80 : 110;
     style.pixelsPerUnit = v.scale;
     style.bold = true;
     style.shadow = true;
     style.color = {1, 1, 1, 0.95f};
     Rect area = v.outputArea();
-    text.Draw(list, overlay, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+    text.Draw(list, title, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+    if (!notice || notice->detail.empty()) return;
+    // Plain text: a file path in it is no markup.
+    style.fontSize = 40;
+    style.bold = false;
+    style.richText = false;
+    text.Draw(list, notice->detail,
+              {area.x + area.w * 0.08f, area.y + area.h * 0.52f, area.w * 0.84f, area.h * 0.14f}, style);
 }
 
 }  // namespace engine
