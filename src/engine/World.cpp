@@ -34,6 +34,7 @@ World::~World() {
         if (components_[i]->created_ && !components_[i]->dying_) components_[i]->OnDestroyed();
     routines_.Clear();
     components_.clear();
+    ++componentsVersion_;
     while (!roots_.empty()) roots_.pop_back();
     // Services go last: components may reach them while being destroyed.
     while (!services_.empty()) services_.pop_back();
@@ -106,6 +107,7 @@ void World::KeepAcrossLoads(GameObject& object) {
 
 void World::OnComponentAdded(Component& c) {
     components_.push_back(&c);
+    ++componentsVersion_;
     if (batchDepth_ > 0) {
         pendingCreate_.emplace_back(c);
     } else if (c.gameObject().activeInHierarchy()) {
@@ -310,7 +312,7 @@ void World::FlushDestroyed() {
         for (auto& ref : batch)
             if (GameObject* o = ref.get()) DestroyTree(*o);
     }
-    std::erase_if(components_, [](Component* c) { return c->dying_; });
+    if (std::erase_if(components_, [](Component* c) { return c->dying_; }) > 0) ++componentsVersion_;
     std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target || !d.target->target; });
     routines_.EndOrphans();
 }
@@ -326,7 +328,7 @@ void World::DestroyTree(GameObject& object) {
         }
     }
     // OnDestroyed may have asked for more destruction; that is flushed by the caller's loop.
-    std::erase_if(components_, [](Component* c) { return c->dying_; });
+    if (std::erase_if(components_, [](Component* c) { return c->dying_; }) > 0) ++componentsVersion_;
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object.parent_) {
         auto& siblings = p->children_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -165,6 +167,18 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Every component in creation order; owned by its object.
     std::vector<Component*> components_;
+    // Counts changes to components_, so that answers kept by type know when they are stale.
+    uint64_t componentsVersion_ = 1;
+    // The components of one type (each with its cast to it), in creation order, as of a
+    // version of components_: some types are asked for every frame (the renderer's sprites and
+    // canvases), and casting every component each time costs far more.
+    struct OfType {
+        uint64_t version = 0;
+        std::vector<std::pair<Component*, void*>> components;
+    };
+    mutable std::unordered_map<std::type_index, OfType> ofType_;
+    template <class T>
+    const OfType& ComponentsOfType() const;
     std::vector<Ref<Component>> pendingCreate_;
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
@@ -216,12 +230,23 @@ T* World::FindComponentIf(Pred pred) const {
 }
 
 template <class T>
+const World::OfType& World::ComponentsOfType() const {
+    OfType& kept = ofType_[std::type_index(typeid(T))];
+    if (kept.version != componentsVersion_) {
+        kept.components.clear();
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c)) kept.components.emplace_back(c, t);
+        kept.version = componentsVersion_;
+    }
+    return kept;
+}
+
+template <class T>
 std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (auto [c, t] : ComponentsOfType<T>().components) {
         if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+        if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(static_cast<T*>(t));
     }
     return out;
 }
