@@ -177,9 +177,14 @@ TEST(Compositor, ThePortableKernelGivesTheVectorOnesPixels) {
         std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
         for (size_t i = 0; i < pixels.size(); ++i) {
             uint32_t p = Mix(seed * 1000 + static_cast<uint32_t>(i));
-            // Runs of opaque and of clear pixels as well as translucent ones.
-            if (i / 5 % 3 == 0) p |= 0xff000000u;
-            if (i / 7 % 4 == 1) p &= 0x00ffffffu;
+            // Runs of opaque and of clear pixels as well as translucent ones; or translucent
+            // ones only, which blend without exceptions.
+            if (seed % 3 == 0)
+                p = (p & 0x00ffffffu) | (1 + (p >> 24) % 254) << 24;
+            else if (i / 5 % 3 == 0)
+                p |= 0xff000000u;
+            else if (i / 7 % 4 == 1)
+                p &= 0x00ffffffu;
             pixels[i] = p;
         }
         const SpanImage image =
@@ -188,7 +193,8 @@ TEST(Compositor, ThePortableKernelGivesTheVectorOnesPixels) {
             std::vector<uint32_t> vector(40 * 8), portable(40 * 8);
             for (size_t i = 0; i < vector.size(); ++i)
                 vector[i] = portable[i] = Mix(static_cast<uint32_t>(i) + seed);
-            const Compositor::Area clip{0, 0, 40, 8};
+            // Cut by the clip too, so that spans end anywhere.
+            const Compositor::Area clip{3, 0, 31, 8};
             Compositor(Compositor::Kernel::Vector).Draw({vector.data(), 40, 8, 160}, clip, image, 2, 1, tint);
             Compositor(Compositor::Kernel::Portable)
                 .Draw({portable.data(), 40, 8, 160}, clip, image, 2, 1, tint);
@@ -212,16 +218,16 @@ TEST(Compositor, SpansSkipClearPixelsAndCopyOnlyLongOpaqueStretches) {
                                                   SpanImage::Alpha::Blend);
     const auto spans = image.Spans(0);
     ASSERT_EQ(spans.size(), 3u);
-    EXPECT_TRUE(spans[0].opaque);
+    EXPECT_EQ(spans[0].kind, SpanImage::Kind::Opaque);
     EXPECT_EQ(spans[0].x, 3);
     EXPECT_EQ(spans[0].length, 20);
     // The short gap before it is not worth a span of its own; the long one after is skipped.
-    // Blended spans take in clear pixels round them, right first, to fill whole steps of four.
-    EXPECT_FALSE(spans[1].opaque);
+    EXPECT_EQ(spans[1].kind, SpanImage::Kind::Mixed);
     EXPECT_EQ(spans[1].x, 25);
-    EXPECT_EQ(spans[1].length, 8);
-    EXPECT_EQ(spans[2].x, 39);
-    EXPECT_EQ(spans[2].length, 4);
+    EXPECT_EQ(spans[1].length, 7);
+    EXPECT_EQ(spans[2].kind, SpanImage::Kind::Translucent);
+    EXPECT_EQ(spans[2].x, 42);
+    EXPECT_EQ(spans[2].length, 1);
     EXPECT_EQ(image.Row(0)[25], 0x80ffffffu);
 }
 

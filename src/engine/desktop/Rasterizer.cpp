@@ -110,12 +110,11 @@ void Rasterizer::FillTriangle(const Compositor::Target& target, const Bounds& bo
         if (from >= to) continue;
         uint32_t* out = RowOf(target, static_cast<int>(y)) + x0 + from;
         const int n = static_cast<int>(to - from);
-        if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
         if (uniform) {
-            std::fill(row_.begin(), row_.begin() + n, solid);
-            blender_.BlendRow(out, row_.data(), n);
+            blender_.BlendColor(out, solid, n, row_);
             continue;
         }
+        if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
         // Channels in SDL's byte order of a vertex colour: r, g, b, a.
         Channel ch[4];
         for (int k = 0; k < 4; ++k) {

@@ -14,27 +14,6 @@ constexpr int kMinOpaque = 16;
 constexpr int kMinGap = 8;
 
 enum Class : uint8_t { kClear, kPart, kOpaque };
-// Blended spans are made whole multiples of this many pixels where the row leaves room: the
-// kernels blend four pixels at a step, and a blend gives every pixel its right value (a clear
-// one stays as it was, an opaque one is copied), so the pixels round a span may join it.
-constexpr int kStep = 4;
-
-// Widens the blended spans of one row into the clear pixels beside them, right first.
-void PadSpans(SpanImage::Span* spans, size_t count, int width) {
-    for (size_t i = 0; i < count; ++i) {
-        SpanImage::Span& s = spans[i];
-        int missing = (kStep - s.length % kStep) % kStep;
-        if (s.opaque || missing == 0) continue;
-        const int next = i + 1 < count ? spans[i + 1].x : width;
-        const int right = std::min(missing, next - (s.x + s.length));
-        s.length = static_cast<uint16_t>(s.length + right);
-        missing -= right;
-        const int before = i > 0 ? spans[i - 1].x + spans[i - 1].length : 0;
-        const int left = std::min(missing, s.x - before);
-        s.x = static_cast<uint16_t>(s.x - left);
-        s.length = static_cast<uint16_t>(s.length + left);
-    }
-}
 
 }  // namespace
 
@@ -69,7 +48,7 @@ SpanImage SpanImage::FromPixels(const uint32_t* pixels, int width, int height, s
                 continue;
             }
             if (const int run = runOf(x, kOpaque); run >= kMinOpaque) {
-                image.spans_.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(run), true});
+                image.spans_.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(run), Kind::Opaque});
                 x += run;
                 continue;
             }
@@ -88,10 +67,11 @@ SpanImage SpanImage::FromPixels(const uint32_t* pixels, int width, int height, s
                 x += run;
                 if (k == kOpaque) end = x;
             }
-            image.spans_.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(end - start), false});
+            const bool pure =
+                std::all_of(kind.begin() + start, kind.begin() + end, [](uint8_t k) { return k == kPart; });
+            image.spans_.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(end - start),
+                                    pure ? Kind::Translucent : Kind::Mixed});
         }
-        PadSpans(image.spans_.data() + image.rowStart_.back(), image.spans_.size() - image.rowStart_.back(),
-                 width);
         image.rowStart_.push_back(static_cast<uint32_t>(image.spans_.size()));
     }
     image.spans_.shrink_to_fit();

@@ -21,10 +21,17 @@ public:
         // alpha included.
         Ignore,
     };
+    enum class Kind : uint8_t {
+        // Every pixel opaque: copied.
+        Opaque,
+        // Every pixel partly transparent, none clear or opaque: blended with no exceptions.
+        Translucent,
+        // Pixels of any alpha.
+        Mixed,
+    };
     struct Span {
         uint16_t x = 0, length = 0;
-        // Every pixel of the span is opaque.
-        bool opaque = false;
+        Kind kind = Kind::Mixed;
     };
 
     SpanImage() = default;
