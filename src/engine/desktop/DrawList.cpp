@@ -271,15 +271,30 @@ void DrawList::Rasterize() {
                      indices_.size());
 }
 
+bool DrawList::Composites(const Rect& r, float degrees, const SpanImage* image) const {
+    // SDL's software renderer places a copy at the rect's position and size cut to whole
+    // pixels towards zero, and copies it unscaled when that size is the texture's own.
+    return image && OwnDrawing() && !(std::abs(degrees) > 0.01f) && static_cast<int>(r.w) == image->width() &&
+           static_cast<int>(r.h) == image->height();
+}
+
+SDL_Texture* DrawList::MakeTexture(const SpanImage& image, uint32_t format) const {
+    if (image.width() <= 0 || image.height() <= 0 || SDL_BYTESPERPIXEL(format) != 4) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
+    if (t && SDL_UpdateTexture(t, nullptr, image.Row(0), image.width() * 4) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
 void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float degrees,
                        const SpanImage* image) {
-    if (!texture || !(tint.a > 0.002f) || !Near(r) || !std::isfinite(degrees)) return;
+    if ((!texture && !image) || !(tint.a > 0.002f) || !Near(r) || !std::isfinite(degrees)) return;
     Flush();
     if (OwnDrawing()) {
-        // SDL's software renderer places a copy at the rect's position and size cut to whole
-        // pixels towards zero, and copies it unscaled when that size is the texture's own.
-        if (image && !(std::abs(degrees) > 0.01f) && static_cast<int>(r.w) == image->width() &&
-            static_cast<int>(r.h) == image->height()) {
+        if (Composites(r, degrees, image)) {
             if (shared_) SDL_RenderFlush(renderer_);
             compositor_.Draw(target_, ClipArea(), *image, static_cast<int>(r.x), static_cast<int>(r.y),
                              {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)});
@@ -288,6 +303,7 @@ void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float de
         // Pixels of our own take nothing else.
         if (!shared_) return;
     }
+    if (!texture) return;
     SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
     SDL_SetTextureAlphaMod(texture, Channel(tint.a));
     SDL_FRect dst{r.x, r.y, r.w, r.h};

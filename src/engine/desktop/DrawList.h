@@ -66,8 +66,14 @@ public:
     // clockwise on screen by `degrees` about the rect's centre. With `image`, the texture's
     // pixels, a copy at the texture's own size is made by the Compositor when there is a
     // surface to draw into: the pixels SDL's copy would give, within rounding.
+    // Without a texture, only what the Compositor draws is drawn.
     void Texture(SDL_Texture* texture, const Rect& outputRect, Color tint, float degrees = 0,
                  const SpanImage* image = nullptr);
+    // Whether Texture draws that copy of `image` itself, needing no texture.
+    bool Composites(const Rect& outputRect, float degrees, const SpanImage* image) const;
+    // A texture of the renderer's holding `image`'s pixels in `format` (32 bits a pixel), for
+    // copies the Compositor does not make; nullptr when none can be had.
+    SDL_Texture* MakeTexture(const SpanImage& image, uint32_t format) const;
     // A rect of output pixels in one colour, no soft edge (letterbox bars, overlays).
     void FillOutputRect(const Rect& outputRect, Color color);
     // Limits drawing to a virtual-space rect; nullptr lifts the limit.

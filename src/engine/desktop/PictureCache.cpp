@@ -53,7 +53,13 @@ PictureCache::PictureCache(SDL_Renderer* renderer, bool keepImages)
 
 PictureCache::~PictureCache() {
     for (auto& [key, sizes] : pictures_)
-        for (Picture& p : sizes) SDL_DestroyTexture(p.texture);
+        for (Picture& p : sizes)
+            if (p.texture) SDL_DestroyTexture(p.texture);
+}
+
+void PictureCache::Prepare(SDL_Texture* texture, bool opaque) {
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
 std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame, const SpriteAsset& sprite,
@@ -89,8 +95,6 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     };
     // Soft edges blend towards the clear colour, so it is the colour the picture fades into.
     const Color back = art.BackingOf(sprite.color);
-    SDL_Texture* texture = nullptr;
-    std::unique_ptr<SpanImage> image;
     if (keepImages_) {
         // Painted into pixels of our own, as the software renderer would paint them but without
         // its temporary surface for every triangle, then handed to it.
@@ -103,31 +107,25 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         // A texture without alpha is read as opaque.
         if (!SDL_ISPIXELFORMAT_ALPHA(format))
             for (uint32_t& p : pixels) p |= 0xff000000u;
-        texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, tw, th);
-        if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), tw * 4) != 0) {
-            if (texture) SDL_DestroyTexture(texture);
-            return std::nullopt;
-        }
-        image = std::make_unique<SpanImage>(
+        auto image = std::make_unique<SpanImage>(
             SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
                                   opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
-    } else {
-        texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
-        if (!texture) return std::nullopt;
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, texture) != 0) {
-            SDL_DestroyTexture(texture);
-            return std::nullopt;
-        }
-        SDL_SetRenderDrawColor(renderer_, Channel(back.r), Channel(back.g), Channel(back.b), 0);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        paint();
-        SDL_SetRenderTarget(renderer_, previous);
+        return Picture{nullptr, w, h, tw, th, frame_, std::move(image), opaque};
     }
-    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return Picture{texture, w, h, tw, th, frame_, std::move(image)};
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!texture) return std::nullopt;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, texture) != 0) {
+        SDL_DestroyTexture(texture);
+        return std::nullopt;
+    }
+    SDL_SetRenderDrawColor(renderer_, Channel(back.r), Channel(back.g), Channel(back.b), 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    paint();
+    SDL_SetRenderTarget(renderer_, previous);
+    Prepare(texture, opaque);
+    return Picture{texture, w, h, tw, th, frame_, nullptr, opaque};
 }
 
 void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
@@ -202,6 +200,10 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                     dh = th * frame.h * scale / static_cast<float>(use->h);
         dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
+    if (!use->texture && use->image && !list.Composites(dst, copyTurn, use->image.get()))
+        if ((use->texture = list.MakeTexture(*use->image,
+                                             use->opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888})))
+            Prepare(use->texture, use->opaque);
     list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image.get());
 }
 
@@ -212,7 +214,7 @@ void PictureCache::EndFrame() {
         auto& sizes = it->second;
         std::erase_if(sizes, [&](const Picture& p) {
             if (p.used >= frame_ - kKeepFrames) return false;
-            SDL_DestroyTexture(p.texture);
+            if (p.texture) SDL_DestroyTexture(p.texture);
             return true;
         });
         it = sizes.empty() ? pictures_.erase(it) : std::next(it);

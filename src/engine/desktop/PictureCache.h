@@ -48,8 +48,11 @@ private:
         // The picture's own size, and its texture's, which holds the overhang and the turn.
         int w = 0, h = 0, textureW = 0, textureH = 0;
         int64_t used = 0;
-        // The texture's pixels, when images are kept.
+        // The texture's pixels, when images are kept; the texture is then made only for a
+        // copy the list does not composite itself (stretched or turned).
         std::unique_ptr<SpanImage> image;
+        // Copied without blending: the picture covers its rect.
+        bool opaque = false;
     };
 
     // What tells one picture from another: shape, symbol, colour (alpha only where the shape
@@ -76,6 +79,8 @@ private:
         size_t operator()(const Asked& a) const;
     };
 
+    // How a picture's texture is copied.
+    static void Prepare(SDL_Texture* texture, bool opaque);
     // Paints a picture w x h output pixels, turned counter-clockwise by `turn` radians.
     std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
                                   const ShapeRegistry* shapes, float scale, int w, int h, float turn);

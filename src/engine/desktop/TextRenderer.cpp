@@ -80,7 +80,8 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, bool keepImages)
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     if (bold_) TTF_CloseFont(bold_);
     if (regular_) TTF_CloseFont(regular_);
     if (ttfStarted_) TTF_Quit();
@@ -234,18 +235,18 @@ TextRenderer::Texture* TextRenderer::TextureOf(const Piece& piece, Color ink) {
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
     if (!surface) return nullptr;
     Texture t;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.w = surface->w;
     t.h = surface->h;
     t.used = frame_;
-    if (t.texture && keepImages_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-        !SDL_MUSTLOCK(surface))
+    // Kept as an image, the texture is made only for a copy the list cannot make itself.
+    if (keepImages_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface))
         t.image = std::make_shared<const SpanImage>(
             SpanImage::FromPixels(static_cast<const uint32_t*>(surface->pixels), surface->w, surface->h,
                                   static_cast<size_t>(surface->pitch), SpanImage::Alpha::Blend));
+    else if ((t.texture = SDL_CreateTextureFromSurface(renderer_, surface)))
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(surface);
-    if (!t.texture) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (!t.texture && !t.image) return nullptr;
     return &(textures_[key] = t);
 }
 
@@ -257,12 +258,15 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
     const float turn = std::isfinite(style.degrees) ? -style.degrees : 0;
     const float cosT = std::cos(turn * kDegToRad), sinT = std::sin(turn * kDegToRad);
     const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    auto draw = [&](const Texture& texture, Rect dst, Color tint) {
+    auto draw = [&](Texture& texture, Rect dst, Color tint) {
         if (turn != 0) {
             Vec2 d{dst.x + dst.w * 0.5f - centre.x, dst.y + dst.h * 0.5f - centre.y};
             dst.x = centre.x + d.x * cosT - d.y * sinT - dst.w * 0.5f;
             dst.y = centre.y + d.x * sinT + d.y * cosT - dst.h * 0.5f;
         }
+        if (!texture.texture && !list.Composites(dst, turn, texture.image.get()))
+            if ((texture.texture = list.MakeTexture(*texture.image, SDL_PIXELFORMAT_ARGB8888)))
+                SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
         list.Texture(texture.texture, dst, tint, turn, texture.image.get());
     };
     float top = std::round(r.y + (r.h - layout.height) * 0.5f);
@@ -303,7 +307,7 @@ void TextRenderer::EndFrame() {
     std::erase_if(layouts_, [&](const auto& e) { return e.second.used < frame_ - kKeepFrames; });
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.used < frame_ - kKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;

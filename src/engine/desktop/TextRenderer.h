@@ -77,7 +77,8 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         int64_t used = 0;
-        // The texture's pixels, when images are kept.
+        // The texture's pixels, when images are kept; the texture is then made only for a copy
+        // the list does not composite itself (turned text).
         std::shared_ptr<const SpanImage> image;
     };
 
