@@ -12,6 +12,7 @@
 
 #include "engine/desktop/Compositor.h"
 #include "engine/desktop/DrawList.h"
+#include "engine/desktop/Rasterizer.h"
 #include "engine/desktop/SpanImage.h"
 
 using namespace engine;
@@ -321,5 +322,33 @@ TEST(Rasterizer, RandomTrianglesGiveSdlsOwnPixels) {
         }
         std::string where;
         EXPECT_EQ(LargestDifference(sdl, own, where), 0) << "seed " << seed << ", at " << where;
+    }
+}
+
+TEST(Rasterizer, ThePortableKernelFillsTheVectorOnesPixels) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        std::vector<Rasterizer::Vertex> vertices;
+        std::vector<int> indices;
+        for (uint32_t k = 0; k < 12; ++k) {
+            const uint32_t r = Mix(seed * 77 + k), c = Mix(r);
+            // Alike colours in every other triangle, so that rows of one colour are blended too.
+            const uint32_t color = seed % 2 ? Mix(seed * 77 + k - k % 3) : c;
+            vertices.push_back({static_cast<float>(r % 5000) / 100.0f - 5,
+                                static_cast<float>(r / 5000 % 4000) / 100.0f - 5, static_cast<uint8_t>(color),
+                                static_cast<uint8_t>(color >> 8), static_cast<uint8_t>(color >> 16),
+                                static_cast<uint8_t>(color >> 24)});
+            indices.push_back(static_cast<int>(k));
+        }
+        std::vector<uint32_t> vector(40 * 30), portable(40 * 30);
+        for (size_t i = 0; i < vector.size(); ++i)
+            vector[i] = portable[i] = Mix(static_cast<uint32_t>(i) + seed);
+        const Compositor::Area clip{0, 0, 40, 30};
+        Rasterizer(Compositor::Kernel::Vector)
+            .Fill({vector.data(), 40, 30, 160}, clip, vertices.data(), vertices.size(), indices.data(),
+                  indices.size());
+        Rasterizer(Compositor::Kernel::Portable)
+            .Fill({portable.data(), 40, 30, 160}, clip, vertices.data(), vertices.size(), indices.data(),
+                  indices.size());
+        EXPECT_EQ(vector, portable) << "seed " << seed;
     }
 }

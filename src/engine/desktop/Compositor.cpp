@@ -97,6 +97,17 @@ void OverVector(uint32_t* d, const uint32_t* s, int n, Tint) { Row(d, s, n, Over
 
 void OverTranslucentVector(uint32_t* d, const uint32_t* s, int n, Tint) { Row(d, s, n, OverFour); }
 
+// One colour, neither clear nor opaque, over a row.
+void ColorOverVector(uint32_t* d, uint32_t color, int n) {
+    const __m128i sv = _mm_set1_epi32(static_cast<int>(color));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         OverFour(sv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))));
+    const uint32_t four[4] = {color, color, color, color};
+    Row(d + i, four, n - i, OverFour);
+}
+
 void ModulatedVector(uint32_t* d, const uint32_t* s, int n, Tint m) {
     const __m128i mods = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
     Row(d, s, n, [mods](__m128i sv, __m128i dv) {
@@ -138,16 +149,17 @@ void Compositor::BlendRow(uint32_t* pixels, const uint32_t* source, int n) const
     KernelsOf(kernel_).over(pixels, source, n, {});
 }
 
-void Compositor::BlendColor(uint32_t* pixels, uint32_t color, int n, std::vector<uint32_t>& scratch) const {
+void Compositor::BlendColor(uint32_t* pixels, uint32_t color, int n) const {
     const uint32_t alpha = color >> 24;
     if (alpha == 0 || n <= 0) return;
     if (alpha == 255) {
         std::fill(pixels, pixels + n, color);
         return;
     }
-    if (scratch.size() < static_cast<size_t>(n)) scratch.resize(static_cast<size_t>(n));
-    std::fill(scratch.begin(), scratch.begin() + n, color);
-    KernelsOf(kernel_).translucent(pixels, scratch.data(), n, {});
+#if defined(__SSE2__)
+    if (kernel_ == Kernel::Vector) return ColorOverVector(pixels, color, n);
+#endif
+    for (int i = 0; i < n; ++i) pixels[i] = Over(color, pixels[i]);
 }
 
 void Compositor::Draw(const Target& target, const Area& clip, const SpanImage& image, int x, int y,

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace engine {
 
@@ -40,8 +39,8 @@ public:
     void Draw(const Target& target, const Area& clip, const SpanImage& image, int x, int y, Tint tint) const;
     // Blends `n` pixels of `source`, each with its own alpha, over `pixels`.
     void BlendRow(uint32_t* pixels, const uint32_t* source, int n) const;
-    // Blends one colour over `n` pixels; `scratch` is room it may use.
-    void BlendColor(uint32_t* pixels, uint32_t color, int n, std::vector<uint32_t>& scratch) const;
+    // Blends one colour over `n` pixels.
+    void BlendColor(uint32_t* pixels, uint32_t color, int n) const;
 
 private:
     Kernel kernel_;

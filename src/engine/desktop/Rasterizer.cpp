@@ -111,7 +111,7 @@ void Rasterizer::FillTriangle(const Compositor::Target& target, const Bounds& bo
         uint32_t* out = RowOf(target, static_cast<int>(y)) + x0 + from;
         const int n = static_cast<int>(to - from);
         if (uniform) {
-            blender_.BlendColor(out, solid, n, row_);
+            blender_.BlendColor(out, solid, n);
             continue;
         }
         if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
