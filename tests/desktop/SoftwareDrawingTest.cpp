@@ -86,20 +86,29 @@ struct Output {
     std::unique_ptr<DrawList> list;
 };
 
-// The largest difference of one colour channel between the two outputs, and where.
-int LargestDifference(const Output& a, const Output& b, std::string& where) {
+// Draws the same into an output where SDL draws everything and one whose list draws what it
+// can itself. The largest difference of a channel between the two and where it is; empty
+// when they are the same.
+std::string Differences(Uint32 format, const std::function<void(Output&)>& draw) {
+    Output sdl(format, false), own(format, true);
+    for (Output* o : {&sdl, &own}) {
+        draw(*o);
+        o->list->Flush();
+        SDL_RenderFlush(o->renderer);
+    }
     int largest = 0;
+    std::string where;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            for (int shift = 0; shift < (a.surface->format->Amask ? 32 : 24); shift += 8) {
-                const int d = std::abs(static_cast<int>(a.At(x, y) >> shift & 255) -
-                                       static_cast<int>(b.At(x, y) >> shift & 255));
+            for (int shift = 0; shift < (sdl.surface->format->Amask ? 32 : 24); shift += 8) {
+                const int d = std::abs(static_cast<int>(sdl.At(x, y) >> shift & 255) -
+                                       static_cast<int>(own.At(x, y) >> shift & 255));
                 if (d > largest) {
                     largest = d;
-                    where = std::to_string(x) + "," + std::to_string(y);
+                    where = std::to_string(d) + " at " + std::to_string(x) + "," + std::to_string(y);
                 }
             }
-    return largest;
+    return where;
 }
 
 }  // namespace
@@ -154,19 +163,15 @@ TEST(Compositor, CopiesGiveSdlsOwnPixels) {
         const SpanImage image = SpanImage::FromPixels(
             pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
             c.mode == SDL_BLENDMODE_NONE ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend);
-        Output sdl(c.format, false), own(c.format, true);
-        for (Output* o : {&sdl, &own}) {
-            SDL_Texture* texture = o->Texture(pixels, c.mode);
-            if (c.clip) o->list->SetClip(&*c.clip);
+        const std::string differences = Differences(c.format, [&](Output& o) {
+            SDL_Texture* texture = o.Texture(pixels, c.mode);
+            if (c.clip) o.list->SetClip(&*c.clip);
             // Geometry before and after the copy keeps its place in the draw order.
-            o->list->FillOutputRect({0, 20, 30, 6}, {0.2f, 0.9f, 0.4f, 0.7f});
-            o->list->Texture(texture, c.rect, c.tint, c.degrees, &image);
-            o->list->FillOutputRect({24, 14, 10, 20}, {0.9f, 0.1f, 0.3f, 0.5f});
-            o->list->Flush();
-            SDL_RenderFlush(o->renderer);
-        }
-        std::string where;
-        EXPECT_EQ(LargestDifference(sdl, own, where), 0) << c.what << ", at " << where;
+            o.list->FillOutputRect({0, 20, 30, 6}, {0.2f, 0.9f, 0.4f, 0.7f});
+            o.list->Texture(texture, c.rect, c.tint, c.degrees, &image);
+            o.list->FillOutputRect({24, 14, 10, 20}, {0.9f, 0.1f, 0.3f, 0.5f});
+        });
+        EXPECT_EQ(differences, "") << c.what;
     }
 }
 
@@ -284,22 +289,17 @@ TEST(Rasterizer, ShapesGiveSdlsOwnPixels) {
          std::nullopt, SDL_PIXELFORMAT_RGB888},
     };
     for (const Case& c : cases) {
-        Output sdl(c.format, false), own(c.format, true);
-        for (Output* o : {&sdl, &own}) {
-            if (c.clip) o->list->SetClip(&*c.clip);
-            c.draw(*o->list);
-            o->list->Flush();
-            SDL_RenderFlush(o->renderer);
-        }
-        std::string where;
-        EXPECT_EQ(LargestDifference(sdl, own, where), 0) << c.what << ", at " << where;
+        const std::string differences = Differences(c.format, [&](Output& o) {
+            if (c.clip) o.list->SetClip(&*c.clip);
+            c.draw(*o.list);
+        });
+        EXPECT_EQ(differences, "") << c.what;
     }
 }
 
 TEST(Rasterizer, RandomTrianglesGiveSdlsOwnPixels) {
     // Corners anywhere on and off the output, at fractions of a pixel; colours of every alpha.
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        Output sdl(SDL_PIXELFORMAT_ARGB8888, false), own(SDL_PIXELFORMAT_ARGB8888, true);
         std::vector<Vec2> points;
         std::vector<Color> colors;
         std::vector<int> indices;
@@ -315,13 +315,10 @@ TEST(Rasterizer, RandomTrianglesGiveSdlsOwnPixels) {
             if (seed % 3 == 0 && k % 3 != 0) colors.back() = colors[k - k % 3];
             indices.push_back(static_cast<int>(k));
         }
-        for (Output* o : {&sdl, &own}) {
-            o->list->Triangles(points.data(), colors.data(), points.size(), indices.data(), indices.size());
-            o->list->Flush();
-            SDL_RenderFlush(o->renderer);
-        }
-        std::string where;
-        EXPECT_EQ(LargestDifference(sdl, own, where), 0) << "seed " << seed << ", at " << where;
+        const std::string differences = Differences(SDL_PIXELFORMAT_ARGB8888, [&](Output& o) {
+            o.list->Triangles(points.data(), colors.data(), points.size(), indices.data(), indices.size());
+        });
+        EXPECT_EQ(differences, "") << "seed " << seed;
     }
 }
 
