@@ -86,16 +86,20 @@ struct Output {
     std::unique_ptr<DrawList> list;
 };
 
-// Draws the same into an output where SDL draws everything and one whose list draws what it
-// can itself. The largest difference of a channel between the two and where it is; empty
-// when they are the same.
-std::string Differences(Uint32 format, const std::function<void(Output&)>& draw) {
+using Frame = std::function<void(Output&)>;
+
+// Draws the same frames, one after another, into an output where SDL draws everything and
+// one whose list draws what it can itself. The largest difference of a channel between the
+// two at the end and where it is; empty when they are the same.
+std::string Differences(Uint32 format, const std::vector<Frame>& frames) {
     Output sdl(format, false), own(format, true);
-    for (Output* o : {&sdl, &own}) {
-        draw(*o);
-        o->list->Flush();
-        SDL_RenderFlush(o->renderer);
-    }
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (Output* o : {&sdl, &own}) {
+            if (i > 0 && o == &own) o->list->SetSurface(o->surface);
+            frames[i](*o);
+            o->list->Finish();
+            SDL_RenderFlush(o->renderer);
+        }
     int largest = 0;
     std::string where;
     for (int y = 0; y < kHeight; ++y)
@@ -110,6 +114,8 @@ std::string Differences(Uint32 format, const std::function<void(Output&)>& draw)
             }
     return where;
 }
+
+std::string Differences(Uint32 format, const Frame& frame) { return Differences(format, std::vector{frame}); }
 
 }  // namespace
 
@@ -160,15 +166,15 @@ TEST(Compositor, CopiesGiveSdlsOwnPixels) {
     };
     const std::vector<uint32_t> pixels = Picture();
     for (const Case& c : cases) {
-        const SpanImage image = SpanImage::FromPixels(
+        const auto image = std::make_shared<const SpanImage>(SpanImage::FromPixels(
             pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
-            c.mode == SDL_BLENDMODE_NONE ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend);
+            c.mode == SDL_BLENDMODE_NONE ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
         const std::string differences = Differences(c.format, [&](Output& o) {
             SDL_Texture* texture = o.Texture(pixels, c.mode);
             if (c.clip) o.list->SetClip(&*c.clip);
             // Geometry before and after the copy keeps its place in the draw order.
             o.list->FillOutputRect({0, 20, 30, 6}, {0.2f, 0.9f, 0.4f, 0.7f});
-            o.list->Texture(texture, c.rect, c.tint, c.degrees, &image);
+            o.list->Texture(texture, c.rect, c.tint, c.degrees, image);
             o.list->FillOutputRect({24, 14, 10, 20}, {0.9f, 0.1f, 0.3f, 0.5f});
         });
         EXPECT_EQ(differences, "") << c.what;
@@ -348,4 +354,66 @@ TEST(Rasterizer, ThePortableKernelFillsTheVectorOnesPixels) {
                   indices.size());
         EXPECT_EQ(vector, portable) << "seed " << seed;
     }
+}
+
+TEST(FrameLog, AFrameRedrawnWhereItChangedGivesTheWholeFramesPixels) {
+    const std::vector<uint32_t> pixels = Picture();
+    const auto image = std::make_shared<const SpanImage>(SpanImage::FromPixels(
+        pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4, SpanImage::Alpha::Blend));
+    const Color white{1, 1, 1, 1};
+    const std::vector<Vec2> star{{32, 46}, {36, 30}, {52, 28}, {38, 22}, {44, 4},
+                                 {32, 16}, {20, 4},  {26, 22}, {12, 28}, {28, 30}};
+    // Every frame first covers the output with something opaque, as the renderer's do (the bars
+    // and a backdrop or a background that covers the game), so that no frame shows the last.
+    auto frame = [&](std::function<void(Output&)> rest) -> Frame {
+        return [&, rest](Output& o) {
+            o.list->FillOutputRect({0, 0, kWidth, kHeight}, {0.1f, 0.15f, 0.3f, 1});
+            rest(o);
+        };
+    };
+    auto copy = [&](Rect at, Color tint = {1, 1, 1, 1}) {
+        return
+            [=](Output& o) { o.list->Texture(o.Texture(pixels, SDL_BLENDMODE_BLEND), at, tint, 0, image); };
+    };
+    auto both = [](auto a, auto b) {
+        return [=](Output& o) {
+            a(o);
+            b(o);
+        };
+    };
+    auto starIn = [&](Color c) {
+        return [=](Output& o) { o.list->FillPolygon(star.data(), star.size(), c); };
+    };
+    auto clipped = [&](Rect clip, auto draw) {
+        return [=](Output& o) {
+            o.list->SetClip(&clip);
+            draw(o);
+            o.list->SetClip(nullptr);
+        };
+    };
+    const Rect at{10, 9, kPictureWidth, kPictureHeight}, moved{17, 21, kPictureWidth, kPictureHeight};
+    const Rect stretched{30, 2, 30, 10};
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"nothing changes", {frame(copy(at)), frame(copy(at))}},
+        {"a copy moves", {frame(copy(at)), frame(copy(moved))}},
+        {"a copy goes and another comes", {frame(both(copy(at), starIn(white))), frame(both(starIn(white), copy(moved)))}},
+        {"a copy goes from between others", {frame(both(copy(at), copy(moved))), frame(copy(moved))}},
+        {"a tint changes", {frame(both(copy(at), copy(moved))), frame(both(copy(at), copy(moved, {1, 0.5f, 1, 0.6f})))}},
+        {"a shape changes its colour under a copy that stays",
+         {frame(both(starIn({1, 0, 0, 0.5f}), copy(at))), frame(both(starIn({0, 1, 0, 0.7f}), copy(at)))}},
+        {"a clip changes", {frame(clipped({0, 0, 30, 48}, copy(at))), frame(clipped({0, 0, 40, 48}, copy(at)))}},
+        {"a copy SDL stretches, beside one that moves",
+         {frame(both(copy(stretched), copy(at))), frame(both(copy(stretched), copy(moved)))}},
+        {"the covering colour changes",
+         {frame(copy(at)), [&](Output& o) {
+              o.list->FillOutputRect({0, 0, kWidth, kHeight}, {0.3f, 0.1f, 0.1f, 1});
+              copy(at)(o);
+          }}},
+        {"three frames", {frame(copy(at)), frame(copy(moved)), frame(both(copy(at), starIn(white)))}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Differences(SDL_PIXELFORMAT_ARGB8888, c.frames), "") << c.what;
 }

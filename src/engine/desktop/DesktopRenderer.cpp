@@ -243,10 +243,13 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
         const int y0 = std::clamp(static_cast<int>(std::ceil(a.y)) + 1, 0, oh);
         const int x1 = std::clamp(static_cast<int>(std::floor(a.x + a.w)) - 1, x0, ow);
         const int y1 = std::clamp(static_cast<int>(std::floor(a.y + a.h)) - 1, y0, oh);
-        const SDL_Rect bars[4] = {
+        const int bars[4][4] = {
             {0, 0, ow, y0}, {0, y1, ow, oh - y1}, {0, y0, x0, y1 - y0}, {x1, y0, ow - x1, y1 - y0}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+        for (const auto& [x, y, w, h] : bars)
+            if (w > 0 && h > 0)
+                list.FillOutputRect({static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                     static_cast<float>(h)},
+                                    kLetterbox);
     }
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
@@ -309,14 +312,16 @@ void DesktopRenderer::Impl::Draw(World& world) {
     realNow = world.time().unscaledTime;
     shapes = world.Find<ShapeRegistry>();
 
-    list.SetSurface(Surface(ow, oh));
-    list.SetClip(nullptr);
-    SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
-                           255);
     if (!(list.view().scale > 0)) {
+        list.SetSurface(nullptr);
+        list.SetClip(nullptr);
+        SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
+                               255);
         SDL_RenderClear(renderer);
         return;
     }
+    list.SetSurface(Surface(ow, oh));
+    list.SetClip(nullptr);
     ClearBars(ow, oh);
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     // Nothing of the game spills over into the bars.
@@ -324,7 +329,7 @@ void DesktopRenderer::Impl::Draw(World& world) {
     DrawSprites(world);
     DrawInterface(world);
     DrawOverlay(world);
-    list.Flush();
+    list.Finish();
     list.SetClip(nullptr);
     text.EndFrame();
     pictures.EndFrame();

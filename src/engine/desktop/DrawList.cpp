@@ -32,7 +32,7 @@ bool Near(const Rect& r) { return Near(Vec2{r.x, r.y}) && Near(Vec2{r.x + r.w, r
 
 }  // namespace
 
-DrawList::DrawList(SDL_Renderer* renderer) : renderer_(renderer) {}
+DrawList::DrawList(SDL_Renderer* renderer) : renderer_(renderer), log_(renderer) {}
 
 DrawList::~DrawList() {
     for (auto& [key, texture] : gradients_) SDL_DestroyTexture(texture);
@@ -182,11 +182,8 @@ void DrawList::VerticalGradient(const Rect& r, Color top, Color bottom) {
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         return;
     }
-    SDL_Texture* t = GradientTexture(top, bottom);
-    if (!t) return;
-    Flush();
-    SDL_FRect dst{a.x, a.y, r.w * view_.scale, r.h * view_.scale};
-    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    if (SDL_Texture* t = GradientTexture(top, bottom))
+        Texture(t, {a.x, a.y, r.w * view_.scale, r.h * view_.scale}, {1, 1, 1, 1});
 }
 
 void DrawList::StrokePath(const Vec2* points, size_t count, bool closed, float width, Color color) {
@@ -241,12 +238,23 @@ void DrawList::SetSurface(SDL_Surface* surface) {
     Flush();
     target_ = {};
     shared_ = false;
-    if (!surface || SDL_MUSTLOCK(surface) || !surface->format || surface->format->BytesPerPixel != 4) return;
-    const Uint32 format = surface->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
+    const Uint32 format =
+        surface && surface->format ? surface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    if (!surface || SDL_MUSTLOCK(surface) || SDL_BYTESPERPIXEL(format) != 4 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)) {
+        // A frame drawn otherwise leaves the surface without the last frame the log holds.
+        log_.Forget();
+        return;
+    }
     target_ = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                static_cast<size_t>(surface->pitch)};
     shared_ = true;
+    log_.Begin(target_);
+}
+
+void DrawList::Finish() {
+    Flush();
+    log_.Finish();
 }
 
 void DrawList::SetTarget(const Compositor::Target& target) {
@@ -265,6 +273,7 @@ Compositor::Area DrawList::ClipArea() const {
 }
 
 void DrawList::Rasterize() {
+    if (log_.recording()) return log_.Fill(vertices_, indices_, ClipArea());
     // What the renderer has queued lies under what comes now.
     if (shared_) SDL_RenderFlush(renderer_);
     rasterizer_.Fill(target_, ClipArea(), vertices_.data(), vertices_.size(), indices_.data(),
@@ -290,32 +299,23 @@ SDL_Texture* DrawList::MakeTexture(const SpanImage& image, uint32_t format) cons
 }
 
 void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float degrees,
-                       const SpanImage* image) {
+                       const std::shared_ptr<const SpanImage>& image) {
     if ((!texture && !image) || !(tint.a > 0.002f) || !Near(r) || !std::isfinite(degrees)) return;
     Flush();
+    const Compositor::Tint mods{Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
     if (OwnDrawing()) {
-        if (Composites(r, degrees, image)) {
+        if (Composites(r, degrees, image.get())) {
+            const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+            if (log_.recording()) return log_.Copy(image, x, y, mods, ClipArea());
             if (shared_) SDL_RenderFlush(renderer_);
-            compositor_.Draw(target_, ClipArea(), *image, static_cast<int>(r.x), static_cast<int>(r.y),
-                             {Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)});
+            compositor_.Draw(target_, ClipArea(), *image, x, y, mods);
             return;
         }
         // Pixels of our own take nothing else.
         if (!shared_) return;
+        if (log_.recording()) return log_.SdlCopy(texture, r.x, r.y, r.w, r.h, mods, degrees, ClipArea());
     }
-    if (!texture) return;
-    SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(texture, Channel(tint.a));
-    SDL_FRect dst{r.x, r.y, r.w, r.h};
-    if (std::abs(degrees) > 0.01f) {
-        // Turned, a texture is resampled: filtered, its edges stay smooth.
-        SDL_ScaleMode mode = SDL_ScaleModeNearest;
-        SDL_GetTextureScaleMode(texture, &mode);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
-        SDL_SetTextureScaleMode(texture, mode);
-    } else
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    if (texture) FrameLog::CopyThroughSdl(renderer_, texture, r.x, r.y, r.w, r.h, mods, degrees);
 }
 
 void DrawList::SetClip(const Rect* virtualRect) {

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/desktop/Compositor.h"
+#include "engine/desktop/FrameLog.h"
 #include "engine/desktop/Rasterizer.h"
 #include "engine/desktop/ViewFit.h"
 
@@ -25,8 +27,9 @@ class SpanImage;
 //
 // Where SDL's software renderer draws into pixels we can reach, the list draws into them
 // itself, several times faster and with SDL's own results: triangles through the Rasterizer,
-// copies of kept pictures through the Compositor. It also paints into pixels of its own that
-// no renderer knows (a picture being kept).
+// copies of kept pictures through the Compositor, and only where the frame differs from the
+// last one (FrameLog). It also paints into pixels of its own that no renderer knows (a picture
+// being kept).
 class DrawList {
 public:
     explicit DrawList(SDL_Renderer* renderer);
@@ -54,10 +57,12 @@ public:
     // Triangles as given (no soft edge), for strips the caller builds.
     void Triangles(const Vec2* points, const Color* colors, size_t count, const int* indices,
                    size_t indexCount);
-    // The surface SDL's software renderer draws into while no target texture is set; none
-    // (the default, and for any other renderer), or a surface of a format we do not write:
-    // everything goes through SDL.
+    // The surface SDL's software renderer draws into while no target texture is set, for the
+    // frame that starts now and ends with Finish; none (the default, and for any other
+    // renderer), or a surface of a format we do not write: everything goes through SDL.
     void SetSurface(SDL_Surface* surface);
+    // Ends the frame begun by SetSurface: what it drew lands in the surface.
+    void Finish();
     // Pixels of our own (ARGB8888) to draw into instead of the renderer, which is then left
     // untouched: copies of textures are drawn only where they have their image and keep their
     // size. No pixels: back to the renderer.
@@ -68,7 +73,7 @@ public:
     // surface to draw into: the pixels SDL's copy would give, within rounding.
     // Without a texture, only what the Compositor draws is drawn.
     void Texture(SDL_Texture* texture, const Rect& outputRect, Color tint, float degrees = 0,
-                 const SpanImage* image = nullptr);
+                 const std::shared_ptr<const SpanImage>& image = nullptr);
     // Whether Texture draws that copy of `image` itself, needing no texture.
     bool Composites(const Rect& outputRect, float degrees, const SpanImage* image) const;
     // A texture of the renderer's holding `image`'s pixels in `format` (32 bits a pixel), for
@@ -102,6 +107,7 @@ private:
 
     Compositor compositor_;
     Rasterizer rasterizer_;
+    FrameLog log_;
     // No pixels: everything goes to the renderer.
     Compositor::Target target_;
     // The renderer draws into `target_` too (its surface), so its queue is flushed first.

@@ -107,7 +107,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         // A texture without alpha is read as opaque.
         if (!SDL_ISPIXELFORMAT_ALPHA(format))
             for (uint32_t& p : pixels) p |= 0xff000000u;
-        auto image = std::make_unique<SpanImage>(
+        auto image = std::make_shared<const SpanImage>(
             SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
                                   opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
         return Picture{nullptr, w, h, tw, th, frame_, std::move(image), opaque};
@@ -204,7 +204,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         if ((use->texture = list.MakeTexture(*use->image,
                                              use->opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888})))
             Prepare(use->texture, use->opaque);
-    list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image.get());
+    list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image);
 }
 
 void PictureCache::EndFrame() {

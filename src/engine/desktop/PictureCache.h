@@ -50,7 +50,7 @@ private:
         int64_t used = 0;
         // The texture's pixels, when images are kept; the texture is then made only for a
         // copy the list does not composite itself (stretched or turned).
-        std::unique_ptr<SpanImage> image;
+        std::shared_ptr<const SpanImage> image;
         // Copied without blending: the picture covers its rect.
         bool opaque = false;
     };

@@ -267,7 +267,7 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
         if (!texture.texture && !list.Composites(dst, turn, texture.image.get()))
             if ((texture.texture = list.MakeTexture(*texture.image, SDL_PIXELFORMAT_ARGB8888)))
                 SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
-        list.Texture(texture.texture, dst, tint, turn, texture.image.get());
+        list.Texture(texture.texture, dst, tint, turn, texture.image);
     };
     float top = std::round(r.y + (r.h - layout.height) * 0.5f);
     for (size_t l = 0; l < layout.lines.size(); ++l) {

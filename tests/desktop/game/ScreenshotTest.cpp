@@ -101,9 +101,10 @@ TEST_F(Screenshot, OurCopiesGiveTheFramesSdlWouldDraw) {
     Start();
     SkipTutorial();
     Play("wait 3\npress 3 7\nrelease");
+    // Frame after frame, so that ours redraws only where the frames differ while SDL's redraws all.
     engine::OffscreenRenderer own, sdl(540, 960, engine::OffscreenRenderer::Copies::Sdl);
-    for (int moment = 0; moment < 4; ++moment) {
-        Play("frames 9");
+    for (int moment = 0; moment < 30; ++moment) {
+        Play("frames 1");
         own.Render(*world);
         sdl.Render(*world);
         int differing = 0;

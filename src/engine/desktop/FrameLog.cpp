@@ -1,0 +1,263 @@
+#include "engine/desktop/FrameLog.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Math.h"
+#include "engine/desktop/SpanImage.h"
+
+namespace engine {
+
+namespace {
+
+using Area = Compositor::Area;
+
+// How far ahead in the last frame an operation of this one is looked for: an operation that
+// comes or goes shifts the others by one, a burst of sparks by a few dozen.
+constexpr size_t kLookahead = 64;
+// Rects closer than this are redrawn as one: each rect costs a pass over the operations.
+constexpr int kNear = 8;
+constexpr size_t kMaxRects = 32;
+// Past this share of the target, drawing it whole costs less than drawing it in pieces.
+constexpr float kWholeShare = 0.75f;
+
+bool Empty(const Area& a) { return a.w <= 0 || a.h <= 0; }
+
+Area Intersect(const Area& a, const Area& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+Area Bounding(const Area& a, const Area& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool Overlap(const Area& a, const Area& b, int margin = 0) {
+    return a.x < b.x + b.w + margin && b.x < a.x + a.w + margin && a.y < b.y + b.h + margin &&
+           b.y < a.y + a.h + margin;
+}
+
+bool SameArea(const Area& a, const Area& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool SameTint(Compositor::Tint a, Compositor::Tint b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+int64_t Size(const Area& a) { return static_cast<int64_t>(a.w) * a.h; }
+
+// A coordinate as a whole pixel, kept far inside what an int holds.
+int Pixel(double v) { return static_cast<int>(std::clamp(std::floor(v), -1e7, 1e7)); }
+
+// The pixels a rect of float coordinates may touch, with a pixel to spare round it for the
+// renderer's rounding.
+Area AreaAround(double x0, double y0, double x1, double y1) {
+    const int left = Pixel(x0) - 1, top = Pixel(y0) - 1;
+    return {left, top, Pixel(x1) + 2 - left, Pixel(y1) + 2 - top};
+}
+
+}  // namespace
+
+bool FrameLog::Op::Same(const Op& o) const {
+    if (kind != o.kind || !SameArea(clip, o.clip)) return false;
+    switch (kind) {
+        case Kind::Copy:
+            return image == o.image && x == o.x && y == o.y && SameTint(tint, o.tint);
+        case Kind::Fill:
+            return vertices.size() == o.vertices.size() && indices == o.indices &&
+                   std::memcmp(vertices.data(), o.vertices.data(),
+                               vertices.size() * sizeof(Rasterizer::Vertex)) == 0;
+        case Kind::SdlCopy:
+            break;
+    }
+    // SDL's copies are drawn afresh every frame.
+    return false;
+}
+
+void FrameLog::Begin(const Compositor::Target& target) {
+    // A frame begun and never finished left the target half drawn.
+    if (recording_) lastValid_ = false;
+    ops_.clear();
+    target_ = target;
+    recording_ = true;
+    sdlPending_ = false;
+}
+
+void FrameLog::Forget() {
+    lastValid_ = false;
+    recording_ = false;
+    ops_.clear();
+    last_.clear();
+}
+
+void FrameLog::Add(Op op) {
+    op.bounds = Intersect(op.bounds, Intersect(op.clip, {0, 0, target_.width, target_.height}));
+    // What lands nowhere draws nothing, now or by its absence.
+    if (!Empty(op.bounds)) ops_.push_back(std::move(op));
+}
+
+void FrameLog::Copy(std::shared_ptr<const SpanImage> image, int x, int y, Compositor::Tint tint,
+                    const Compositor::Area& clip) {
+    if (!image) return;
+    Op op;
+    op.kind = Kind::Copy;
+    op.clip = clip;
+    op.bounds = {x, y, image->width(), image->height()};
+    op.image = std::move(image);
+    op.x = x;
+    op.y = y;
+    op.tint = tint;
+    Add(std::move(op));
+}
+
+void FrameLog::Fill(const std::vector<Rasterizer::Vertex>& vertices, const std::vector<int>& indices,
+                    const Compositor::Area& clip) {
+    if (vertices.empty() || indices.empty()) return;
+    Op op;
+    op.kind = Kind::Fill;
+    op.clip = clip;
+    double x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
+    for (const Rasterizer::Vertex& v : vertices) {
+        x0 = std::min<double>(x0, v.x);
+        y0 = std::min<double>(y0, v.y);
+        x1 = std::max<double>(x1, v.x);
+        y1 = std::max<double>(y1, v.y);
+    }
+    op.bounds = AreaAround(x0, y0, x1, y1);
+    op.vertices = vertices;
+    op.indices = indices;
+    Add(std::move(op));
+}
+
+void FrameLog::SdlCopy(SDL_Texture* texture, float x, float y, float w, float h, Compositor::Tint tint,
+                       float degrees, const Compositor::Area& clip) {
+    if (!texture) return;
+    Op op;
+    op.kind = Kind::SdlCopy;
+    op.clip = clip;
+    // Turned about its centre, the rect reaches as far as its turned corners.
+    const double a = static_cast<double>(degrees) * kDegToRad;
+    const double hw = std::abs(w * 0.5 * std::cos(a)) + std::abs(h * 0.5 * std::sin(a));
+    const double hh = std::abs(w * 0.5 * std::sin(a)) + std::abs(h * 0.5 * std::cos(a));
+    const double cx = x + w * 0.5, cy = y + h * 0.5;
+    op.bounds = AreaAround(cx - hw, cy - hh, cx + hw, cy + hh);
+    op.texture = texture;
+    op.rect[0] = x;
+    op.rect[1] = y;
+    op.rect[2] = w;
+    op.rect[3] = h;
+    op.tint = tint;
+    op.degrees = degrees;
+    Add(std::move(op));
+}
+
+std::vector<Area> FrameLog::Damage() const {
+    const Area whole{0, 0, target_.width, target_.height};
+    const bool sameTarget = lastTarget_.pixels == target_.pixels && lastTarget_.width == target_.width &&
+                            lastTarget_.height == target_.height && lastTarget_.pitch == target_.pitch;
+    if (!lastValid_ || !sameTarget) return {whole};
+    // Operations of this frame matched in order to the last one's; those left unmatched, come
+    // or gone or changed, mark where the frames may differ.
+    std::vector<Area> rects;
+    size_t next = 0;
+    for (const Op& op : ops_) {
+        size_t found = next;
+        while (found < last_.size() && found < next + kLookahead && !op.Same(last_[found])) ++found;
+        if (found < last_.size() && found < next + kLookahead) {
+            for (size_t gone = next; gone < found; ++gone) rects.push_back(last_[gone].bounds);
+            next = found + 1;
+        } else {
+            rects.push_back(op.bounds);
+        }
+    }
+    for (size_t gone = next; gone < last_.size(); ++gone) rects.push_back(last_[gone].bounds);
+    // Rects that overlap or nearly touch become one, until none does: each rect then holds
+    // whole every rect it was made of (an SDL copy among them), and no pixel is drawn twice.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (Overlap(rects[i], rects[j], kNear)) {
+                    rects[i] = Bounding(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    j = i;
+                }
+    }
+    int64_t total = 0;
+    for (Area& r : rects) {
+        r = Intersect(r, whole);
+        total += Size(r);
+    }
+    std::erase_if(rects, Empty);
+    if (rects.size() > kMaxRects || static_cast<float>(total) > kWholeShare * static_cast<float>(Size(whole)))
+        return {whole};
+    return rects;
+}
+
+void FrameLog::Finish() {
+    if (!recording_) return;
+    const std::vector<Area> rects = Damage();
+    int64_t drawn = 0;
+    for (const Area& r : rects) {
+        drawn += Size(r);
+        for (const Op& op : ops_)
+            if (Overlap(op.bounds, r)) Draw(op, Intersect(op.clip, r));
+    }
+    if (sdlPending_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderFlush(renderer_);
+        sdlPending_ = false;
+    }
+    const int64_t whole = std::max<int64_t>(1, static_cast<int64_t>(target_.width) * target_.height);
+    lastRedrawn_ = static_cast<float>(static_cast<double>(drawn) / static_cast<double>(whole));
+    last_ = std::move(ops_);
+    ops_.clear();
+    lastTarget_ = target_;
+    lastValid_ = true;
+    recording_ = false;
+}
+
+void FrameLog::Draw(const Op& op, const Compositor::Area& clip) {
+    if (op.kind == Kind::SdlCopy) {
+        const SDL_Rect limit{clip.x, clip.y, clip.w, clip.h};
+        SDL_RenderSetClipRect(renderer_, &limit);
+        CopyThroughSdl(renderer_, op.texture, op.rect[0], op.rect[1], op.rect[2], op.rect[3], op.tint,
+                       op.degrees);
+        sdlPending_ = true;
+        return;
+    }
+    // What SDL has queued lies under what comes now.
+    if (sdlPending_) {
+        SDL_RenderFlush(renderer_);
+        sdlPending_ = false;
+    }
+    if (op.kind == Kind::Copy)
+        compositor_.Draw(target_, clip, *op.image, op.x, op.y, op.tint);
+    else
+        rasterizer_.Fill(target_, clip, op.vertices.data(), op.vertices.size(), op.indices.data(),
+                         op.indices.size());
+}
+
+void FrameLog::CopyThroughSdl(SDL_Renderer* renderer, SDL_Texture* texture, float x, float y, float w,
+                              float h, Compositor::Tint tint, float degrees) {
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const SDL_FRect dst{x, y, w, h};
+    if (std::abs(degrees) > 0.01f) {
+        // Turned, a texture is resampled: filtered, its edges stay smooth.
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &mode);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_RenderCopyExF(renderer, texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+        SDL_SetTextureScaleMode(texture, mode);
+    } else {
+        SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    }
+}
+
+}  // namespace engine
