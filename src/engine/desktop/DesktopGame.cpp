@@ -218,10 +218,13 @@ bool DesktopGame::Impl::Apply(const SDL_Event& e) {
             bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             redraw = true;
+            drawer->DrawNextWhole();
             break;
         }
         case DesktopEvents::Action::Redraw:
             redraw = true;
+            // The window's pixels may have been made anew (resized) or not kept (exposed).
+            drawer->DrawNextWhole();
             break;
         case DesktopEvents::Action::None:
             break;

@@ -297,6 +297,8 @@ void DesktopRenderer::Draw(World& world) { impl_->Draw(world); }
 
 void DesktopRenderer::SetOverlay(std::string text) { impl_->overlay = std::move(text); }
 
+void DesktopRenderer::DrawNextWhole() { impl_->list.DrawNextWhole(); }
+
 const ViewFit& DesktopRenderer::view() const { return impl_->list.view(); }
 
 void DesktopRenderer::Impl::Draw(World& world) {

@@ -31,6 +31,9 @@ public:
     // Draws the world's current frame (without presenting it). The first problem with the
     // fonts is written to the world's log once.
     void Draw(World& world);
+    // The next frame is drawn whole, not only where it differs from the last one: for an
+    // output that may have lost the last frame (a window resized, exposed or shown again).
+    void DrawNextWhole();
     // A line shown over the dimmed game (the pause screen); empty for none. The world's
     // current notice (Notices) shows in its place, and a fatal one outranks it.
     void SetOverlay(std::string text);

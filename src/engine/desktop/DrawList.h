@@ -63,6 +63,9 @@ public:
     void SetSurface(SDL_Surface* surface);
     // Ends the frame begun by SetSurface: what it drew lands in the surface.
     void Finish();
+    // The surface may not hold the last frame any more (made anew, drawn over): the next frame
+    // is drawn whole.
+    void DrawNextWhole() { log_.Forget(); }
     // Pixels of our own (ARGB8888) to draw into instead of the renderer, which is then left
     // untouched: copies of textures are drawn only where they have their image and keep their
     // size. No pixels: back to the renderer.
