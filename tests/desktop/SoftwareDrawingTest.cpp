@@ -67,8 +67,9 @@ struct Output {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
+    // The picture's texture, made once: it lasts until the output goes.
     SDL_Texture* Texture(const std::vector<uint32_t>& pixels, SDL_BlendMode mode) {
-        if (texture) SDL_DestroyTexture(texture);
+        if (texture) return texture;
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                     kPictureWidth, kPictureHeight);
         SDL_UpdateTexture(texture, nullptr, pixels.data(), kPictureWidth * 4);

@@ -158,11 +158,6 @@ SDL_Texture* DrawList::GradientTexture(Color top, Color bottom) {
     bool opaque = top.a >= 1 && bottom.a >= 1;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    // A long game makes few distinct gradients; a bound keeps a strange one from growing.
-    if (gradients_.size() > 256) {
-        for (auto& [k, old] : gradients_) SDL_DestroyTexture(old);
-        gradients_.clear();
-    }
     gradients_[key] = t;
     return t;
 }
@@ -255,6 +250,12 @@ void DrawList::SetSurface(SDL_Surface* surface) {
 void DrawList::Finish() {
     Flush();
     log_.Finish();
+    // A long game makes few distinct gradients; a bound keeps a strange one from growing. Only
+    // between frames: a copy of one may wait in the log until the frame is finished.
+    if (gradients_.size() > 256) {
+        for (auto& [k, old] : gradients_) SDL_DestroyTexture(old);
+        gradients_.clear();
+    }
 }
 
 void DrawList::SetTarget(const Compositor::Target& target) {

@@ -74,7 +74,8 @@ public:
     // clockwise on screen by `degrees` about the rect's centre. With `image`, the texture's
     // pixels, a copy at the texture's own size is made by the Compositor when there is a
     // surface to draw into: the pixels SDL's copy would give, within rounding.
-    // Without a texture, only what the Compositor draws is drawn.
+    // Without a texture, only what the Compositor draws is drawn. A texture must last until
+    // the frame's Finish, where the copy may be made.
     void Texture(SDL_Texture* texture, const Rect& outputRect, Color tint, float degrees = 0,
                  const std::shared_ptr<const SpanImage>& image = nullptr);
     // Whether Texture draws that copy of `image` itself, needing no texture.
