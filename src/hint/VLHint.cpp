@@ -98,7 +98,6 @@ void VLHint::ShowHint() {
     if (state_ == State::Waiting || state_ == State::Searching || state_ == State::Shown ||
         state_ == State::Lost)
         return;
-    if (!Affordable()) return NoCoins();
     Clear();
     state_ = State::Waiting;
     since_ = time().time;
@@ -112,6 +111,8 @@ void VLHint::Restart() {
 }
 
 void VLHint::StartSearch() {
+    // The coins are counted once the level is open: the counter reads its balance then.
+    if (!Affordable()) return NoCoins();
     VLGrid& grid = *VLGrid::Instance;
     VLWaterLevel* water = VLWaterLevel::Instance.get();
     if (!water) return Clear();
