@@ -65,7 +65,7 @@ void HintArt::Register(engine::ShapeRegistry& shapes) {
     ShapeArt pulse = Pen::Kept(Pulse);
     pulse.overhang = 0.6f;
     // Breathes deeper and slower than a selection, so the two never look alike.
-    pulse.pulse = [](double time) { return 0.6f + 0.4f * static_cast<float>(std::sin(time * 5.0)); };
+    pulse.pulse = [](double time) { return 0.7f + 0.3f * static_cast<float>(std::sin(time * 5.0)); };
     shapes.Add("hintPulse", pulse);
 
     ShapeArt arrow = Pen::Kept(Arrow);

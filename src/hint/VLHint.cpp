@@ -227,7 +227,7 @@ void VLHint::PlaceMarkers() {
 void VLHint::ShowPrice() {
     const bool enough = Affordable();
     if (priceText) {
-        priceText->SetText(std::to_string(hintCost));
+        if (std::string price = std::to_string(hintCost); priceText->text != price) priceText->SetText(price);
         priceText->color = enough ? priceColor : shortColor;
     }
     if (buttonFace) buttonFace->color.a = enough ? 1.0f : 0.55f;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "solver/SolveWorker.h"
 #include "solver/Solver.h"
@@ -40,19 +42,25 @@ bool SameAnswer(const SolveResult& a, const SolveResult& b) {
 }  // namespace
 
 TEST(SolveWorker, HandsBackTheAnswerTheSolverGivesOnce) {
-    Board board = SmallBoard();
-    Water water = WaterFor(board);
-    SolveResult direct = Solver::Solve(board, water);
-    SolveWorker worker;
-    EXPECT_FALSE(worker.Take(kPatience)) << "nothing was started";
-    worker.Start(board, water);
-    EXPECT_TRUE(worker.busy());
-    std::optional<SolveResult> answer = worker.Take(kPatience);
-    ASSERT_TRUE(answer);
-    EXPECT_TRUE(direct.solvable);
-    EXPECT_TRUE(SameAnswer(*answer, direct));
-    EXPECT_FALSE(worker.busy());
-    EXPECT_FALSE(worker.Take()) << "an answer is handed over once";
+    for (Board board : {SmallBoard(), LargeBoard()}) {
+        Water water = WaterFor(board);
+        SolveResult direct = Solver::Solve(board, water);
+        SolveWorker worker;
+        EXPECT_FALSE(worker.Take(kPatience)) << "nothing was started";
+        worker.Start(board, water);
+        EXPECT_TRUE(worker.busy());
+        // Polled as a frame polls it, without waiting.
+        std::optional<SolveResult> answer;
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (!answer && std::chrono::steady_clock::now() < giveUp) {
+            answer = worker.Take();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(SameAnswer(*answer, direct));
+        EXPECT_FALSE(worker.busy());
+        EXPECT_FALSE(worker.Take()) << "an answer is handed over once";
+    }
 }
 
 TEST(SolveWorker, ANewSearchOrACancelDropsTheOneInProgress) {
