@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/ScriptRunner.h"
+#include "board/BoardRules.h"
 #include "board/LevelFile.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
@@ -34,9 +35,9 @@ bool NoArgs(const CommandArgs& a, const engine::World&, ScriptCommand&, std::str
 }
 
 // A script is checked before its level is loaded, so a cell is refused only when it can
-// never be one: off the 8 columns or below the tallest board. Half a cell either way of a
-// centre still lies on that cell.
-constexpr int kColumns = 8;
+// never be one: off the board's columns or below the tallest board. Half a cell either way of
+// a centre still lies on that cell.
+constexpr int kColumns = BoardRules::kColumns;
 constexpr double kCellSlack = 0.5;
 
 bool Cell(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {

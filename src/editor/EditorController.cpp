@@ -7,6 +7,7 @@
 #include <map>
 
 #include "board/BoardModel.h"
+#include "board/BoardRules.h"
 #include "board/JsonHelper.h"
 #include "board/LevelFile.h"
 #include "board/VLGameController.h"
@@ -493,7 +494,8 @@ void EditorController::ResetRow(int rowIndex) {
     for (auto& g : grid->rows[rowIndex].blockGroups)
         if (g) world().Destroy(g->gameObject());
     grid->rows[rowIndex] = VLRow();
-    for (int c = 0; c < 8; ++c) grid->CreateBlockGroup(theme ? theme->themeIndex : 0, 1, rowIndex, c, true);
+    for (int c = 0; c < BoardRules::kColumns; ++c)
+        grid->CreateBlockGroup(theme ? theme->themeIndex : 0, 1, rowIndex, c, true);
 }
 
 }  // namespace Velloren
