@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
+#include "app/SolutionScript.h"
 #include "board/BoardModel.h"
 #include "board/LevelFile.h"
+#include "board/VLGrid.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "hazard/VLWaterLevel.h"
 #include "solver/PatientPlay.h"
 #include "solver/Solver.h"
 
@@ -18,6 +22,7 @@ using namespace Velloren;
 struct Level {
     solver::Board board;
     solver::Water water;
+    std::string text;
 };
 
 // The shipped levels, read once from the source tree.
@@ -35,7 +40,7 @@ const std::vector<Level>& Shipped() {
             solver::Board board;
             std::string why;
             if (!file || !BoardModel::FromLevelFile(*file, board, why)) break;
-            out.push_back({board, BoardModel::WaterAtLevelStart(board)});
+            out.push_back({board, BoardModel::WaterAtLevelStart(board), *text});
         }
         return out;
     }();
@@ -113,6 +118,30 @@ void BM_HintFromTheMiddleOfALevel(benchmark::State& state) {
     SolveEachIteration(state, board, level.water, made);
 }
 
+// The same hint as the game asks for it: the model read from the live board and water of
+// the game scene, half the level played, and the search from there.
+void BM_HintFromTheLiveBoard(benchmark::State& state) {
+    const Level& level = LargestTwelveRowLevel();
+    auto solution = solver::Solver::Solve(level.board, level.water).solution;
+    solution.resize(solution.size() / 2);
+    BenchGame game(level.text.c_str(), "velloren-hint-bench");
+    game.Play(SolutionScript::Write({-1, level.board, level.water, "the level"}, solution, {}).c_str());
+    const VLGrid* grid = VLGrid::Instance.get();
+    const VLWaterLevel* water = VLWaterLevel::Instance.get();
+    if (!grid || !water || !BoardModel::AtRest(*grid)) {
+        state.SkipWithError("the game's board is not at rest half-way through the level");
+        return;
+    }
+    size_t states = 0;
+    for (auto _ : state) {
+        solver::Board board = BoardModel::FromGrid(*grid);
+        auto r = solver::Solver::Solve(board, BoardModel::WaterFromScene(*water, board.RowCount()));
+        states = r.states;
+        benchmark::DoNotOptimize(r);
+    }
+    Report(state, states);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SolveShippedLevel)
@@ -121,3 +150,4 @@ BENCHMARK(BM_SolveShippedLevel)
 BENCHMARK(BM_SolveAllShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveLargestTwelveRowLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintFromTheMiddleOfALevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintFromTheLiveBoard)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/ScriptRunner.h"
+#include "board/BoardRules.h"
 #include "board/LevelFile.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
@@ -13,6 +14,7 @@
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "hint/VLHint.h"
 #include "scenes/GameScene.h"
 
 namespace Velloren {
@@ -33,9 +35,9 @@ bool NoArgs(const CommandArgs& a, const engine::World&, ScriptCommand&, std::str
 }
 
 // A script is checked before its level is loaded, so a cell is refused only when it can
-// never be one: off the 8 columns or below the tallest board. Half a cell either way of a
-// centre still lies on that cell.
-constexpr int kColumns = 8;
+// never be one: off the board's columns or below the tallest board. Half a cell either way of
+// a centre still lies on that cell.
+constexpr int kColumns = BoardRules::kColumns;
 constexpr double kCellSlack = 0.5;
 
 bool Cell(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
@@ -64,6 +66,10 @@ bool Cell(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::str
 // that would keep the run busy for nothing.
 constexpr double kMaxWaitSeconds = 3600;
 constexpr int kMaxFrames = 3600 * 60;
+
+// How long the hint command plays frames at most for an answer: the level opens within
+// seconds and a move resolves within a few.
+constexpr int kMaxHintFrames = 10 * 60;
 
 // One word: the name of an interface object.
 bool ObjectName(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
@@ -223,6 +229,20 @@ const std::vector<CommandSpec> kCommands = {
          r.world().store().SetInt("LEVEL", c.count + 1);
          r.world().LoadScene(GameScene::kName);
          r.Frame();
+     }},
+    {"hint", "hint: asks for a hint as its button does, then plays frames until it answers (at most 10 s)",
+     NoArgs,
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         VLHint* hint = VLHint::Instance.get();
+         if (!hint) {
+             r.world().log().Error("script line " + std::to_string(c.line) + ": no hint in this scene");
+             return;
+         }
+         hint->CallOperation("ShowHint");
+         r.Frame();
+         // The hint waits for the board to stand still, and for the level to open.
+         for (int i = 0; i < kMaxHintFrames && VLHint::Instance && VLHint::Instance->pending(); ++i)
+             r.Frame();
      }},
     {"quit", "quit: the player closes the window; the scene may ask first, else the run ends", NoArgs,
      [](ScriptRunner& r, const ScriptCommand&) {

@@ -85,6 +85,8 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view t
 }
 
 ScriptRunner::ScriptRunner(engine::World& world, std::ostream& out) : world_(world), out_(out) {
+    // Frames are stepped, not watched: a search answers in the first frame that asks for it.
+    world_.SetAwaitsOffLoopWork(true);
     sink_ = world_.log().AddSink([this](const engine::LogLine& line) { logLines_.Add(line); });
 }
 

@@ -93,6 +93,19 @@ void Tick(Pen& pen, const Square& q, Color col) {
     pen.Stroke({q.At(-0.3f, 0.02f), q.At(-0.08f, -0.22f), q.At(0.32f, 0.26f)}, false, 0.12f * q.s, col);
 }
 
+// A light bulb: the glass, its screw base in two bands, and a spark of light inside.
+void Bulb(Pen& pen, const Square& q, Color col) {
+    pen.Fill(pen.Ellipse(q.At(0, 0.1f), 0.26f * q.s, 0.26f * q.s), col);
+    // The neck narrows from the glass to the base.
+    pen.Fill({q.At(-0.17f, -0.04f), q.At(0.17f, -0.04f), q.At(0.11f, -0.2f), q.At(-0.11f, -0.2f)}, col);
+    for (float y : {-0.25f, -0.34f})
+        pen.Fill(pen.RoundRect(q.c.x - 0.11f * q.s, q.c.y + (y - 0.035f) * q.s, q.c.x + 0.11f * q.s,
+                               q.c.y + (y + 0.035f) * q.s, 0.03f * q.s),
+                 col);
+    pen.Stroke({q.At(-0.07f, 0.0f), q.At(-0.02f, 0.12f), q.At(0.03f, 0.0f), q.At(0.08f, 0.12f)}, false,
+               0.035f * q.s, Ink(0, 0, 0, 0.35f * col.a));
+}
+
 void Add(engine::ShapeRegistry& shapes, const char* name, void (*icon)(Pen&, const Square&, Color)) {
     ShapeArt art;
     art.paint = [icon](const ShapeArt::Call& c) {
@@ -116,6 +129,7 @@ void ShellArt::Register(engine::ShapeRegistry& shapes) {
     Add(shapes, "vibrate", Vibrate);
     Add(shapes, "cross", Cross);
     Add(shapes, "tick", Tick);
+    Add(shapes, "bulb", Bulb);
 }
 
 }  // namespace Velloren

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 
+#include "board/BoardModel.h"
+#include "board/BoardRules.h"
 #include "board/JsonHelper.h"
 #include "board/LevelFile.h"
 #include "board/VLGameController.h"
@@ -48,6 +50,16 @@ float CommittedColumn(const VLBlockGroup& g) {
     return g.defaultEditorPosition.x != 99 ? g.defaultEditorPosition.x : g.gameObject().localPosition().x;
 }
 
+constexpr const char* kDiscardQuestion = "This board has changes that are not exported.\nDiscard them?";
+
+std::string Verdict(const solver::SolveResult& r) {
+    if (r.solvable)
+        return "solvable in " + std::to_string(r.moves) + " moves (allowance " + std::to_string(r.allowance) +
+               ")";
+    if (r.gaveUp) return "gave up after " + std::to_string(r.states) + " states";
+    return "cannot be won in time";
+}
+
 }  // namespace
 
 EditorController::EditorController() {
@@ -57,6 +69,8 @@ EditorController::EditorController() {
     BindOperation("NewLevel", [this] { NewLevel(); });
     BindOperation("DiscardBoard", [this] { DiscardBoard(); });
     BindOperation("KeepBoard", [this] { KeepBoard(); });
+    BindOperation("CheckLevel", [this] { CheckLevel(); });
+    BindOperation("ExportAnyway", [this] { ExportAnyway(); });
 }
 
 void EditorController::OnCreate() {
@@ -192,7 +206,56 @@ void EditorController::ExportLevel() {
     if (!back || back->rowCount != rowCount || back->entries != entries)
         return Report("editor: the board does not make a level file the game reads back; nothing exported",
                       true);
+    StartCheck(true);
+}
 
+void EditorController::CheckLevel() { StartCheck(false); }
+
+void EditorController::StartCheck(bool thenExport) {
+    check_.Cancel();
+    verdict_.clear();
+    exportAfterCheck_ = false;
+    std::string text = ExportText();
+    std::optional<LevelFile> file = LevelFile::Read(text, "the editor's board", log());
+    solver::Board board;
+    std::string why = "it makes no level file the game reads";
+    if (!file || !BoardModel::FromLevelFile(*file, board, why))
+        return Report("editor: level file " + std::to_string(level) + " cannot be checked: " + why, true);
+    checkedText_ = std::move(text);
+    exportAfterCheck_ = thenExport;
+    solver::SolveLimits limits;
+    limits.maxStates = static_cast<size_t>(std::max(1, checkMaxStates));
+    check_.Start(board, BoardModel::WaterAtLevelStart(board), 0, limits);
+    TakeCheck();
+    if (check_.busy()) Report("Checking level file " + std::to_string(level) + "...");
+}
+
+void EditorController::OnFrame() {
+    if (check_.busy()) TakeCheck();
+}
+
+void EditorController::TakeCheck() {
+    if (std::optional<solver::SolveResult> result = check_.Take(world().offLoopWait()))
+        CheckAnswered(*result);
+}
+
+void EditorController::CheckAnswered(const solver::SolveResult& result) {
+    // The board changed while it was checked: the answer is for a board that is gone.
+    if (ExportText() != checkedText_) return exportAfterCheck_ ? ExportLevel() : CheckLevel();
+    verdict_ = Verdict(result);
+    const std::string said = "Level file " + std::to_string(level) + ": " + verdict_;
+    const bool thenExport = exportAfterCheck_;
+    exportAfterCheck_ = false;
+    if (!thenExport) return Report(said);
+    if (result.solvable) return WriteExport(checkedText_);
+    Report(said);
+    Ask(Discard::Export, "Level file " + std::to_string(level) +
+                             (result.gaveUp ? " is not proven winnable: the check " + verdict_ + "."
+                                            : " cannot be won in time.") +
+                             "\nExport it anyway?");
+}
+
+void EditorController::WriteExport(const std::string& text) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(assets().root(), ec) / "LevelsData";
     std::string path = (folder / ("Level" + std::to_string(level) + ".json")).string();
@@ -201,7 +264,7 @@ void EditorController::ExportLevel() {
     if (!error.empty())
         return Report("editor: level file " + std::to_string(level) + " not exported: " + error, true);
     exported_ = text;
-    Report("Exported " + path);
+    Report("Exported " + path + ": " + verdict_);
 }
 
 void EditorController::PlayLevel() {
@@ -229,7 +292,17 @@ bool EditorController::confirming() const { return pending_ != Discard::None; }
 
 void EditorController::AskBeforeDiscard(Discard action) {
     if (!HasUnexportedChange()) return Carry(action);
+    // An export on its way waits for no answer of the check now.
+    check_.Cancel();
+    exportAfterCheck_ = false;
+    Ask(action, kDiscardQuestion);
+}
+
+void EditorController::Ask(Discard action, const std::string& question) {
     pending_ = action;
+    if (confirmText) confirmText->SetText(question);
+    if (discardButton) discardButton->SetActive(action != Discard::Export);
+    if (exportAnywayButton) exportAnywayButton->SetActive(action == Discard::Export);
     ShowConfirm(true);
 }
 
@@ -238,6 +311,14 @@ void EditorController::ShowConfirm(bool shown) {
 }
 
 void EditorController::DiscardBoard() {
+    if (pending_ != Discard::Export) GoAhead();
+}
+
+void EditorController::ExportAnyway() {
+    if (pending_ == Discard::Export) GoAhead();
+}
+
+void EditorController::GoAhead() {
     Discard action = pending_;
     pending_ = Discard::None;
     ShowConfirm(false);
@@ -260,6 +341,8 @@ void EditorController::Carry(Discard action) {
             if (EditorParams* params = EditorParams::_instance.get()) params->levelIndexToEdit = -1;
             world().LoadScene(kEditorScene);
             return;
+        case Discard::Export:
+            return WriteExport(checkedText_);
         case Discard::Play:
             if (EditorParams* params = EditorParams::_instance.get()) {
                 params->testLevel = level;
@@ -411,7 +494,8 @@ void EditorController::ResetRow(int rowIndex) {
     for (auto& g : grid->rows[rowIndex].blockGroups)
         if (g) world().Destroy(g->gameObject());
     grid->rows[rowIndex] = VLRow();
-    for (int c = 0; c < 8; ++c) grid->CreateBlockGroup(theme ? theme->themeIndex : 0, 1, rowIndex, c, true);
+    for (int c = 0; c < BoardRules::kColumns; ++c)
+        grid->CreateBlockGroup(theme ? theme->themeIndex : 0, 1, rowIndex, c, true);
 }
 
 }  // namespace Velloren

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/TextInput.h"
+#include "solver/SolveWorker.h"
 
 namespace Velloren {
 
@@ -37,8 +38,14 @@ public:
     engine::Ref<engine::GameObject> editorUI;
     // Shown while a board is: export, test play, a new board.
     engine::Ref<engine::GameObject> toolbar;
-    // The question asked before an unexported board is thrown away.
+    // The question asked before an unexported board is thrown away, or a level that is not
+    // proven winnable is exported: its text and the answer that goes ahead, one for each.
     engine::Ref<engine::GameObject> confirmPanel;
+    engine::Ref<engine::Label> confirmText;
+    engine::Ref<engine::GameObject> discardButton;
+    engine::Ref<engine::GameObject> exportAnywayButton;
+    // Past this many boards met the check gives up.
+    int checkMaxStates = 3'000'000;
     // Tells the designer what the last operation did, and which level file the board is.
     engine::Ref<engine::Label> statusText;
     engine::Ref<engine::Label> levelText;
@@ -49,11 +56,21 @@ public:
 
     EditorController();
     void OnCreate() override;
+    // Takes the check's answer once it is ready.
+    void OnFrame() override;
     // With an unexported change the player is asked first.
     bool OnQuitRequested() override;
 
     void EditLevel();
+    // Checks the board, as the export would write it, and writes the file once the check
+    // proves it winnable in time; otherwise asks first.
     void ExportLevel();
+    // Checks whether the board, as the export would write it, can be won before the water
+    // drowns a character, and says so on the status line.
+    void CheckLevel();
+    // What the last check said; empty before any or while one runs.
+    const std::string& checkVerdict() const { return verdict_; }
+    bool checking() const { return check_.busy(); }
     void PlayLevel();
     void NewLevel();
     // Joins the groups of the sweep into its first group.
@@ -75,6 +92,7 @@ public:
     // The answers to that question.
     void DiscardBoard();
     void KeepBoard();
+    void ExportAnyway();
 
     // A board was laid out or opened: the panel gives way to the toolbar.
     void BoardReady();
@@ -84,7 +102,7 @@ public:
     void Report(const std::string& line, bool error = false);
 
 private:
-    enum class Discard { None, Quit, New, Play };
+    enum class Discard { None, Quit, New, Play, Export };
 
     std::string BuildExport(std::vector<LevelEntry>& entries);
     // A sweep ends: the cell where it started stays a plain cell.
@@ -96,10 +114,24 @@ private:
     void AskBeforeDiscard(Discard action);
     void Carry(Discard action);
     void ShowConfirm(bool shown);
+    // The answer that goes ahead with the action asked about.
+    void GoAhead();
+    // Opens the question with its text, for the discard or for the export.
+    void Ask(Discard action, const std::string& question);
+    // Starts the check of the board's level text; `thenExport` writes it once it passes.
+    void StartCheck(bool thenExport);
+    void TakeCheck();
+    void CheckAnswered(const solver::SolveResult& result);
+    void WriteExport(const std::string& text);
 
     bool boardShown_ = false;
     std::string exported_;
     Discard pending_ = Discard::None;
+    solver::SolveWorker check_;
+    // The level text being checked, whether to export it then, and what the check said.
+    std::string checkedText_;
+    bool exportAfterCheck_ = false;
+    std::string verdict_;
 };
 
 }  // namespace Velloren

@@ -1,6 +1,7 @@
 // The level editor's operations of the board: the blank board and its create button.
 #include <optional>
 
+#include "board/BoardRules.h"
 #include "board/LevelFile.h"
 #include "board/VLGrid.h"
 #include "editor/EditorController.h"
@@ -12,7 +13,7 @@ namespace Velloren {
 namespace {
 
 // The board is always this wide, whatever the columns input says.
-constexpr int kColumns = 8;
+constexpr int kColumns = BoardRules::kColumns;
 
 }  // namespace
 

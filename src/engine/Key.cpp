@@ -8,12 +8,13 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Key>, 14> kKeyNames{{
+constexpr std::array<std::pair<std::string_view, Key>, 15> kKeyNames{{
     {"A", Key::A},
     {"D", Key::D},
     {"S", Key::S},
     {"W", Key::W},
     {"R", Key::R},
+    {"H", Key::H},
     {"SPACE", Key::Space},
     {"ESCAPE", Key::Escape},
     {"RETURN", Key::Return},

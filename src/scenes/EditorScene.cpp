@@ -77,13 +77,15 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
     auto& bar = UiBuilder::Rect(w, canvas, "EditorToolbar", {0.5f, 1}, {0, -150}, {1080, 300});
     editor.toolbar = bar;
     engine::Ref<engine::Component> target(&editor);
-    // Four slots of 250: the last is free for one more tool.
+    // Four slots of 250.
     TextButton(w, bar, "ExportButton", {0.5f, 1}, {-405, -65}, {240, 100}, "Export")
         .BindOperation(target, "ExportLevel");
     TextButton(w, bar, "PlayButton", {0.5f, 1}, {-135, -65}, {240, 100}, "Play")
         .BindOperation(target, "PlayLevel");
     TextButton(w, bar, "NewButton", {0.5f, 1}, {135, -65}, {240, 100}, "New")
         .BindOperation(target, "NewLevel");
+    TextButton(w, bar, "CheckButton", {0.5f, 1}, {405, -65}, {240, 100}, "Check")
+        .BindOperation(target, "CheckLevel");
     editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {1040, 60}, "", 36);
     UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
                     "Drag across a row: merge.  Click a group: pick it (an opened one: twice).\n"
@@ -100,11 +102,17 @@ void Confirm(engine::World& w, EditorController& editor) {
     image.raycastTarget = true;
     auto& box = UiBuilder::Rect(w, canvas, "ConfirmPanel", {0.5f, 0.5f}, {0, 0}, {900, 520});
     box.AddComponent<engine::Image>().color = kPanel;
-    UiBuilder::Text(w, box, "ConfirmText", {0.5f, 1}, {0, -150}, {820, 220},
-                    "This board has changes that are not exported.\nDiscard them?", 46);
+    // The controller words the question it asks.
+    editor.confirmText = UiBuilder::Text(w, box, "ConfirmText", {0.5f, 1}, {0, -150}, {820, 220}, "", 46);
     engine::Ref<engine::Component> target(&editor);
-    TextButton(w, box, "DiscardButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Discard")
-        .BindOperation(target, "DiscardBoard");
+    // One of these two shows: the answer that goes ahead with what was asked about.
+    auto& discard = TextButton(w, box, "DiscardButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Discard");
+    discard.BindOperation(target, "DiscardBoard");
+    editor.discardButton = discard.gameObject();
+    auto& exportAnyway =
+        TextButton(w, box, "ExportAnywayButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Export anyway");
+    exportAnyway.BindOperation(target, "ExportAnyway");
+    editor.exportAnywayButton = exportAnyway.gameObject();
     TextButton(w, box, "KeepButton", {0.5f, 0}, {200, 110}, {340, 110}, "Keep editing")
         .BindOperation(target, "KeepBoard");
     editor.confirmPanel = canvas;

@@ -25,6 +25,7 @@
 #include "scenes/DeveloperPanel.h"
 #include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
+#include "scenes/HintScene.h"
 #include "scenes/LevelFraming.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
@@ -288,6 +289,7 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     CoinsScene::Build(w, level, sounds);
 
     ShellScene::Build(w, level);
+    HintScene::Build(w);
     DeveloperPanel::Build(w);
     FirstRunObjects::Build(w);
 }

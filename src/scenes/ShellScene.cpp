@@ -11,6 +11,7 @@
 #include "engine/UIRect.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
+#include "scenes/ShellWidgets.h"
 #include "scenes/UiBuilder.h"
 #include "shell/LevelSelectorView.h"
 #include "shell/RateGame.h"
@@ -28,15 +29,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::World;
 
-constexpr Color kPanel{0.13f, 0.2f, 0.37f, 0.98f};
-constexpr Color kShade{0.02f, 0.04f, 0.1f, 0.62f};
-constexpr Color kAccent{0.98f, 0.62f, 0.22f, 1};
-constexpr Color kCalm{0.27f, 0.42f, 0.7f, 1};
-constexpr Color kQuiet{0.36f, 0.4f, 0.52f, 1};
-constexpr Color kInk{1, 1, 1, 1};
-constexpr Color kSoftInk{0.82f, 0.88f, 1, 1};
-constexpr Color kGold{1, 0.85f, 0.3f, 1};
-constexpr Color kGreen{0.45f, 0.9f, 0.55f, 1};
 constexpr const char* kStars = "\u2605\u2605\u2605\u2605\u2605";
 
 engine::AnimKey Key(float t, float a, float b = 0, float c = 0, float d = 0) { return {t, {a, b, c, d}}; }
@@ -44,7 +36,7 @@ engine::AnimKey Scale(float t, float s) { return {t, {s, s, 1, 0}}; }
 
 // An overlay's opening and closing: the panel pops in and out while the shade fades.
 std::vector<engine::AnimationClip> OverlayStates(const char* intro, const char* outro) {
-    const Color s = kShade;
+    const Color s = ShellWidgets::kShade;
     return {{intro,
              0.25f,
              false,
@@ -69,12 +61,12 @@ Overlay MakeOverlay(World& w, const char* name, int order, Vec2 panelSize, const
                     const char* outro) {
     auto& root = UiBuilder::Canvas(w, name, order, false);
     auto& shade = UiBuilder::Fill(w, root, "Shade").AddComponent<engine::Image>();
-    shade.color = kShade;
+    shade.color = ShellWidgets::kShade;
     shade.raycastTarget = true;
     auto& panel = UiBuilder::Rect(w, root, "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
     auto& face = panel.AddComponent<engine::Image>();
     face.sprite = engine::MakeSprite(std::string(name) + "Panel", "panel");
-    face.color = kPanel;
+    face.color = ShellWidgets::kPanel;
     face.raycastTarget = true;
     if (intro && outro) {
         auto& animator = root.AddComponent<engine::Animator>();
@@ -84,54 +76,21 @@ Overlay MakeOverlay(World& w, const char* name, int order, Vec2 panelSize, const
     return {root, panel};
 }
 
-// A picture of one of the shell's icon shapes, `size` across, in the middle of `parent`.
-void Icon(World& w, GameObject& parent, const char* shape, float size, Color color = kInk) {
-    auto& o = UiBuilder::Rect(w, parent, "Icon", {0.5f, 0.5f}, {0, 0}, {size, size});
-    auto& picture = o.AddComponent<engine::Image>();
-    picture.sprite = engine::MakeSprite(std::string("Icon_") + shape, shape);
-    picture.color = color;
-}
-
-// A raised button with a caption (none when empty) that calls `operation` on `target`.
-engine::Button& MakeButton(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 position,
-                           Vec2 size, Color color, std::string caption, float fontSize,
-                           engine::Ref<engine::Component> target, const char* operation) {
-    auto& o = UiBuilder::Rect(w, parent, name, anchor, position, size);
-    o.AddComponent<engine::Image>().color = color;
-    auto& button = o.AddComponent<engine::Button>();
-    if (!caption.empty()) {
-        auto& text = UiBuilder::Fill(w, o, "Caption").AddComponent<engine::Label>();
-        text.text = std::move(caption);
-        text.fontSize = fontSize;
-        text.color = kInk;
-    }
-    if (target) button.BindOperation(target, operation);
-    return button;
-}
-
-// A square button showing an icon shape.
-engine::Button& IconButton(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 position,
-                           float size, Color color, const char* shape, engine::Ref<engine::Component> target,
-                           const char* operation) {
-    auto& button =
-        MakeButton(w, parent, name, anchor, position, {size, size}, color, {}, 0, target, operation);
-    Icon(w, button.gameObject(), shape, size * 0.78f);
-    return button;
-}
-
 // The round close button in a panel's top right corner.
 engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
                             engine::Ref<engine::Component> target, const char* operation) {
-    return IconButton(w, panel, name, {1, 1}, {-80, -80}, 120, kQuiet, "cross", target, operation);
+    return ShellWidgets::IconButton(w, panel, name, {1, 1}, {-80, -80}, 120, ShellWidgets::kQuiet, "cross",
+                                    target, operation);
 }
 
 // A row of the settings panel: an icon and a name on the left, a switch on the right.
 void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
                VLSettings::Setting setting) {
-    Icon(w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
-         icon, 120, kSoftInk);
+    ShellWidgets::Icon(
+        w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
+        icon, 120, ShellWidgets::kSoftInk);
     auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
-                                 caption, 66, kInk);
+                                 caption, 66, ShellWidgets::kInk);
     text.align = engine::Label::Align::Left;
     auto& o = UiBuilder::Rect(w, panel, name, {1, 1}, {-170, y}, {220, 120});
     auto& slider = o.AddComponent<engine::Slider>();
@@ -150,8 +109,8 @@ void BuildSettings(World& w, UIManager& ui) {
     UiBuilder::Text(w, o.panel, "SettingsTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>SETTINGS</b>", 80);
     SwitchRow(w, o.panel, "SoundSwitch", "speaker", "Sound", -300, VLSettings::Setting::SoundFX);
     SwitchRow(w, o.panel, "VibrationSwitch", "vibrate", "Vibrations", -470, VLSettings::Setting::Vibrations);
-    MakeButton(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 130}, {560, 140}, kCalm, "\u2605  Rate us", 60, ui,
-               "ShowRateUsScreen");
+    ShellWidgets::Button(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 130}, {560, 140}, ShellWidgets::kCalm,
+                         "\u2605  Rate us", 60, ui, "ShowRateUsScreen");
     CloseButton(w, o.panel, "SettingsCloseButton", ui, "HideSettingsScreen");
     ui.settingsScreen = o.root;
 }
@@ -163,7 +122,7 @@ void BuildLevelSelector(World& w, UIManager& ui) {
     UiBuilder::Text(w, o.panel, "LevelSelectorTitle", {0.5f, 1}, {0, -100}, {560, 120}, "<b>LEVELS</b>", 80);
     auto& view = o.root.AddComponent<LevelSelectorView>();
     view.reachedColor = {0.25f, 0.62f, 0.45f, 1};
-    view.currentColor = kAccent;
+    view.currentColor = ShellWidgets::kAccent;
     for (int i = 0; i < kColumns * kRows; ++i) {
         const int column = i % kColumns, row = i / kColumns;
         const Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kTile + kGap),
@@ -176,21 +135,22 @@ void BuildLevelSelector(World& w, UIManager& ui) {
         number.fontSize = 60;
         view.levelNumbers.push_back(number);
     }
-    view.caption =
-        UiBuilder::Text(w, o.panel, "LevelSelectorCaption", {0.5f, 0}, {0, 110}, {760, 90}, "", 56, kSoftInk);
+    view.caption = UiBuilder::Text(w, o.panel, "LevelSelectorCaption", {0.5f, 0}, {0, 110}, {760, 90}, "", 56,
+                                   ShellWidgets::kSoftInk);
     CloseButton(w, o.panel, "LevelSelectorCloseButton", ui, "HideLevelSelector");
     ui.levelSelector = o.root;
 }
 
 void BuildRateUs(World& w, UIManager& ui, RateGame& rate) {
     Overlay o = MakeOverlay(w, "RateUsScreen", 45, {860, 820}, "RatingScreenIntro", "RatingScreenOutro");
-    UiBuilder::Text(w, o.panel, "RateUsStars", {0.5f, 1}, {0, -130}, {700, 130}, kStars, 100, kGold);
+    UiBuilder::Text(w, o.panel, "RateUsStars", {0.5f, 1}, {0, -130}, {700, 130}, kStars, 100,
+                    ShellWidgets::kGold);
     UiBuilder::Text(w, o.panel, "RateUsTitle", {0.5f, 1}, {0, -270}, {760, 110}, "<b>Rate Velloren</b>", 76);
     UiBuilder::Text(w, o.panel, "RateUsText", {0.5f, 1}, {0, -420}, {720, 180},
-                    "A few stars on the store page help us a lot.", 56, kSoftInk);
+                    "A few stars on the store page help us a lot.", 56, ShellWidgets::kSoftInk);
     // Rating ends the overlay's visit too.
-    auto& rateButton = MakeButton(w, o.panel, "RateUsRateButton", {0.5f, 0}, {0, 150}, {520, 140}, kAccent,
-                                  "<b>Rate</b>", 64, rate, "RateUs");
+    auto& rateButton = ShellWidgets::Button(w, o.panel, "RateUsRateButton", {0.5f, 0}, {0, 150}, {520, 140},
+                                            ShellWidgets::kAccent, "<b>Rate</b>", 64, rate, "RateUs");
     rateButton.BindOperation(ui, "HideRateUsScreen");
     CloseButton(w, o.panel, "RateUsCloseButton", ui, "HideRateUsScreen");
     ui.rateUsScreen = o.root;
@@ -204,14 +164,15 @@ RateGame& BuildRatePrompt(World& w) {
     // The prompt is shown and put away at once.
     Overlay o = MakeOverlay(w, "RateAppCanvas", 30, {860, 760}, nullptr, nullptr);
     GameObject& panel = o.panel;
-    UiBuilder::Text(w, panel, "RateStars", {0.5f, 1}, {0, -120}, {700, 130}, kStars, 100, kGold);
+    UiBuilder::Text(w, panel, "RateStars", {0.5f, 1}, {0, -120}, {700, 130}, kStars, 100,
+                    ShellWidgets::kGold);
     UiBuilder::Text(w, panel, "RateText", {0.5f, 1}, {0, -270}, {800, 120}, "<b>Enjoying Velloren?</b>", 72);
     UiBuilder::Text(w, panel, "RateQuestion", {0.5f, 1}, {0, -390}, {760, 100}, "Tell others on the store.",
-                    56, kSoftInk);
-    MakeButton(w, panel, "RateButton", {0.5f, 0}, {-190, 140}, {340, 140}, kAccent, "<b>Rate</b>", 64, rate,
-               "RateUs");
-    MakeButton(w, panel, "RateLaterButton", {0.5f, 0}, {190, 140}, {340, 140}, kQuiet, "Later", 64, rate,
-               "RateLater");
+                    56, ShellWidgets::kSoftInk);
+    ShellWidgets::Button(w, panel, "RateButton", {0.5f, 0}, {-190, 140}, {340, 140}, ShellWidgets::kAccent,
+                         "<b>Rate</b>", 64, rate, "RateUs");
+    ShellWidgets::Button(w, panel, "RateLaterButton", {0.5f, 0}, {190, 140}, {340, 140}, ShellWidgets::kQuiet,
+                         "Later", 64, rate, "RateLater");
     rate.rateAppCanvas = o.root;
     return rate;
 }
@@ -219,11 +180,11 @@ RateGame& BuildRatePrompt(World& w) {
 // The hint under the level label: a caption that pops and gains a tick when the level is won.
 void BuildHint(World& w, GameObject& hud, UIManager& ui) {
     auto& hint = UiBuilder::Text(w, hud, "LevelHint", {0.5f, 1}, {0, -275}, {760, 90}, "Clear every block",
-                                 58, kSoftInk);
+                                 58, ShellWidgets::kSoftInk);
     auto& tick = UiBuilder::Rect(w, hint.gameObject(), "HintTick", {0, 0.5f}, {60, 0}, {90, 90}, false);
-    Icon(w, tick, "tick", 90, kGreen);
+    ShellWidgets::Icon(w, tick, "tick", 90, ShellWidgets::kGreen);
     auto& animator = hint.gameObject().AddComponent<engine::Animator>();
-    const Color s = kSoftInk, g = kGreen;
+    const Color s = ShellWidgets::kSoftInk, g = ShellWidgets::kGreen;
     animator.clips = {
         {"Idle",
          0.2f,
@@ -248,9 +209,10 @@ void ShellScene::Build(World& w, VLLevelManager& level) {
     ui.levelLabelText = level.levelText;
 
     auto& hud = UiBuilder::Canvas(w, "ShellCanvas", 12);
-    IconButton(w, hud, "SettingsButton", {1, 1}, {-100, -110}, 130, kCalm, "gear", ui, "ShowSettingsScreen");
-    IconButton(w, hud, "LevelSelectorButton", {0, 1}, {100, -110}, 130, kCalm, "levels", ui,
-               "ShowLevelSelector");
+    ShellWidgets::IconButton(w, hud, "SettingsButton", {1, 1}, {-100, -110}, 130, ShellWidgets::kCalm, "gear",
+                             ui, "ShowSettingsScreen");
+    ShellWidgets::IconButton(w, hud, "LevelSelectorButton", {0, 1}, {100, -110}, 130, ShellWidgets::kCalm,
+                             "levels", ui, "ShowLevelSelector");
     BuildHint(w, hud, ui);
     // The hint starts every level idle and greets the win screen.
     auto& fresh = hud.AddComponent<engine::ShownEvents>();

@@ -18,6 +18,9 @@ struct Node {
     bool quiet;
 };
 
+// Boards expanded between looks at the stop flag: a few hundred microseconds of search.
+constexpr size_t kStopCheckInterval = 256;
+
 uint16_t Pack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
 Move Unpack(uint16_t v) { return {v & 31, (v >> 5) & 7, (v >> 8) & 7}; }
 
@@ -86,6 +89,7 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
     // The layer of boards reached with `depth` moves; presses without a slide add to it.
     std::vector<uint32_t> layer{0};
     std::vector<uint32_t> following;
+    size_t expanded = 0;
     auto finish = [&](bool solvable, int moves, std::vector<Move> line) {
         result.solvable = solvable;
         result.moves = moves;
@@ -101,6 +105,12 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
             uint32_t index = layer[at];
             // Reached for free from this layer after a slide had reached it: expanded here.
             if (nodes[index].depth != depth) continue;
+            if (limits.stop && (++expanded % kStopCheckInterval) == 0 &&
+                limits.stop->load(std::memory_order_relaxed)) {
+                result.gaveUp = true;
+                result.states = seen.size();
+                return result;
+            }
             seen.Decode(index, current, rowStarts.data());
             // Once a win is in hand only a free move can beat it.
             if (haveWin && !MayTap(current)) continue;

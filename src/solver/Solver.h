@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace Velloren::solver {
 struct SolveLimits {
     // Past this many distinct boards the search gives up.
     size_t maxStates = 3'000'000;
+    // Set from another thread to end the search early; it then answers as one that gave up.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct SolveResult {

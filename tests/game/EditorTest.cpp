@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "board/BoardModel.h"
 #include "board/LevelFile.h"
 #include "editor/EditorController.h"
 #include "editor/EditorParams.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "pieces/VLBlock.h"
+#include "solver/Solver.h"
 #include "support/ChildProcess.h"
 #include "themes/VLThemeManager.h"
 
@@ -197,7 +199,8 @@ TEST_F(Editor, ABoardWithoutItsFirstGroupExportsALeadingEmptyItem) {
     Start();
     WriteLevel(2, R"({"Items":["2+4+1+0","3"]})");
     Open(2);
-    Play("tap ExportButton");
+    // Four blocks never fill a row: the export asks first.
+    Play("tap ExportButton\ntap ExportAnywayButton");
     EXPECT_EQ(Exported(2), R"({"Items":["","2+4+1+0","3"]})");
     // An unreadable file opens nothing and keeps the panel.
     WriteLevel(3, "not json");
@@ -251,8 +254,59 @@ TEST_F(Editor, SpaceCommitsAFreePlaceAndSendsBackAnOverlapOrAPlaceOffTheBoard) {
     }
     // The last case moved the group into the row below the board, which appended it.
     EXPECT_EQ(grid().rows.size(), 3u);
-    Play("tap ExportButton");
+    Play("tap ExportButton\ntap ExportAnywayButton");
     EXPECT_EQ(Exported(1), R"({"Items":["","5+3+1+0","2+3+2+3","3"]})");
+}
+
+// Check, and every export, say whether the board can be won before the water drowns a
+// character, as the solver finds from the level text the export writes; a level not proven
+// winnable is exported only when the designer says so.
+TEST_F(Editor, CheckAndExportSayWhetherTheLevelCanBeWon) {
+    auto solved = [&](const char* text) {
+        auto file = Velloren::LevelFile::Read(text, "level", world->log());
+        Velloren::solver::Board board;
+        std::string why;
+        EXPECT_TRUE(file && Velloren::BoardModel::FromLevelFile(*file, board, why)) << why;
+        return Velloren::solver::Solver::Solve(board, Velloren::BoardModel::WaterAtLevelStart(board));
+    };
+    Start();
+    WriteLevel(4, kExample);
+    Open(4);
+    Play("tap CheckButton");
+    auto r = solved(kExample);
+    ASSERT_TRUE(r.solvable);
+    const std::string winnable =
+        "solvable in " + std::to_string(r.moves) + " moves (allowance " + std::to_string(r.allowance) + ")";
+    EXPECT_EQ(editor().checkVerdict(), winnable);
+    EXPECT_NE(editor().statusText->text.find(winnable), std::string::npos) << editor().statusText->text;
+
+    // Row 1 reset to eight cells: twenty blocks, and rows clear eight at a time.
+    Play("press 2 1\nrelease\npress 2 1\nrelease\nkey R\nframes 1\ntap CheckButton");
+    EXPECT_EQ(editor().checkVerdict(), "cannot be won in time");
+    const std::string moved = editor().ExportText();
+    Play("tap ExportButton");
+    EXPECT_EQ(Exported(4), kExample) << "asked first";
+    EXPECT_TRUE(Shown("ConfirmPanel"));
+    EXPECT_TRUE(Shown("ExportAnywayButton"));
+    EXPECT_FALSE(Shown("DiscardButton"));
+    EXPECT_NE(editor().confirmText->text.find("cannot be won in time"), std::string::npos);
+    Play("tap KeepButton");
+    EXPECT_EQ(Exported(4), kExample);
+    // The question before a discard is worded for it again.
+    Play("tap NewButton");
+    EXPECT_TRUE(Shown("DiscardButton"));
+    EXPECT_FALSE(Shown("ExportAnywayButton"));
+    EXPECT_NE(editor().confirmText->text.find("Discard them?"), std::string::npos);
+    Play("tap KeepButton\ntap ExportButton\ntap ExportAnywayButton");
+    EXPECT_EQ(Exported(4), moved);
+    EXPECT_FALSE(editor().HasUnexportedChange());
+
+    // A check that gives up proves nothing: the export asks too.
+    editor().checkMaxStates = 1;
+    Play("tap ExportButton");
+    EXPECT_EQ(editor().checkVerdict().rfind("gave up after ", 0), 0u) << editor().checkVerdict();
+    EXPECT_TRUE(Shown("ExportAnywayButton"));
+    EXPECT_EQ(Exported(4), moved);
 }
 
 TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {

@@ -4,7 +4,7 @@ namespace Velloren {
 
 const std::vector<SnapshotWriter>& SnapshotWriters() {
     static const std::vector<SnapshotWriter> writers = {
-        WriteBoard, WriteFlow,   WriteShell,      WriteWater,       WriteCoins,
+        WriteBoard, WriteFlow,   WriteShell,      WriteWater,       WriteCoins,   WriteHint,
         WriteStore, WriteEditor, WriteOnBoarding, WriteAttribution, WriteRecords,
     };
     return writers;

@@ -37,6 +37,9 @@ void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteCoins(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The move the hint shows as `row`, `from` and `to`, "lost" for a board it found cannot be
+// won in time, null otherwise.
+void WriteHint(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The editor controller (null outside the editor scene) and the editor's launch parameters.
 void WriteEditor(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // A group's editor fields for its entry in the rows: its outline and its first block's pick.

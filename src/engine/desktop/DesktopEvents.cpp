@@ -26,6 +26,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
             return Key::W;
         case SDLK_r:
             return Key::R;
+        case SDLK_h:
+            return Key::H;
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_RETURN:
@@ -49,7 +51,7 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 // Keys that also type a character: while a text field has focus they only type.
 bool Types(Key key) {
     return key == Key::A || key == Key::D || key == Key::S || key == Key::W || key == Key::R ||
-           key == Key::Space;
+           key == Key::H || key == Key::Space;
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GameFixture.h"
+#include "app/SolutionScript.h"
+#include "coins/VLResource.h"
+#include "engine/UI.h"
+#include "hint/VLHint.h"
+#include "support/JsonLines.h"
+
+using gametest::GameTest;
+using namespace Velloren;
+
+namespace {
+
+const std::filesystem::path kShipped = std::filesystem::path(VELLOREN_SOURCE_DIR) / "Assets/Resources";
+
+// Time for a move's rows to clear, its coins to land and the water to stop.
+constexpr int kRestFrames = 200;
+
+}  // namespace
+
+class Hint : public GameTest {
+protected:
+    VLHint& hint() { return *VLHint::Instance; }
+    int Coins() { return level().coinResource->value; }
+    // The snapshot's hint field.
+    nlohmann::json Dumped() {
+        out.str("");
+        Play("dump");
+        return testsupport::JsonLines(out.str()).back()["hint"];
+    }
+    int LinesWith(const std::string& text) {
+        int n = 0;
+        for (const engine::LogLine& l : capture->lines()) n += l.text.find(text) != std::string::npos;
+        return n;
+    }
+    void Move(const solver::Move& m) {
+        Play(SolutionScript::MoveLines(m));
+        Play("release");
+        Frames(kRestFrames);
+    }
+};
+
+// A stuck player, two needless moves into a level, buys hint after hint and wins with them.
+TEST_F(Hint, FollowingHintsFromTheMiddleOfALevelWinsIt) {
+    Start(kShipped.string(), {{"LEVELINDEX", 14}, {"LEVEL", 15}, {"COINS", 1000}});
+    SkipTutorial();
+    WaitForBoard();
+    Move({0, 4, 5});
+    Move({0, 0, 1});
+    int hints = 0;
+    while (!controller().gameIsWon && hints < 12) {
+        ASSERT_EQ(level().coinResource->flyingCoins(), 0);
+        const int before = Coins();
+        Play("hint");
+        std::optional<solver::Move> m = hint().shownMove();
+        ASSERT_TRUE(m) << "hint " << hints << " shows no move";
+        ++hints;
+        EXPECT_EQ(Coins(), before - hint().hintCost);
+        nlohmann::json field = Dumped();
+        EXPECT_EQ(field, (nlohmann::json{{"row", m->row}, {"from", m->from}, {"to", m->to}}));
+        // Asked again while it shows: nothing more is spent.
+        Play("key H");
+        EXPECT_EQ(Coins(), before - hint().hintCost);
+        Move(*m);
+        if (controller().gameIsWon) break;
+        ASSERT_TRUE(controller().enabled()) << "a character drowned following hint " << hints;
+        EXPECT_TRUE(Dumped().is_null()) << "the move made ends the hint";
+    }
+    EXPECT_TRUE(controller().gameIsWon);
+    EXPECT_EQ(LinesWith("coins spent"), hints);
+}
+
+// Nothing is spent without a move to show: too few coins, a board that can no longer be won
+// (a restart on offer), a search that gives up. Each says so in the note.
+TEST_F(Hint, OnlyAShownMoveCosts) {
+    // One row of three blocks and one of two: no row can ever be full.
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+2+1+2","2"]})");
+    WriteLevel(1, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    struct Case {
+        const char* what;
+        // The button, or the key.
+        const char* ask;
+        int levelIndex;
+        int coins;
+        int maxStates;
+        VLHint::State state;
+        const char* note;
+        nlohmann::json field;
+    };
+    const Case cases[] = {
+        {"too few coins", "tap HintButton", 1, 19, 1000, VLHint::State::NoCoins,
+         "costs 20 coins. You have 19", nullptr},
+        {"cannot be won", "tap HintButton", 0, 50, 1000, VLHint::State::Lost, "can no longer be won", "lost"},
+        {"gives up", "key H", 1, 50, 1, VLHint::State::GaveUp, "gave up", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({}, {{"LEVELINDEX", c.levelIndex}, {"LEVEL", 4}, {"COINS", c.coins}});
+        hint().maxStates = c.maxStates;
+        WaitForBoard();
+        Play(c.ask);
+        EXPECT_EQ(hint().state(), c.state);
+        EXPECT_EQ(Coins(), c.coins);
+        EXPECT_NE(hint().noteText->text.find(c.note), std::string::npos) << hint().noteText->text;
+        EXPECT_EQ(Dumped(), c.field);
+        EXPECT_EQ(hint().restartButton->activeInHierarchy(), c.state == VLHint::State::Lost);
+        if (c.state != VLHint::State::Lost) continue;
+        // The restart reloads the level, the coins untouched.
+        Play("tap HintRestartButton\nframes 1");
+        EXPECT_EQ(LogCount("LOADED LEVEL INDEX 0"), 2);
+        EXPECT_EQ(hint().state(), VLHint::State::Idle);
+        EXPECT_EQ(Coins(), c.coins);
+    }
+}
+
+// Asked for before the level opens or while a move resolves, the hint waits for the board
+// to stand still, and answers for the board it then sees.
+TEST_F(Hint, AnsweredOnceTheBoardStandsStill) {
+    // Won in two moves: row 2's group one column right, then row 1's first group to the edge.
+    WriteLevel(0, R"({"Items":["2+3+0+1","5+3+0+1","0+3+1+5","4+4+1+5","0+2+2+1","2+1+2+0","4+4+2+2",)"
+                  R"("2+4+3+1","4"]})");
+    Start({}, {{"LEVEL", 4}, {"COINS", 40}});
+    Play("hint");
+    ASSERT_TRUE(hint().shownMove());
+    EXPECT_EQ(*hint().shownMove(), (solver::Move{2, 2, 3}));
+    Play(SolutionScript::MoveLines(*hint().shownMove()) + "release\nhint");
+    ASSERT_TRUE(hint().shownMove());
+    EXPECT_EQ(*hint().shownMove(), (solver::Move{1, 2, 0}));
+    EXPECT_EQ(LinesWith("coins spent"), 2);
+}
