@@ -19,10 +19,10 @@ class World;
 class DesktopRenderer {
 public:
     // Draws into `renderer`, which must outlive this object. When it is SDL's software
-    // renderer, kept pictures and text are copied into its pixels by our own compositor,
-    // which is several times faster: a window's renderer is found to draw into the window's
-    // surface, one made over a surface (SDL_CreateSoftwareRenderer) needs that `surface`
-    // given, and copies through SDL without it.
+    // renderer, the frame is drawn into its pixels by our own code, with SDL's results and
+    // several times faster, and only where it differs from the last one (DrawList): a
+    // window's renderer is found to draw into the window's surface, one made over a surface
+    // (SDL_CreateSoftwareRenderer) needs that `surface` given, and draws through SDL without it.
     explicit DesktopRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     ~DesktopRenderer();
     DesktopRenderer(const DesktopRenderer&) = delete;
