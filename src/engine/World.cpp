@@ -52,6 +52,7 @@ GameObject& World::CreateObject(ObjectDef def) {
     } else {
         roots_.push_back(std::move(obj));
     }
+    ref.RefreshActive();
     return ref;
 }
 
@@ -81,8 +82,9 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 worldPosition, G
     GameObject& root = original.prefab().BuildInto(*this, parent);
     root.prefab_ = original.prefab();
     root.active_ = original.activeSelf();
-    root.localRotation_ = 0;
-    root.localScale_ = original.localScale();
+    root.RefreshActive();
+    root.SetLocalRotation(0);
+    root.SetLocalScale(original.localScale());
     root.SetPosition(worldPosition);
     EndBatch();
     return &root;
