@@ -62,6 +62,7 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
 
     LevelFile file;
     file.rowCount = *rows;
+    long long blocks = 0;
     for (size_t i = 0; i + 1 < data.Items.size(); ++i) {
         const std::string& item = data.Items[i];
         if (item.empty()) continue;
@@ -83,6 +84,14 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
             continue;
         }
         file.entries.push_back(e);
+        blocks += e.width;
+    }
+    // More blocks than the board has cells cannot be a level, only a cost in memory.
+    if (blocks > static_cast<long long>(kColumns) * file.rowCount) {
+        log.Error("level file " + fileName + " refused: its " + std::to_string(blocks) +
+                  " blocks are more than a board of " + std::to_string(file.rowCount) + " rows holds (" +
+                  std::to_string(kColumns) + " a row)");
+        return std::nullopt;
     }
     return file;
 }

@@ -23,14 +23,16 @@ struct LevelEntry {
 struct LevelFile {
     // Boards taller than this are refused: no level needs them and they would only cost memory.
     static constexpr int kMaxRows = 1000;
+    static constexpr int kColumns = 8;
 
     int rowCount = 0;
     std::vector<LevelEntry> entries;
 
     // Reads a level text. A text that is not a level file at all (no JSON object with an
     // array of strings under "Items", no items, a row count that is not a whole number from
-    // 0 to kMaxRows) gives none, with an error line naming `fileName`. A bad group entry is
-    // skipped with an error line naming the file and the entry; the rest is kept.
+    // 0 to kMaxRows, more blocks than the board's cells) gives none, with an error line naming
+    // `fileName`. A bad group entry is skipped with an error line naming the file and the
+    // entry; the rest is kept.
     static std::optional<LevelFile> Read(std::string_view text, const std::string& fileName,
                                          engine::Log& log);
 
