@@ -59,6 +59,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
 SqliteStore::~SqliteStore() { CloseDb(); }
 
 void SqliteStore::CloseDb() {
+    sqlite3_finalize(write_);
+    write_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -84,10 +86,12 @@ bool SqliteStore::OpenFile() {
     }
     sqlite3_busy_timeout(db_, 2000);
 
-    // A file that is not a database, or one whose pages are damaged, fails here.
+    // A file that is not a database, or one whose pages are damaged, fails here. The whole
+    // check, not the quick one: an index that disagrees with its table passes the quick check,
+    // and every later write to it fails. The store holds a few keys; the check costs nothing.
     sqlite3_stmt* check = nullptr;
-    bool healthy = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                   sqlite3_step(check) == SQLITE_ROW &&
+    bool healthy = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+                   sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0) &&
                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (!healthy) {
@@ -97,6 +101,15 @@ bool SqliteStore::OpenFile() {
     if (!Exec("PRAGMA synchronous=FULL") ||
         !Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
         log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+
+    // A table of that name made by something else (no unique key, say) would take no write.
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT INTO store (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &write_, nullptr) != SQLITE_OK) {
+        log_.Error("store: " + path_ + " holds a table that cannot take writes: " + sqlite3_errmsg(db_));
         return false;
     }
 
@@ -129,17 +142,11 @@ bool SqliteStore::HasKey(std::string_view key) const { return values_.find(key) 
 void SqliteStore::SetInt(std::string_view key, int value) {
     values_[std::string(key)] = value;
     if (!db_) return;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_,
-                                "INSERT INTO store (key, value) VALUES (?1, ?2) "
-                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 2, value);
-        rc = sqlite3_step(st);
-    }
-    sqlite3_finalize(st);
+    sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write_, 2, value);
+    int rc = sqlite3_step(write_);
+    sqlite3_reset(write_);
+    sqlite3_clear_bindings(write_);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
 }

@@ -7,6 +7,7 @@
 #include "engine/Store.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -43,6 +44,8 @@ private:
     std::string movedAside_;
     Log& log_;
     sqlite3* db_ = nullptr;
+    // Made once on open: a table that cannot take this write is no store of ours.
+    sqlite3_stmt* write_ = nullptr;
     std::map<std::string, int, std::less<>> values_;
 };
 
