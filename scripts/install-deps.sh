@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libbox2d-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-dejavu-core xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
