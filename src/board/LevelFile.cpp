@@ -62,7 +62,7 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
 
     LevelFile file;
     file.rowCount = *rows;
-    long long blocks = 0;
+    std::vector<int> rowBlocks(static_cast<size_t>(file.rowCount), 0);
     for (size_t i = 0; i + 1 < data.Items.size(); ++i) {
         const std::string& item = data.Items[i];
         if (item.empty()) continue;
@@ -83,15 +83,15 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
                 std::to_string(file.rowCount - 1) + ") + colour (0 or more)");
             continue;
         }
+        // More blocks than a row has cells cannot be a level, only a cost: groups piled on one
+        // cell are paired with each other by the physics, each with each.
+        if ((rowBlocks[static_cast<size_t>(e.row)] += e.width) > kColumns) {
+            log.Error("level file " + fileName + " refused: row " + std::to_string(e.row) +
+                      " holds more than " + std::to_string(kColumns) + " blocks (entry " + std::to_string(i) +
+                      " \"" + item + "\")");
+            return std::nullopt;
+        }
         file.entries.push_back(e);
-        blocks += e.width;
-    }
-    // More blocks than the board has cells cannot be a level, only a cost in memory.
-    if (blocks > static_cast<long long>(kColumns) * file.rowCount) {
-        log.Error("level file " + fileName + " refused: its " + std::to_string(blocks) +
-                  " blocks are more than a board of " + std::to_string(file.rowCount) + " rows holds (" +
-                  std::to_string(kColumns) + " a row)");
-        return std::nullopt;
     }
     return file;
 }

@@ -28,8 +28,13 @@ std::string AsideName(const std::string& path) {
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
-    if (store->OpenFile()) return store;
+    const OpenResult result = store->OpenFile();
+    if (result == OpenResult::Ok) return store;
 
+    // What a file that reads but takes no write holds is the player's; it goes into the new one.
+    std::map<std::string, int, std::less<>> kept;
+    if (result == OpenResult::Unwritable) kept.swap(store->values_);
+    const char* what = result == OpenResult::Unwritable ? "cannot take writes" : "was damaged";
     store->CloseDb();
     if (path != ":memory:") {
         std::error_code ec;
@@ -37,22 +42,25 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
             std::string aside = AsideName(path);
             fs::rename(path, aside, ec);
             if (ec) {
-                log.Error("store: cannot move the damaged file " + path + " aside: " + ec.message() +
+                log.Error("store: " + path + " " + what + " and cannot be moved aside: " + ec.message() +
                           "; keeping progress in memory for this run");
                 store->path_ = ":memory:";
             } else {
-                log.Error("store: " + path + " was damaged; moved it to " + aside +
-                          " and started a fresh store");
+                log.Error(
+                    "store: " + path + " " + what + "; moved it to " + aside + " and started a fresh store" +
+                    (kept.empty() ? std::string() : " with its " + std::to_string(kept.size()) + " values"));
                 store->movedAside_ = aside;
             }
             for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path + suffix, ec);
         }
     }
     store->values_.clear();
-    if (!store->OpenFile()) {
+    if (store->OpenFile() != OpenResult::Ok) {
         log.Error("store: cannot create " + store->path_ + "; keeping progress in memory for this run");
         store->CloseDb();
+        store->values_.clear();
     }
+    for (const auto& [key, value] : kept) store->SetInt(key, value);
     return store;
 }
 
@@ -72,7 +80,7 @@ bool SqliteStore::Exec(const char* sql) {
     return rc == SQLITE_OK;
 }
 
-bool SqliteStore::OpenFile() {
+SqliteStore::OpenResult SqliteStore::OpenFile() {
     if (path_ != ":memory:") {
         std::error_code ec;
         fs::path parent = fs::path(path_).parent_path();
@@ -82,7 +90,7 @@ bool SqliteStore::OpenFile() {
         SQLITE_OK) {
         log_.Error(std::string("store: cannot open ") + path_ + ": " +
                    (db_ ? sqlite3_errmsg(db_) : "out of memory"));
-        return false;
+        return OpenResult::Damaged;
     }
     sqlite3_busy_timeout(db_, 2000);
 
@@ -96,40 +104,56 @@ bool SqliteStore::OpenFile() {
     sqlite3_finalize(check);
     if (!healthy) {
         log_.Error("store: " + path_ + " failed its integrity check");
-        return false;
+        return OpenResult::Damaged;
     }
-    if (!Exec("PRAGMA synchronous=FULL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
+    if (!Exec("PRAGMA synchronous=FULL")) {
         log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
-        return false;
+        return OpenResult::Damaged;
     }
 
-    // A table of that name made by something else (no unique key, say) would take no write.
-    if (sqlite3_prepare_v2(db_,
+    // A fresh file has no table yet; anything else that cannot be read is damaged.
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &read, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            const unsigned char* k = sqlite3_column_text(read, 0);
+            if (!k) continue;
+            values_[reinterpret_cast<const char*>(k)] = static_cast<int>(sqlite3_column_int64(read, 1));
+        }
+        sqlite3_finalize(read);
+        if (rc != SQLITE_DONE) {
+            log_.Error("store: cannot read " + path_ + ": " + sqlite3_errmsg(db_));
+            return OpenResult::Damaged;
+        }
+    }
+
+    // A table of that name made by something else (no unique key, say), or a file marked as
+    // read-only, reads well and would lose every write: a write is tried here and taken back.
+    if (!Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)") ||
+        sqlite3_prepare_v2(db_,
                            "INSERT INTO store (key, value) VALUES (?1, ?2) "
                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, &write_, nullptr) != SQLITE_OK) {
-        log_.Error("store: " + path_ + " holds a table that cannot take writes: " + sqlite3_errmsg(db_));
-        return false;
+        log_.Error("store: " + path_ + " cannot take writes: " + sqlite3_errmsg(db_));
+        return OpenResult::Unwritable;
     }
-
-    sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &read, nullptr) != SQLITE_OK) {
-        log_.Error("store: cannot read " + path_ + ": " + sqlite3_errmsg(db_));
-        return false;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(write_, 1, "", 0, SQLITE_STATIC);
+        sqlite3_bind_int64(write_, 2, 0);
+        rc = sqlite3_step(write_);
+        sqlite3_reset(write_);
+        sqlite3_clear_bindings(write_);
+        Exec("ROLLBACK");
     }
-    int rc;
-    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        const unsigned char* k = sqlite3_column_text(read, 0);
-        if (!k) continue;
-        values_[reinterpret_cast<const char*>(k)] = static_cast<int>(sqlite3_column_int64(read, 1));
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // Another program holds the file; it is not ours to judge.
+        log_.Warning("store: " + path_ + " is busy; its writes may fail");
+    } else if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        log_.Error("store: " + path_ + " cannot take writes: " + sqlite3_errmsg(db_));
+        return OpenResult::Unwritable;
     }
-    sqlite3_finalize(read);
-    if (rc != SQLITE_DONE) {
-        log_.Error("store: cannot read " + path_ + ": " + sqlite3_errmsg(db_));
-        return false;
-    }
-    return true;
+    return OpenResult::Ok;
 }
 
 int SqliteStore::GetInt(std::string_view key, int defaultValue) const {

@@ -19,8 +19,9 @@ class Log;
 class SqliteStore final : public Store {
 public:
     // Opens or creates the store at `path` (":memory:" for a store that lives only as long as
-    // the object). A file that cannot be opened or is damaged is moved aside, never deleted,
-    // with an error line, and a fresh store takes its place.
+    // the object). A file that cannot be opened, is damaged or takes no write is moved aside,
+    // never deleted, with an error line, and a fresh store takes its place; one that could
+    // still be read hands its values on to the fresh store.
     static std::unique_ptr<SqliteStore> Open(const std::string& path, Log& log);
     ~SqliteStore() override;
 
@@ -35,8 +36,11 @@ public:
     const std::string& movedAside() const { return movedAside_; }
 
 private:
+    enum class OpenResult { Ok, Damaged, Unwritable };
+
     SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
-    bool OpenFile();
+    // Unwritable: the values were read, but the file takes no write.
+    OpenResult OpenFile();
     void CloseDb();
     bool Exec(const char* sql);
 
