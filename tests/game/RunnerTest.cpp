@@ -54,6 +54,25 @@ TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     EXPECT_EQ(late.Take().size(), records.items().size());
 }
 
+TEST(RecordFeed, LongTextsWaitingForASnapshotAreBoundedInBytes) {
+    using Feed = Velloren::RecordFeed<std::string>;
+    engine::RecentRecords<std::string> records;
+    Feed feed;
+    const std::string text(1 << 20, 'x');
+    const size_t added = Feed::kMaxPendingBytes / text.size() + 5;
+    for (size_t i = 0; i < added; ++i) {
+        records.Add(text + std::to_string(i));
+        feed.Pull(records);
+    }
+    std::vector<std::string> kept = feed.Take();
+    size_t bytes = 0;
+    for (const auto& t : kept) bytes += Velloren::RecordBytes(t);
+    EXPECT_LE(bytes, Feed::kMaxPendingBytes);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), text + std::to_string(added - 1)) << "the newest stay";
+    EXPECT_EQ(feed.TakeMissed() + kept.size(), added) << "what was let go is counted";
+}
+
 // A screen of controls for the runner's tap, slide and type.
 TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
     engine::World world;
