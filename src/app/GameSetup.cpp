@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "art/GameArt.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
 #include "scenes/Scenes.h"
@@ -27,6 +28,7 @@ std::unique_ptr<engine::World> GameSetup::MakeWorld(const Options& options) {
     auto world = std::make_unique<engine::World>(config);
     world->SetDeveloperMode(options.developer);
     Scenes::RegisterAll(*world);
+    GameArt::Register(*world);
     return world;
 }
 

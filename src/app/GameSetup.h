@@ -11,7 +11,7 @@ class World;
 
 namespace Velloren {
 
-// Makes the world a run of the game plays in: its folders, seed and scenes.
+// Makes the world a run of the game plays in: its folders, seed, scenes and pictures.
 class GameSetup {
 public:
     // The shipped asset root: Assets/Resources beside the working folder when it is there,

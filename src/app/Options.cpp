@@ -17,6 +17,7 @@ const char* Options::HelpText() {
            "  --software          draw with the CPU renderer even where a GPU renderer exists\n"
            "  --quit-after SECS   close the window by itself after SECS seconds\n"
            "  --developer         count this run as the development machine (developer panel)\n"
+           "  --editor            open the level editor (implies --developer)\n"
            "  --help              print this help and exit\n"
            "  --version           print the version and exit\n";
 }
@@ -71,6 +72,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             o.quitAfter = seconds;
         } else if (a == "--developer") {
             o.developer = true;
+        } else if (a == "--editor") {
+            o.editor = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -79,6 +82,11 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (o.editor) {
+        // Test play returns to the editor through the developer panel of the game scene.
+        o.scene = "LevelEditor";
+        o.developer = true;
     }
     if (o.headless && o.script.empty() && !o.help && !o.version) {
         error = "--headless needs --script FILE";

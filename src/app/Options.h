@@ -22,6 +22,8 @@ struct Options {
     double quitAfter = 0;
     bool softwareRenderer = false;
     bool developer = false;
+    // Opens the level editor; the editor runs on the development machine.
+    bool editor = false;
     bool help = false;
     bool version = false;
 

@@ -173,6 +173,11 @@ const std::vector<CommandSpec> kCommands = {
          r.world().LoadScene(c.name);
          r.Frame();
      }},
+    {"quit", "quit: the player closes the window; the scene may ask first, else the run ends", NoArgs,
+     [](ScriptRunner& r, const ScriptCommand&) {
+         r.world().RequestQuit();
+         r.Frame();
+     }},
     {"dump", "dump: prints one snapshot line", NoArgs,
      [](ScriptRunner& r, const ScriptCommand&) { r.Dump(); }},
     {"screenshot", "screenshot FILE.png: the current frame as a PNG",

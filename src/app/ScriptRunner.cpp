@@ -106,7 +106,14 @@ void ScriptRunner::Frame() {
 }
 
 void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
-    for (const auto& c : commands) Execute(c);
+    for (const auto& c : commands) {
+        // The game has ended, as the window would close: nothing more is played.
+        if (world_.quitting()) {
+            world_.log().Info("runner: the game quit before script line " + std::to_string(c.line));
+            return;
+        }
+        Execute(c);
+    }
 }
 
 void ScriptRunner::Execute(const ScriptCommand& c) {

@@ -25,9 +25,9 @@ std::optional<int> LevelFile::ParseInt(std::string_view text) {
     return value;
 }
 
-namespace {
+std::string LevelFile::AssetPath(int index) { return "LevelsData/Level" + std::to_string(index); }
 
-std::vector<std::string_view> Split(std::string_view s, char sep) {
+std::vector<std::string_view> LevelFile::Split(std::string_view s, char sep) {
     std::vector<std::string_view> out;
     size_t start = 0;
     for (;;) {
@@ -38,8 +38,6 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
     }
     return out;
 }
-
-}  // namespace
 
 std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::string& fileName,
                                          engine::Log& log) {

@@ -17,6 +17,8 @@ struct LevelEntry {
     int width = 0;
     int row = 0;
     int color = 0;
+
+    bool operator==(const LevelEntry&) const = default;
 };
 
 // A level file as read: its row count and its valid group entries in file order.
@@ -35,6 +37,11 @@ struct LevelFile {
     // entry; the rest is kept.
     static std::optional<LevelFile> Read(std::string_view text, const std::string& fileName,
                                          engine::Log& log);
+
+    // The asset path of level file `index`: "LevelsData/Level{index}".
+    static std::string AssetPath(int index);
+    // The parts of `text` between the separators; one part more than there are separators.
+    static std::vector<std::string_view> Split(std::string_view text, char separator);
 
     // A whole decimal number as the standard integer parser reads it: white space around, an
     // optional sign, digits, nothing else; none otherwise or when it leaves 32 bits.

@@ -29,8 +29,6 @@ namespace {
 // The file played when the one asked for does not exist.
 constexpr int kFallbackLevelIndex = 3;
 
-std::string LevelPath(int index) { return "LevelsData/Level" + std::to_string(index); }
-
 }  // namespace
 
 void VLGrid::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
@@ -59,7 +57,7 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
                " (VLLevelManager.Instance.level " + std::to_string(level->level) +
                "  VLLevelManager.Instance.levelIndex " + std::to_string(level->levelIndex) + ")");
 
-    std::string path = LevelPath(levelIndex);
+    std::string path = LevelFile::AssetPath(levelIndex);
     std::optional<std::string> text = assets().LoadText(path);
     std::optional<LevelFile> file;
     if (text) file = LevelFile::Read(*text, path, log());
@@ -69,7 +67,7 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
         // A missing file and one that is no level file both fall back to the same file.
         level->levelIndex = kFallbackLevelIndex;
         store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
-        path = LevelPath(kFallbackLevelIndex);
+        path = LevelFile::AssetPath(kFallbackLevelIndex);
         text = assets().LoadText(path);
         if (text) file = LevelFile::Read(*text, path, log());
         if (!file) {

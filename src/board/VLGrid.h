@@ -39,6 +39,12 @@ public:
     VLRow* GetLastPopulatedRow();
     bool AllGroupsAreStill() const;
 
+    // The level editor's blank board (defined with the editor, in editor/): records the size
+    // and level on the editor controller and lays out one-block groups, a colour per row.
+    void CreateEditorGrid(int rowsCount, int colsCount, int level);
+    // The editor panel's create button: reads the inputs and lays out the blank board.
+    void CreateEditor_OnClick();
+
     // Whether a level was built on this board. A board that could not be built (its file and
     // the fallback both missing or unreadable) is empty without having been played, so it
     // never counts as won.

@@ -1,5 +1,6 @@
 #include "editor/EditorParams.h"
 
+#include "engine/Log.h"
 #include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
@@ -18,12 +19,21 @@ void EditorParams::OnCreate() {
     if (!world().developerMode() && panel) panel->SetActive(false);
 }
 
+EditorParams& EditorParams::Ensure(engine::World& world) {
+    if (EditorParams* params = _instance.get()) return *params;
+    return world.CreateObject({.name = "EditorParams"}).AddComponent<EditorParams>();
+}
+
 void EditorParams::LoadEditor() {
     VLLevelManager* level = world().FindComponent<VLLevelManager>();
-    if (!level) return;
+    if (!level) {
+        log().Error("editor: no level manager in this scene to hand a level from; the editor is not opened");
+        return;
+    }
     // The lose routine is the level manager's: it ends with the game scene.
     StartRoutine(level->Lose());
-    levelIndexToEdit = level->levelIndex;
+    // A test play builds its own level, not the player's.
+    levelIndexToEdit = testLevel >= 0 ? testLevel : level->levelIndex;
     world().LoadScene("LevelEditor");
 }
 

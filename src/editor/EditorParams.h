@@ -4,6 +4,10 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
+namespace engine {
+class World;
+}
+
 namespace Velloren {
 
 // Carries the level to test-play and the level to edit between the game and editor scenes.
@@ -21,6 +25,10 @@ public:
 
     void SetTestLevel(int level) { testLevel = level; }
     void LoadEditor();
+
+    // The live parameters object; one is made (and kept across loads) when there is none, as
+    // when the developer panel of a game started without the editor is used.
+    static EditorParams& Ensure(engine::World& world);
 };
 
 }  // namespace Velloren

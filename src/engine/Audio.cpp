@@ -13,6 +13,7 @@ void Audio::SetMasterVolume(float volume) {
         return;
     }
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (masterVolume_ == 0 && backend_) backend_->Silence();
 }
 
 void Audio::Play(const Clip& clip, float volume) {

@@ -19,7 +19,8 @@ public:
     explicit Audio(World& world) : Service(world) {}
 
     float masterVolume() const { return masterVolume_; }
-    // Clamped to [0, 1]; a value that is not a number is refused with an error line.
+    // Clamped to [0, 1]; a value that is not a number is refused with an error line. At 0,
+    // plays still sounding stop at once.
     void SetMasterVolume(float volume);
 
     // Plays the clip once at `volume` (clamped to [0, 1]) times the master volume; a null

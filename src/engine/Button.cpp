@@ -13,6 +13,15 @@ void Button::Click() {
         if (listener) listener();
 }
 
+Control::ByName Button::ClickByName() {
+    if (!interactable) {
+        log().Error("button " + gameObject().name() + " is not interactable");
+        return ByName::Refused;
+    }
+    Click();
+    return ByName::Done;
+}
+
 void Button::BindOperation(Ref<Component> target, std::string operation) {
     Ref<Button> self(this);
     onClick.push_back([self, target, operation = std::move(operation)] {

@@ -54,6 +54,12 @@ public:
     virtual void OnPointerClicked() {}   // ... and goes up over this same object
     // A collider of this object starts touching a trigger collider, or is one and is entered.
     virtual void OnTriggerEntered(Collider& /*other*/) {}
+    // A tool (an inspector, a test) changed some of this component's values by hand. The frame
+    // loop never calls it.
+    virtual void OnValuesEdited() {}
+    // The player asks to leave the program (closes the window, presses Escape). Return false
+    // to keep it running, say to ask the player something first; World::Quit then ends it.
+    virtual bool OnQuitRequested() { return true; }
 
     // Routines run on this component's object: they end when the object is destroyed or
     // deactivated, not when this component is disabled.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/Control.h"
 #include "engine/Math.h"
 #include "engine/SpriteAsset.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 
 // A picture filling its object's UIRect. Data only, for the renderer; with raycastTarget it
 // takes presses, so an overlay can keep them from what lies beneath.
-class Image final : public Component {
+class Image final : public Control {
 public:
     enum class Fill { None, Horizontal, Radial };
 
@@ -18,6 +18,8 @@ public:
     float fillAmount = 1;
     Fill fill = Fill::None;
     bool raycastTarget = false;
+
+    bool TakesPresses() const override { return raycastTarget; }
 };
 
 }  // namespace engine

@@ -29,6 +29,8 @@ public:
     bool pointerPressedThisFrame() const { return pressed_; }
     bool pointerReleasedThisFrame() const { return released_; }
     Vec2 pointerPosition() const { return position_; }
+    // Whether the pointer was ever seen, so pointerPosition() means something.
+    bool pointerSeen() const { return hasPosition_; }
     bool GetKeyDown(Key key) const;
     // The object the held pointer was pressed on; none once destroyed.
     GameObject* pressedObject() const { return pressedObject_.get(); }

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/UIRect.h"
 
 namespace engine {
 
@@ -20,7 +21,8 @@ bool Slider::Assign(float value) {
     }
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     value = std::clamp(value, lo, hi);
-    if (wholeNumbers) value = std::round(value);
+    // The default rounding mode takes halves to the even neighbour.
+    if (wholeNumbers) value = std::nearbyint(value);
     if (value == value_) return false;
     value_ = value;
     return true;
@@ -36,5 +38,39 @@ void Slider::SetValue(float value) {
 }
 
 void Slider::SetValueWithoutNotify(float value) { Assign(value); }
+
+void Slider::Flip() { SetValue(value_ > (minValue + maxValue) / 2 ? minValue : maxValue); }
+
+void Slider::FollowPointer(Vec2 screen) {
+    const UIRect* r = gameObject().GetComponent<UIRect>();
+    if (!r) return;
+    Rect area = r->rect();
+    if (!(area.w > 0)) return;
+    float t = std::clamp((screen.x - area.x) / area.w, 0.0f, 1.0f);
+    SetValue(minValue + (maxValue - minValue) * t);
+}
+
+void Slider::Press(Vec2 screen) {
+    if (!isSwitch()) FollowPointer(screen);
+}
+
+void Slider::Drag(Vec2 screen) {
+    if (!isSwitch()) FollowPointer(screen);
+}
+
+void Slider::Release() {
+    if (isSwitch()) Flip();
+}
+
+Control::ByName Slider::ClickByName() {
+    if (!isSwitch()) return ByName::Unsupported;
+    Flip();
+    return ByName::Done;
+}
+
+Control::ByName Slider::SetValueByName(float value) {
+    SetValue(value);
+    return ByName::Done;
+}
 
 }  // namespace engine

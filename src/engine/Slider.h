@@ -3,15 +3,20 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/Control.h"
 
 namespace engine {
 
-// A value control between minValue and maxValue. A whole-number control from 0 to 1 is a
-// switch: a click flips it. Any other is set from the pointer's x across its UIRect.
-class Slider final : public Component {
+// A value control between minValue and maxValue. Its kind, set by the scene, says how a
+// player works it: a continuous slider follows the pointer's x across its UIRect; a switch
+// flips between its two ends when clicked.
+class Slider final : public Control {
 public:
+    enum class Kind { Continuous, Switch };
+
+    Kind kind = Kind::Continuous;
     float minValue = 0, maxValue = 1;
+    // Values are rounded to whole numbers, halves to the even neighbour (0.5 to 0, 1.5 to 2).
     bool wholeNumbers = false;
     // Called with the new value, in order, each time the value changes.
     std::vector<std::function<void(float)>> onValueChanged;
@@ -24,11 +29,21 @@ public:
     void SetValue(float value);
     // The same without notifying anyone.
     void SetValueWithoutNotify(float value);
-    bool isSwitch() const { return wholeNumbers && minValue == 0 && maxValue == 1; }
+    bool isSwitch() const { return kind == Kind::Switch; }
+    // A switch's click: to minValue from the upper half of the range, else to maxValue.
+    void Flip();
+
+    void Press(Vec2 screen) override;
+    void Drag(Vec2 screen) override;
+    void Release() override;
+    ByName ClickByName() override;
+    ByName SetValueByName(float value) override;
 
 private:
     // False when the value is refused.
     bool Assign(float value);
+    // A continuous slider takes the value under the pointer.
+    void FollowPointer(Vec2 screen);
 
     float value_ = 0;
 };

@@ -8,9 +8,8 @@
 
 namespace engine {
 
-// A named procedural picture: `shape` is a key the renderer knows how to draw ("tile",
-// "outline", "flash", "rect", "circle", "face", ...), `symbol` picks a glyph or face variant
-// of it (-1: none).
+// A named procedural picture: `shape` names the kind of picture (the game registers a
+// description of each with the desktop renderer), `symbol` picks a variant of it (-1: none).
 struct SpriteAsset {
     std::string name;
     std::string shape;

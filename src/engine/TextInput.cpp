@@ -1,5 +1,8 @@
 #include "engine/TextInput.h"
 
+#include "engine/UI.h"
+#include "engine/World.h"
+
 namespace engine {
 
 void TextInput::Type(std::string_view typed) {
@@ -22,6 +25,11 @@ void TextInput::EndEdit() {
     const std::string now = text;
     for (auto& listener : listeners)
         if (listener) listener(now);
+}
+
+Control::ByName TextInput::ClickByName() {
+    world().Get<UI>().Focus(this);
+    return ByName::Done;
 }
 
 }  // namespace engine

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/Control.h"
 
 namespace engine {
 
 // A one-line text field. The player types into the focused field through the UI service.
-class TextInput final : public Component {
+class TextInput final : public Control {
 public:
     std::string text;
     // Shown, greyed, while the text is empty.
@@ -25,6 +25,9 @@ public:
     void Backspace();
     // Runs the end-of-edit listeners in order.
     void EndEdit();
+
+    // By name, as by a press: typing goes here.
+    ByName ClickByName() override;
 };
 
 }  // namespace engine

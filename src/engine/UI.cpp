@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Control.h"
 #include "engine/GameObject.h"
-#include "engine/Image.h"
 #include "engine/Input.h"
-#include "engine/Slider.h"
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
@@ -16,18 +14,34 @@ namespace engine {
 
 namespace {
 
-// The slider the pointer drags on this control: a value slider that is no switch and no
-// button's part.
-Slider* PointerSlider(const GameObject& o) {
-    Slider* s = o.GetActiveComponent<Slider>();
-    return s && !s->isSwitch() && !o.GetActiveComponent<Button>() ? s : nullptr;
+// The component as a control while it is enabled; nullptr for anything else.
+Control* AsControl(Component& c) {
+    auto* control = dynamic_cast<Control*>(&c);
+    return control && control->enabled() ? control : nullptr;
 }
 
+// The active, enabled controls on an object, in the order they were added, held weakly:
+// a control's answer may deactivate or destroy things.
+std::vector<Ref<Control>> ControlsOf(const GameObject& o) {
+    std::vector<Ref<Control>> out;
+    if (!o.activeInHierarchy()) return out;
+    for (auto& c : o.components())
+        if (Control* control = AsControl(*c)) out.emplace_back(control);
+    return out;
+}
+
+// For an object known to be active (the hit test walks active objects only).
 bool TakesPresses(const GameObject& o) {
-    if (o.GetActiveComponent<Button>() || o.GetActiveComponent<Slider>() || o.GetActiveComponent<TextInput>())
-        return true;
-    const Image* image = o.GetActiveComponent<Image>();
-    return image && image->raycastTarget;
+    for (auto& c : o.components())
+        if (Control* control = AsControl(*c); control && control->TakesPresses()) return true;
+    return false;
+}
+
+// Hands something to each control of an object that is still there and active.
+template <class F>
+void EachControl(const GameObject& o, F&& f) {
+    for (auto& ref : ControlsOf(o))
+        if (Control* c = ref.get(); c && c->isActiveAndEnabled()) f(*c);
 }
 
 // Active objects of a tree in draw order: a parent before its children, earlier siblings first.
@@ -42,8 +56,6 @@ void CollectNamed(GameObject& o, std::string_view name, std::vector<GameObject*>
     if (o.name() == name) out.push_back(&o);
     for (auto& child : o.children()) CollectNamed(*child, name, out);
 }
-
-void Flip(Slider& s) { s.SetValue(s.value() > 0.5f ? 0.0f : 1.0f); }
 
 }  // namespace
 
@@ -134,34 +146,28 @@ std::vector<GameObject*> UI::NamedObjects(std::string_view name) const {
 }
 
 bool UI::Click(std::string_view objectName) {
-    for (GameObject* o : NamedObjects(objectName)) {
-        if (Button* b = o->GetActiveComponent<Button>()) {
-            if (!b->interactable) {
-                world().log().Error("button " + std::string(objectName) + " is not interactable");
-                return false;
+    for (GameObject* o : NamedObjects(objectName))
+        for (auto& ref : ControlsOf(*o)) {
+            Control* c = ref.get();
+            if (!c) continue;
+            switch (c->ClickByName()) {
+                case Control::ByName::Done:
+                    return true;
+                case Control::ByName::Refused:
+                    return false;
+                case Control::ByName::Unsupported:
+                    break;
             }
-            b->Click();
-            return true;
         }
-        if (Slider* s = o->GetActiveComponent<Slider>(); s && s->isSwitch()) {
-            Flip(*s);
-            return true;
-        }
-        if (TextInput* t = o->GetActiveComponent<TextInput>()) {
-            Focus(t);
-            return true;
-        }
-    }
     world().log().Error("no active button, switch or text field named " + std::string(objectName));
     return false;
 }
 
 bool UI::SetSliderValue(std::string_view objectName, float value) {
     for (GameObject* o : NamedObjects(objectName))
-        if (Slider* s = o->GetActiveComponent<Slider>()) {
-            s->SetValue(value);
-            return true;
-        }
+        for (auto& ref : ControlsOf(*o))
+            if (Control* c = ref.get(); c && c->SetValueByName(value) != Control::ByName::Unsupported)
+                return true;
     world().log().Error("no active slider named " + std::string(objectName));
     return false;
 }
@@ -178,15 +184,6 @@ bool UI::TypeInto(std::string_view objectName, std::string text) {
     return false;
 }
 
-void UI::SetFromPointer(Slider& slider, Vec2 screen) {
-    const UIRect* r = slider.gameObject().GetComponent<UIRect>();
-    if (!r) return;
-    Rect area = r->rect();
-    if (!(area.w > 0)) return;
-    float t = std::clamp((screen.x - area.x) / area.w, 0.0f, 1.0f);
-    slider.SetValue(slider.minValue + (slider.maxValue - slider.minValue) * t);
-}
-
 bool UI::OnScreenPointerDown(Vec2 screen) {
     CheckScreen();
     GameObject* hit = ControlAt(screen);
@@ -194,15 +191,13 @@ bool UI::OnScreenPointerDown(Vec2 screen) {
     Focus(hit ? hit->GetActiveComponent<TextInput>() : nullptr);
     pressed_ = hit;
     if (!hit) return false;
-    if (Slider* s = PointerSlider(*hit)) SetFromPointer(*s, screen);
+    EachControl(*hit, [screen](Control& c) { c.Press(screen); });
     return true;
 }
 
 void UI::OnScreenPointerMove(Vec2 screen, bool held) {
     if (!held) return;
-    GameObject* o = pressed_.get();
-    if (!o || !o->activeInHierarchy()) return;
-    if (Slider* s = PointerSlider(*o)) SetFromPointer(*s, screen);
+    if (GameObject* o = pressed_.get()) EachControl(*o, [screen](Control& c) { c.Drag(screen); });
 }
 
 void UI::OnScreenPointerUp(Vec2 screen) {
@@ -210,14 +205,22 @@ void UI::OnScreenPointerUp(Vec2 screen) {
     pressed_.Reset();
     GameObject* o = pressed.get();
     if (!o || !o->activeInHierarchy() || ControlAt(screen) != o) return;
-    if (Button* b = o->GetActiveComponent<Button>())
-        b->Click();
-    else if (Slider* s = o->GetActiveComponent<Slider>(); s && s->isSwitch())
-        Flip(*s);
+    EachControl(*o, [](Control& c) { c.Release(); });
+}
+
+void UI::WorkOutLooks() {
+    const Input* input = world().Find<Input>();
+    GameObject* under = input && input->pointerSeen() ? ControlAt(input->pointerPosition()) : nullptr;
+    const bool down = input && input->pointerHeld();
+    hovered_ = down ? nullptr : under;
+    held_ = down && under && under == pressed_.get() ? under : nullptr;
 }
 
 void UI::OnPointerPhase() { CheckScreen(); }
 
-void UI::OnLateFrame() { CheckScreen(); }
+void UI::OnLateFrame() {
+    CheckScreen();
+    WorkOutLooks();
+}
 
 }  // namespace engine

@@ -13,13 +13,14 @@ namespace engine {
 
 class Canvas;
 class GameObject;
-class Slider;
 class TextInput;
 
 // The screen-space interface: it re-lays out canvases when the screen size changes, takes
-// presses on its controls before world objects do (Buttons, Sliders, TextInputs and Images
-// with raycastTarget), clicks a Button released over the same button, moves Sliders,
-// focuses TextInputs, and lets scripts and tests work the controls by object name.
+// presses on its controls (engine::Control: Buttons, Sliders, TextInputs, Images with
+// raycastTarget) before world objects do and hands each control on the pressed object the
+// press, the drag and the release over the same object, focuses TextInputs, works out once
+// per frame which control looks pressed and which hovered, and lets scripts and tests work
+// the controls by object name.
 class UI final : public Service, public ScreenPointerHandler {
 public:
     // Registers itself as the Input service's screen handler.
@@ -41,6 +42,11 @@ public:
     TextInput* focused() const;
     // The control the held pointer was pressed on; nullptr when none is held.
     GameObject* pressed() const { return pressed_.get(); }
+    // As of the end of the last frame: the pressed control while the held pointer is over it
+    // still (a release would click it), and the topmost control under the pointer while it
+    // is not held.
+    GameObject* held() const { return held_.get(); }
+    GameObject* hovered() const { return hovered_.get(); }
     // Moves typing to `field` (nullptr: to none); the field that loses the focus ends its edit.
     void Focus(TextInput* field);
     // Typing into the focused field; nothing happens with none.
@@ -49,7 +55,8 @@ public:
 
     // For scripts and tests; each returns false, with an error line, when no active control
     // of that kind is on an object of that name.
-    // Clicks a Button, flips a switch (Slider) or focuses a TextInput.
+    // Clicks a Button, flips a switch (Slider) or focuses a TextInput: the first control on
+    // the first object of that name that can be clicked.
     bool Click(std::string_view objectName);
     // Sets a Slider's value, notifying its listeners when it changes.
     bool SetSliderValue(std::string_view objectName, float value);
@@ -69,9 +76,12 @@ private:
     // Lays out again when the screen size has changed since the last look.
     void CheckScreen();
     std::vector<GameObject*> NamedObjects(std::string_view name) const;
-    void SetFromPointer(Slider& slider, Vec2 screen);
+    // The pressed and hovered looks, from where the pointer is now.
+    void WorkOutLooks();
 
     Ref<GameObject> pressed_;
+    Ref<GameObject> held_;
+    Ref<GameObject> hovered_;
     Ref<TextInput> focused_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;

@@ -195,6 +195,17 @@ GameObject* World::FindObject(std::string_view name, bool includeInactive) const
     return nullptr;
 }
 
+bool World::RequestQuit() {
+    // Asking may show a panel, which adds components: walk the ones there now.
+    std::vector<Ref<Component>> asked;
+    for (Component* c : components_)
+        if (c->created_ && !c->dying_ && c->isActiveAndEnabled()) asked.emplace_back(c);
+    for (auto& ref : asked)
+        if (Component* c = ref.get(); c && !c->OnQuitRequested()) return false;
+    quitting_ = true;
+    return true;
+}
+
 void World::RunFrame(float frameSeconds) {
     float dt = std::min(std::max(frameSeconds, 0.0f), time_.maximumDeltaTime);
     time_.unscaledDeltaTime = dt;

@@ -104,6 +104,14 @@ public:
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
 
+    // The player asks to leave: every active component may refuse (OnQuitRequested). True,
+    // and quitting() from then on, when none did.
+    bool RequestQuit();
+    // Leaves without asking (a component whose question the player answered).
+    void Quit() { quitting_ = true; }
+    // Whether the program should end; the front end stops at the end of the frame.
+    bool quitting() const { return quitting_; }
+
     // One frame of `frameSeconds` real time.
     void RunFrame(float frameSeconds);
     // Frames of fixed length until `seconds` of game time have passed.
@@ -165,6 +173,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool tearingDown_ = false;
+    bool quitting_ = false;
 };
 
 template <class S>

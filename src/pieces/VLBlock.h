@@ -25,6 +25,13 @@ public:
 
     // Held after a press, or entered: collects the group into the editor's sweep.
     void SelectGroup();
+
+private:
+    // The level editor's branches of the handlers; they live with the editor (editor/).
+    void EditorPress();
+    void EditorSelectGroup();
+    void EditorRelease();
+    void EditorClick();
 };
 
 }  // namespace Velloren

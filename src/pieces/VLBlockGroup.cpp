@@ -48,7 +48,8 @@ void VLBlockGroup::PlayState(const char* state) {
 
 void VLBlockGroup::OnFrame() {
     // Editor groups never slide; their keyboard placement belongs to the level editor.
-    if (!editorMode) SlideStep();
+    if (editorMode) return EditorKeyStep();
+    SlideStep();
 }
 
 void VLBlockGroup::SlideStep() {

@@ -20,11 +20,12 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/DeveloperPanel.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
+#include "scenes/ShellScene.h"
 #include "scenes/Templates.h"
 #include "scenes/UiBuilder.h"
-#include "shell/RateGame.h"
 #include "shell/VLSettings.h"
 #include "themes/VLThemeManager.h"
 
@@ -247,13 +248,8 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
 
     BuildAudio(w, sounds);
 
-    auto& rateObject = w.CreateObject({.name = "RateGame"});
-    auto& rate = rateObject.AddComponent<RateGame>();
-    rate.android_URL = "https://store.velloren.example/app/velloren";
-    rate.iOS_URL = "https://store.velloren.example/app/velloren-ios";
-    auto& rateCanvas = UiBuilder::Canvas(w, "RateAppCanvas", 30, false);
-    UiBuilder::Text(w, rateCanvas, "RateText", {0.5f, 0.55f}, {0, 0}, {900, 200}, "Enjoying Velloren?", 72);
-    rate.rateAppCanvas = rateCanvas;
+    ShellScene::Build(w, level);
+    DeveloperPanel::Build(w);
 }
 
 }  // namespace Velloren

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "engine/World.h"
+#include "scenes/EditorScene.h"
 #include "scenes/GameScene.h"
 
 namespace Velloren {
@@ -9,6 +10,7 @@ void Scenes::RegisterAll(engine::World& world) {
     world.RegisterScene(GameScene::kName, [sounds = SceneArt::MakeSounds()](engine::World& w) {
         GameScene::Build(w, *sounds);
     });
+    world.RegisterScene(EditorScene::kName, EditorScene::Build);
 }
 
 }  // namespace Velloren

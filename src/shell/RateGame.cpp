@@ -12,6 +12,7 @@ engine::Ref<RateGame> RateGame::Instance;
 RateGame::RateGame() {
     BindOperation("ShowRateApp", [this] { ShowRateApp(); });
     BindOperation("RateUs", [this] { RateUs(); });
+    BindOperation("RateLater", [this] { RateLater(); });
 }
 
 void RateGame::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
@@ -23,6 +24,11 @@ void RateGame::ShowRateApp() {
 void RateGame::RateUs() {
     store().SetInt("AlreadyRated", 1);
     world().Get<engine::Links>().Open(android_URL);
+    if (rateAppCanvas) rateAppCanvas->SetActive(false);
+}
+
+void RateGame::RateLater() {
+    store().SetInt("RateLater", 1);
     if (rateAppCanvas) rateAppCanvas->SetActive(false);
 }
 

@@ -8,8 +8,8 @@
 
 namespace Velloren {
 
-// The rating prompt: shown on a level schedule; its button stores the answer and opens the
-// store page.
+// The rating prompt: shown on a level schedule; its rate button stores the answer and opens
+// the store page, its later button puts it away for the player to go on playing.
 class RateGame : public engine::Component {
 public:
     static engine::Ref<RateGame> Instance;
@@ -25,6 +25,8 @@ public:
 
     void ShowRateApp();
     void RateUs();
+    // Hides the prompt without rating, storing "RateLater" = 1.
+    void RateLater();
 };
 
 }  // namespace Velloren

@@ -11,13 +11,21 @@ engine::Ref<VLSettings> VLSettings::Instance;
 bool VLSettings::VibrationsEnabled = false;
 
 const char* VLSettings::KeyFor(Setting setting) {
-    return setting == Setting::SoundFX ? "SettingsSoundFx" : "SettingsVibrations";
+    switch (setting) {
+        case Setting::SoundFX:
+            return "SettingsSoundFx";
+        case Setting::Vibrations:
+            return "SettingsVibrations";
+    }
+    return nullptr;
 }
 
 void VLSettings::OnCreate() {
     if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     VibrationsEnabled = store().GetInt(KeyFor(Setting::Vibrations), 1) != 0;
-    if (store().GetInt(KeyFor(Setting::SoundFX), 1) == 0) world().Get<engine::Audio>().SetMasterVolume(0);
+    // Full volume whenever the store says on, so a stored "on" never starts the game silent.
+    const bool sound = store().GetInt(KeyFor(Setting::SoundFX), 1) != 0;
+    world().Get<engine::Audio>().SetMasterVolume(sound ? 1.0f : 0.0f);
 }
 
 }  // namespace Velloren

@@ -14,6 +14,7 @@ public:
     // Whether haptic pulses may play; read by every pulse site. Kept across scene loads.
     static bool VibrationsEnabled;
 
+    // The store key of a setting; nullptr for a value outside the enumeration.
     static const char* KeyFor(Setting setting);
 
     void OnCreate() override;

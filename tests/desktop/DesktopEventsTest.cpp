@@ -272,14 +272,15 @@ TEST_F(DesktopEventsTest, KeysGoToTheGameUnlessAFieldTakesTheTyping) {
     EXPECT_TRUE(input().GetKeyDown(Key::Up));
     EXPECT_EQ(world->FindObject("Field")->GetComponent<TextInput>()->text, "s");
 
-    // Escape leaves the field first, then quits.
+    // Escape leaves the field first, then asks to quit.
     EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::None);
     EXPECT_EQ(ui.focused(), nullptr);
-    EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::Quit);
+    EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::AskToQuit);
     EXPECT_EQ(Send(KeyDown(SDLK_F11)), DesktopEvents::Action::ToggleFullscreen);
     EXPECT_EQ(Send(KeyDown(SDLK_RETURN, KMOD_LALT)), DesktopEvents::Action::ToggleFullscreen);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
+    // A signal quits; closing the window asks, like Escape.
     EXPECT_EQ(Send(quit), DesktopEvents::Action::Quit);
-    EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_CLOSE)), DesktopEvents::Action::Quit);
+    EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_CLOSE)), DesktopEvents::Action::AskToQuit);
 }

@@ -15,6 +15,7 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/desktop/OffscreenRenderer.h"
+#include "engine/desktop/ShapeRegistry.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -117,10 +118,8 @@ TEST_F(DesktopRendererTest, BadContentIsSkippedNotFatal) {
         AddRect(w, nullptr, {0, 0, 0}, {kNaN, 0, 0, 1}, {1, 1});
         AddRect(w, nullptr, {0, 0, 0}, kRed, {1, 1}).sprite = nullptr;
         AddRect(w, nullptr, {0, 0, 0}, kRed, {1e9f, 1e9f}).gameObject().SetName("Huge");
-        for (const char* shape : {"tile", "water", "explosion", "face", "no such shape"}) {
-            auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, {1e-6f, 3});
-            s.sprite = MakeSprite(shape, shape, kRed, 12345);
-        }
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {1e-6f, 3}).sprite =
+            MakeSprite("Odd", "no such shape", kRed, 12345);
         auto& canvas = w.CreateObject({.name = "Canvas"});
         canvas.AddComponent<Canvas>();
         auto text = [&](const char* name, std::string value, float size) {
@@ -151,36 +150,6 @@ TEST_F(DesktopRendererTest, BadContentIsSkippedNotFatal) {
         view.Render(*world);
     }
     EXPECT_EQ(log.Count("sprite on Huge is too large to draw (over 64 screens across); it is not drawn"), 1);
-}
-
-TEST_F(DesktopRendererTest, PicturesStayUprightUnderAMirrorOnEitherAxis) {
-    // A character is not symmetric top to bottom (a tuft above, feet below), so a picture
-    // turned upside down does not match the upright one.
-    auto pictureAt = [&](Vec3 scale) {
-        Load([&](World& w) {
-            AddCamera(w);
-            for (const char* shape : {"character", "face"}) {
-                auto& o = w.CreateObject({.name = shape, .scale = scale});
-                auto& s = o.AddComponent<SpriteRenderer>();
-                s.sprite = MakeSprite(shape, shape, {0.9f, 0.5f, 0.4f, 1}, 3);
-                s.size = {4, 4};
-            }
-        });
-        view.Render(*world);
-        std::vector<OffscreenRenderer::Pixel> pixels;
-        for (float y = 1.9f; y > -2; y -= 0.1f)
-            for (float x = -1.9f; x < 2; x += 0.1f) pixels.push_back(At(x, y));
-        return pixels;
-    };
-    auto differing = [](const auto& a, const auto& b) {
-        int n = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            n += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 40;
-        return n;
-    };
-    auto upright = pictureAt({1, 1, 1});
-    EXPECT_LT(differing(upright, pictureAt({-1, 1, 1})), 40) << "turned to face left";
-    EXPECT_LT(differing(upright, pictureAt({1, -1, 1})), 40) << "under a parent mirrored in y";
 }
 
 TEST_F(DesktopRendererTest, AButtonLooksPressedOnlyWhenAReleaseWouldClickIt) {
@@ -221,7 +190,10 @@ TEST_F(DesktopRendererTest, AButtonLooksPressedOnlyWhenAReleaseWouldClickIt) {
 }
 
 TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare) {
-    // Both are gradients: told apart by their hue.
+    // A shape that covers its rect when opaque; told apart from the backdrop by its hue.
+    ShapeArt cover;
+    cover.opaque = true;
+    world->Get<ShapeRegistry>().Add("sky", cover);
     auto backdrop = [](OffscreenRenderer::Pixel p) { return p.b > p.r + 30; };
     auto sky = [](OffscreenRenderer::Pixel p) { return p.r > p.b + 60; };
     struct Case {
@@ -235,7 +207,7 @@ TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare)
             AddCamera(w);
             if (c.size.x > 0) {
                 auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, c.size, -100);
-                s.sprite = MakeSprite("Sky", "background", kRed);
+                s.sprite = MakeSprite("Sky", "sky", kRed);
             }
         });
         Frame();

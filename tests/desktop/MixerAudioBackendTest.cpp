@@ -84,6 +84,8 @@ TEST_F(MixerTest, TheAudioServicePlaysThroughItAtMasterVolume) {
     audio.Play(Tone("A", 440), 0.5f);
     EXPECT_EQ(device->playing(), 1);
     EXPECT_EQ(PlayingVolumes(), std::vector<int>{MIX_MAX_VOLUME / 4});
+    audio.SetMasterVolume(0);
+    EXPECT_EQ(device->playing(), 0) << "sound switched off stops what still sounds";
     audio.SetBackend(nullptr);
     EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the device closes with its backend";
 }

@@ -184,3 +184,33 @@ TEST_F(SceneTest, TemplatesBuildFreshCopies) {
     GameObject& plain = world->CreateObject({.name = "Plain"});
     EXPECT_EQ(world->Instantiate(plain, {}, nullptr), nullptr);
 }
+
+namespace {
+
+struct Guard : Component {
+    bool allow = false;
+    int asked = 0;
+    bool OnQuitRequested() override {
+        ++asked;
+        return allow;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, AComponentMayRefuseAQuitUntilItLetsTheGameGo) {
+    Load([](World& w) { w.CreateObject({.name = "Editor"}).AddComponent<Guard>(); });
+    Guard* guard = world->FindComponent<Guard>();
+    EXPECT_FALSE(world->RequestQuit());
+    EXPECT_FALSE(world->quitting());
+    EXPECT_EQ(guard->asked, 1);
+    // A disabled component has no say.
+    guard->SetEnabled(false);
+    EXPECT_TRUE(world->RequestQuit());
+    EXPECT_TRUE(world->quitting());
+    EXPECT_EQ(guard->asked, 1);
+
+    Load([](World& w) { w.CreateObject({.name = "Editor"}).AddComponent<Guard>(); });
+    world->Quit();
+    EXPECT_TRUE(world->quitting());
+}

@@ -131,11 +131,12 @@ TEST_F(UITest, SliderNotifiesOnlyOnChangeAndRoundsWithWholeNumbers) {
     s->maxValue = 10;
     s->SetValue(2.6f);
     s->SetValue(3.4f);  // rounds to 3 again
-    EXPECT_EQ(heard, (std::vector<float>{3, -3}));
+    s->SetValue(4.5f);  // a half goes to the even neighbour
+    EXPECT_EQ(heard, (std::vector<float>{3, -3, 4, -4}));
 
     LogCapture log(world->log());
     s->SetValue(std::nanf(""));
-    EXPECT_FLOAT_EQ(s->value(), 3);
+    EXPECT_FLOAT_EQ(s->value(), 4);
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -218,6 +219,7 @@ TEST_F(UITest, SwitchFlipsOnClickAndSliderFollowsThePointer) {
         auto& canvas = w.CreateObject({.name = "Canvas"});
         canvas.AddComponent<Canvas>();
         auto& sw = MakeRect(w, canvas, "Sound", {0.5f, 0.5f}, {0, 400}, {200, 100}).AddComponent<Slider>();
+        sw.kind = Slider::Kind::Switch;
         sw.wholeNumbers = true;
         sw.SetValueWithoutNotify(1);
         MakeRect(w, canvas, "Volume", {0.5f, 0.5f}, {0, 0}, {400, 100}).AddComponent<Slider>();
@@ -244,6 +246,50 @@ TEST_F(UITest, SwitchFlipsOnClickAndSliderFollowsThePointer) {
     EXPECT_TRUE(ui().SetSliderValue("Volume", 0.4f));
     EXPECT_FLOAT_EQ(volume->value(), 0.4f);
     EXPECT_FALSE(ui().SetSliderValue("Canvas", 0.4f));
+}
+
+// The kind a control is, not its numbers, decides what a press does; the looks of the frame
+// come from the UI.
+TEST_F(UITest, ControlsAnswerByTheirKindAndTheUIWorksOutTheirLooks) {
+    Load([](World& w) {
+        auto& canvas = w.CreateObject({.name = "Canvas"});
+        canvas.AddComponent<Canvas>();
+        // Whole numbers from 0 to 1, yet no switch: it follows the pointer.
+        MakeRect(w, canvas, "Steps", {0.5f, 0.5f}, {0, 400}, {400, 100}).AddComponent<Slider>().wholeNumbers =
+            true;
+        auto& go = MakeRect(w, canvas, "Go", {0.5f, 0.5f}, {0, 0}, {200, 100});
+        go.AddComponent<Image>().raycastTarget = true;
+        go.AddComponent<Button>();
+    });
+    auto* steps = world->FindObject("Steps")->GetComponent<Slider>();
+    GameObject* go = world->FindObject("Go");
+    int clicks = 0;
+    go->GetComponent<Button>()->onClick.push_back([&] { ++clicks; });
+
+    Tap({700, 1360});  // right of the middle
+    EXPECT_EQ(steps->value(), 1);
+    Tap({700, 1360});
+    EXPECT_EQ(steps->value(), 1) << "a slider is not flipped by a click";
+    EXPECT_FALSE(ui().Click("Steps"));
+    EXPECT_TRUE(ui().Click("Go")) << "the button behind the picture on the same object";
+    EXPECT_EQ(clicks, 1);
+
+    Input& input = world->Get<Input>();
+    input.PointerMove({540, 960});
+    Frame();
+    EXPECT_EQ(ui().hovered(), go);
+    EXPECT_TRUE(go->GetComponent<Button>()->hovered());
+    EXPECT_FALSE(go->GetComponent<Button>()->pressed());
+    input.PointerDown({540, 960});
+    Frame();
+    EXPECT_EQ(ui().held(), go);
+    EXPECT_EQ(ui().hovered(), nullptr);
+    input.PointerMove({540, 200});  // off it: a release would not click
+    Frame();
+    EXPECT_EQ(ui().held(), nullptr);
+    input.PointerUp({540, 200});
+    Frame();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UITest, TypingGoesToTheFocusedFieldOnly) {

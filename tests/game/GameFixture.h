@@ -51,12 +51,13 @@ protected:
         o.assets = assets.empty() ? (root / "assets").string() : assets;
         o.dataDir = (root / "data").string();
         o.seed = 1234;
+        o.developer = developer;
         world = Velloren::GameSetup::MakeWorld(o);
         world->log().SetEchoToStderr(false);
         capture = std::make_unique<engine::LogCapture>(world->log());
         runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
         for (auto [key, value] : stored) world->store().SetInt(key, value);
-        world->LoadSceneNow("NewScene");
+        world->LoadSceneNow(scene);
     }
 
     // Runs script lines (the headless runner's commands).
@@ -96,6 +97,9 @@ protected:
         return false;
     }
 
+    // The scene Start loads, and whether the run counts as the development machine.
+    std::string scene = "NewScene";
+    bool developer = false;
     testsupport::TempDir temp{"game"};
     std::filesystem::path root = temp.path();
     std::unique_ptr<engine::World> world;

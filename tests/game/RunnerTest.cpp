@@ -92,6 +92,7 @@ TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
         };
         control("Go", {0, 400}).AddComponent<engine::Button>().onClick.push_back([&] { ++clicks; });
         auto& toggle = control("Toggle", {0, 0}).AddComponent<engine::Slider>();
+        toggle.kind = engine::Slider::Kind::Switch;
         toggle.wholeNumbers = true;
         toggle.onValueChanged.push_back([&](float v) { slid.push_back(v); });
         control("Field", {0, -400})

@@ -7,6 +7,7 @@
 
 #include "GameFixture.h"
 #include "engine/Files.h"
+#include "engine/UI.h"
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 
@@ -20,9 +21,12 @@ const std::filesystem::path kSource = VELLOREN_SOURCE_DIR;
 
 class ShippedLevels : public GameTest {
 protected:
-    // Starts shipped level file `index` as the player's current level.
+    // Starts shipped level file `index` as the player's current level. A rating prompt that
+    // the level number brings is put away, as a player who goes on playing does.
     void StartShipped(int index) {
         Start((kSource / "Assets/Resources").string(), {{"LEVELINDEX", index}, {"LEVEL", index + 1}});
+        Frames(1);
+        if (world->Get<engine::UI>().FindControl("RateLaterButton")) Play("tap RateLaterButton");
     }
 };
 

@@ -4,9 +4,11 @@
 
 #include "board/VLGrid.h"
 #include "engine/Camera.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "hazard/VLCameraController.h"
 #include "hazard/VLCharacter.h"
+#include "themes/TempBlockColor.h"
 #include "themes/VLThemeManager.h"
 
 using namespace Velloren;
@@ -135,4 +137,29 @@ TEST(Character, InTheEditorBreathNeverChanges) {
     c->SetHealth(-5);
     EXPECT_FLOAT_EQ(c->health, 40);
     EXPECT_TRUE(c->enabled());
+}
+
+TEST(TempBlockColor, TintsEveryDrawerOfTheShapeOnlyWhenItsValuesAreEdited) {
+    engine::World world({.logToStderr = false});
+    world.RegisterScene("T", [](engine::World& w) {
+        auto& shape = w.CreateObject({.name = "Shape"});
+        shape.AddComponent<engine::SpriteRenderer>();
+        auto& hidden = w.CreateObject({.name = "Hidden", .parent = &shape, .active = false});
+        hidden.AddComponent<engine::SpriteRenderer>().sortingOrder = 4;
+        shape.AddComponent<TempBlockColor>();
+    });
+    world.LoadSceneNow("T");
+    world.RunFor(0.5);
+    auto* tint = world.FindComponent<TempBlockColor>();
+    ASSERT_EQ(tint->shapeElements.size(), 2u);
+    // In play nothing is tinted.
+    for (auto& e : tint->shapeElements) EXPECT_EQ(e->color, (engine::Color{1, 1, 1, 1}));
+
+    tint->fillColor = {0, 0.5f, 1, 1};
+    tint->sortingOrder = 7;
+    tint->OnValuesEdited();
+    for (auto& e : tint->shapeElements) {
+        EXPECT_EQ(e->color, (engine::Color{0, 0.5f, 1, 1}));
+        EXPECT_EQ(e->sortingOrder, 7);
+    }
 }

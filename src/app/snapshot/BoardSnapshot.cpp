@@ -13,13 +13,15 @@ using nlohmann::ordered_json;
 
 ordered_json GroupJson(const VLBlockGroup& g) {
     engine::Vec3 p = g.gameObject().localPosition();
-    return ordered_json{{"x", p.x},
-                        {"y", p.y},
-                        {"row", g.rowIndex},
-                        {"width", static_cast<int>(g.blocks.size())},
-                        {"color", g.colorIndex},
-                        {"moving", g.isMoving},
-                        {"marked", g.markedForRemove}};
+    ordered_json j{{"x", p.x},
+                   {"y", p.y},
+                   {"row", g.rowIndex},
+                   {"width", static_cast<int>(g.blocks.size())},
+                   {"color", g.colorIndex},
+                   {"moving", g.isMoving},
+                   {"marked", g.markedForRemove}};
+    j.update(EditorGroupFields(g));
+    return j;
 }
 
 }  // namespace

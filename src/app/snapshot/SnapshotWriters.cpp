@@ -4,7 +4,7 @@ namespace Velloren {
 
 const std::vector<SnapshotWriter>& SnapshotWriters() {
     static const std::vector<SnapshotWriter> writers = {
-        WriteBoard, WriteFlow, WriteWater, WriteStore, WriteRecords,
+        WriteBoard, WriteFlow, WriteShell, WriteWater, WriteStore, WriteEditor, WriteRecords,
     };
     return writers;
 }

@@ -11,6 +11,8 @@ class World;
 
 namespace Velloren {
 
+class VLBlockGroup;
+
 // What a snapshot writer may read: the game, and the records gathered since the last snapshot.
 struct SnapshotContext {
     engine::World& world;
@@ -27,10 +29,16 @@ const std::vector<SnapshotWriter>& SnapshotWriters();
 void WriteBoard(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Streak, progress bar and the end screens.
 void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The shell's screens (added to `screens`) and the sound and vibration settings.
+void WriteShell(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The water and the characters.
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The editor controller (null outside the editor scene) and the editor's launch parameters.
+void WriteEditor(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// A group's editor fields for its entry in the rows: its outline and its first block's pick.
+nlohmann::ordered_json EditorGroupFields(const VLBlockGroup& group);
 // Sounds, pulses, analytics events, links and log lines since the previous snapshot.
 void WriteRecords(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 

@@ -162,7 +162,7 @@ DesktopEvents::Action DesktopEvents::Handle(const SDL_Event& e) {
 DesktopEvents::Action DesktopEvents::HandleWindow(const SDL_Event& e) {
     switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            return Action::Quit;
+            return Action::AskToQuit;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             driver_.SetFocused(true);
             return Action::Redraw;
@@ -199,12 +199,12 @@ DesktopEvents::Action DesktopEvents::HandleKey(const SDL_Event& e) {
     }
     if (code == SDLK_ESCAPE) {
         if (e.key.repeat) return Action::None;
-        // Escape leaves a text field first, and quits only from the game itself.
+        // Escape leaves a text field first, and asks to quit only from the game itself.
         if (field) {
             ui->Focus(nullptr);
             return Action::None;
         }
-        return Action::Quit;
+        return Action::AskToQuit;
     }
     if (field && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) {
         // Return finishes typing: the field loses the focus and ends its edit.

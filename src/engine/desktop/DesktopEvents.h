@@ -18,8 +18,10 @@ class World;
 // go to the frame driver. Touch and the mouse events SDL makes up from it count once.
 class DesktopEvents {
 public:
-    // What the window should do after an event.
-    enum class Action { None, Quit, ToggleFullscreen, Redraw };
+    // What the window should do after an event. AskToQuit is the player's wish to leave
+    // (closing the window, Escape), which the game may answer first; Quit is the process being
+    // asked to stop, which it may not.
+    enum class Action { None, Quit, AskToQuit, ToggleFullscreen, Redraw };
 
     DesktopEvents(World& world, FrameDriver& driver);
 

@@ -84,6 +84,9 @@ bool DesktopGame::Open(World& world, std::string& why) {
     // The mouse is the mouse: no made-up touches from it. (Made-up mouse events from touches
     // are told apart by DesktopEvents.)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Closing the window is the player's wish to quit, which the game may answer first; only
+    // a signal is a quit event of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Without this, a software-rendered window uploads every frame through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (m.settings.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -175,6 +178,9 @@ bool DesktopGame::Impl::Apply(const SDL_Event& e) {
     switch (events->Handle(e)) {
         case DesktopEvents::Action::Quit:
             return false;
+        case DesktopEvents::Action::AskToQuit:
+            redraw = true;
+            return !world->RequestQuit();
         case DesktopEvents::Action::ToggleFullscreen: {
             bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -208,9 +214,9 @@ int DesktopGame::Run() {
                           : SDL_WaitEvent(&e);
             if (got && !m.Apply(e)) break;
         }
-        bool running = true;
+        bool running = !m.world->quitting();
         while (running && SDL_PollEvent(&e)) running = m.Apply(e);
-        if (!running) break;
+        if (!running || m.world->quitting()) break;
         if (m.driver->paused()) continue;
 
         const bool vsyncPaces = m.VsyncPaces();
@@ -225,6 +231,8 @@ int DesktopGame::Run() {
             m.fastFrames = 0;
         lastFrame = now;
         m.driver->Step(now);
+        // A frame may end the game: a button that leaves after asking the player.
+        if (m.world->quitting()) break;
         if (m.driver->visible()) m.Draw(false);
     }
     m.world->log().Info("window closed after " + std::to_string(m.world->time().frameCount) + " frames in " +

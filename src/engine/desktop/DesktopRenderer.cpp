@@ -14,7 +14,6 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
@@ -26,15 +25,15 @@
 #include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/PictureCache.h"
+#include "engine/desktop/ShapeRegistry.h"
 #include "engine/desktop/SpriteAges.h"
-#include "engine/desktop/SpriteArt.h"
 #include "engine/desktop/TextRenderer.h"
 
 namespace engine {
 
 namespace {
 
-// The calm night-blue the game stands on when the scene draws no background of its own.
+// What shows where the scene leaves the screen bare, when the game registers no backdrop.
 constexpr Color kBackdrop{0.12f, 0.19f, 0.34f, 1};
 constexpr Color kLetterbox{0.025f, 0.03f, 0.06f, 1};
 // A sprite more screens across than this is a mistake in the scene, not a picture.
@@ -84,9 +83,10 @@ Rect Bounds(const ArtFrame& f) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Whether the sprite, drawn over its frame, hides everything of `area` behind it.
-bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const Rect& area) {
-    if (!SpriteArt::Opaque(s.sprite->shape, Mul(s.sprite->color, s.color)) || std::abs(frame.ex.y) > 1e-6f)
+// Whether the sprite, drawn over its frame as a picture of `art`, hides everything of `area`
+// behind it.
+bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const ShapeArt* art, const Rect& area) {
+    if (!art || !art->opaque || !(Mul(s.sprite->color, s.color).a >= 1) || std::abs(frame.ex.y) > 1e-6f)
         return false;
     // Projection leaves float noise at the edges; far less than a pixel shows nothing.
     constexpr float kSliver = 0.01f;
@@ -164,29 +164,24 @@ void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Co
 
 }  // namespace
 
-struct DesktopRenderer::Impl {
+struct DesktopRenderer::Impl final : ShapeArt::Parts {
     explicit Impl(SDL_Renderer* r) : renderer(r), list(r), text(r), pictures(r) {}
 
     void Draw(World& world);
     void DrawSprites(World& world);
     void DrawInterface(World& world);
     void DrawTree(World& world, GameObject& o, const Rect& parentRect);
-    void DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world);
-    void DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable);
+    void DrawImage(const GameObject& o, const Image& image, const Rect& r);
+    // The face of a button: sunk while a release would click it, lit while the pointer is on it.
+    void DrawButtonFace(const Rect& r, Color base, const Button& button);
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
     void DrawLabel(const GameObject& o, const Label& label, const Rect& r);
     void DrawOverlay();
-    // A shape's picture, kept when it holds still, drawn afresh when it moves by itself.
-    void DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age);
-    // Whether the held pointer is on this control and was pressed there: a release now
-    // would click it.
-    static bool Pressed(World& world, const GameObject& o, const Rect& r) {
-        const Input* input = world.Find<Input>();
-        const UI& ui = world.Get<UI>();
-        return input && input->pointerHeld() && ui.pressed() == &o && r.Contains(input->pointerPosition()) &&
-               ui.ControlAt(input->pointerPosition()) == &o;
-    }
+    // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
+    // pictures built of other shapes come here too.
+    void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
+    void DrawBackdrop(const Rect& visible);
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
         return std::sqrt(std::abs(o.localToWorld().Det2())) * list.view().scale;
@@ -200,7 +195,8 @@ struct DesktopRenderer::Impl {
     DrawList list;
     TextRenderer text;
     PictureCache pictures;
-    const Sprite backdrop = MakeSprite("Backdrop", "background", kBackdrop);
+    // The world's shapes, for the frame being drawn; nullptr: every sprite is a plain rect.
+    const ShapeRegistry* shapes = nullptr;
     std::string overlay;
     bool fontErrorLogged = false;
     // Objects whose sprite was refused for its size, so the log says it once.
@@ -232,6 +228,7 @@ void DesktopRenderer::Impl::Draw(World& world) {
     list.SetView(ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
     now = world.time().time;
     realNow = world.time().unscaledTime;
+    shapes = world.Find<ShapeRegistry>();
 
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
@@ -250,12 +247,22 @@ void DesktopRenderer::Impl::Draw(World& world) {
     pictures.EndFrame();
 }
 
-void DesktopRenderer::Impl::DrawArt(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) {
-    tint.a *= SpriteArt::Pulse(sprite.shape, now);
-    if (SpriteArt::HoldsStill(sprite.shape))
-        pictures.Draw(list, frame, sprite, tint, now);
+void DesktopRenderer::Impl::Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) {
+    const ShapeArt* art = shapes ? shapes->Find(sprite.shape) : nullptr;
+    if (art) tint.a *= art->PulseAt(now);
+    if (art && art->holdsStill)
+        pictures.Draw(list, frame, sprite, *art, tint, now, shapes, *this);
     else
-        SpriteArt::Draw(list, frame, sprite, tint, now, age);
+        ShapeRegistry::Paint(art, list, frame, sprite, tint, now, age, *this);
+}
+
+void DesktopRenderer::Impl::DrawBackdrop(const Rect& visible) {
+    const ArtFrame frame = ArtFrame::FromRect(visible, visible.h);
+    if (shapes && shapes->backdrop())
+        Draw(frame, *shapes->backdrop(), {1, 1, 1, 1}, 0);
+    else
+        ShapeRegistry::Paint(nullptr, list, frame, SpriteAsset{"Backdrop", "", kBackdrop}, {1, 1, 1, 1}, now,
+                             0, *this);
 }
 
 void DesktopRenderer::Impl::DrawSprites(World& world) {
@@ -263,7 +270,7 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
     const Rect visible{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     Camera* camera = Camera::Main(world);
     if (!camera) {
-        DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+        DrawBackdrop(visible);
         return;
     }
     std::vector<SpriteRenderer*> sprites = world.FindComponents<SpriteRenderer>();
@@ -286,13 +293,13 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
         }
         // The backdrop shows only where the scene leaves the screen bare: a background of the
         // scene's own that covers it all would hide every pixel of it.
-        if (first && !Covers(frame, *s, visible))
-            DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+        const ShapeArt* art = shapes ? shapes->Find(s->sprite->shape) : nullptr;
+        if (first && !Covers(frame, *s, art, visible)) DrawBackdrop(visible);
         first = false;
-        float age = SpriteArt::Ages(s->sprite->shape) ? world.Get<SpriteAges>().AgeOf(*s) : 0;
-        DrawArt(frame, *s->sprite, s->color, age);
+        float age = art && art->ages() ? world.Get<SpriteAges>().AgeOf(*s) : 0;
+        Draw(frame, *s->sprite, s->color, age);
     }
-    if (first) DrawArt(ArtFrame::FromRect(visible, visible.h), *backdrop, {1, 1, 1, 1}, 0);
+    if (first) DrawBackdrop(visible);
 }
 
 void DesktopRenderer::Impl::DrawInterface(World& world) {
@@ -312,16 +319,16 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
     const float largest = kMaxScreens * std::max(list.view().virtualWidth, list.view().virtualHeight);
     if (!(std::abs(r.x) < largest && std::abs(r.y) < largest && r.w < largest && r.h < largest)) return;
     const Image* image = o.GetActiveComponent<Image>();
-    if (image) DrawImage(o, *image, r, world);
+    if (image) DrawImage(o, *image, r);
     if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
     if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
-        DrawButtonFace(r, kAccent, Pressed(world, o, r), button->interactable);
+        DrawButtonFace(r, kAccent, *button);
     if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, r);
     for (auto& child : o.children()) DrawTree(world, *child, r);
 }
 
-void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, World& world) {
+void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r) {
     if (!(r.w > 0) || !(r.h > 0)) return;
     float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
     if (image.fill != Image::Fill::None && amount <= 0) return;
@@ -334,7 +341,7 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     Rect shown = r;
     if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image.sprite) {
-        DrawButtonFace(r, image.color, Pressed(world, o, r), button->interactable);
+        DrawButtonFace(r, image.color, *button);
         return;
     }
     if (!image.sprite) {
@@ -348,18 +355,21 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
     // A picture is cut, not squeezed, by a horizontal fill.
     bool clip = image.fill == Image::Fill::Horizontal && amount < 1;
     if (clip) list.SetClip(&shown);
-    DrawArt(ArtFrame::FromRect(r, std::min(r.w, r.h)), *image.sprite, image.color, 0);
+    Draw(ArtFrame::FromRect(r, std::min(r.w, r.h)), *image.sprite, image.color, 0);
     if (clip) {
         const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
         list.SetClip(&full);
     }
 }
 
-void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, bool pressed, bool interactable) {
+void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Button& button) {
     if (!(r.w > 0) || !(r.h > 0)) return;
-    if (!interactable) {
+    const bool pressed = button.interactable && button.pressed();
+    if (!button.interactable) {
         float grey = (base.r + base.g + base.b) / 3 * 0.7f + 0.1f;
         base = {grey, grey, grey + 0.02f, base.a * 0.8f};
+    } else if (button.hovered() && !pressed) {
+        base = Lift(base, 0.08f);
     }
     const float px = list.pixel();
     const float radius = std::min(r.h * 0.5f, 36.0f);

@@ -13,7 +13,8 @@ class World;
 
 // Draws a world as the player sees it: every enabled sprite seen through the main camera in
 // sorting order, then the screen-space interface canvas by canvas, letterboxed into the
-// whole output of an SDL renderer. Pictures are procedural (SpriteArt), text is SDL_ttf.
+// whole output of an SDL renderer. Pictures are the shapes the
+// world's ShapeRegistry describes, text is SDL_ttf.
 class DesktopRenderer {
 public:
     // Draws into `renderer`, which must outlive this object.

@@ -153,6 +153,8 @@ void MixerAudioBackend::Play(const AudioClip& clip, float volume) {
     Mix_PlayChannel(channel, chunk, 0);
 }
 
+void MixerAudioBackend::Silence() { Mix_HaltChannel(-1); }
+
 size_t MixerAudioBackend::cachedClips() const { return impl_->chunks.size(); }
 
 int MixerAudioBackend::playing() const { return Mix_Playing(-1); }

@@ -19,6 +19,7 @@ public:
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
 
     void Play(const AudioClip& clip, float volume) override;
+    void Silence() override;
 
     // Clips converted so far.
     size_t cachedClips() const;

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/desktop/ColorMath.h"
-#include "engine/desktop/SpriteArt.h"
+#include "engine/desktop/ShapeRegistry.h"
 
 namespace engine {
 
@@ -33,10 +33,10 @@ PictureCache::~PictureCache() {
 }
 
 std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame, const SpriteAsset& sprite,
+                                                          const ShapeArt& art, const ShapeRegistry* shapes,
                                                           float scale, int w, int h) {
-    const int pad =
-        static_cast<int>(std::ceil(SpriteArt::Overhang(sprite.shape) * static_cast<float>(std::min(w, h)))) +
-        (SpriteArt::Overhang(sprite.shape) > 0 ? 2 : 0);
+    const int pad = static_cast<int>(std::ceil(art.overhang * static_cast<float>(std::min(w, h)))) +
+                    (art.overhang > 0 ? 2 : 0);
     const int tw = w + 2 * pad, th = h + 2 * pad;
     if (tw > kMaxSide || th > kMaxSide) return std::nullopt;
     SDL_Texture* texture =
@@ -48,7 +48,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         return std::nullopt;
     }
     // Soft edges blend towards the clear colour, so it is the colour the picture fades into.
-    Color back = SpriteArt::Backing(sprite.shape, sprite.color);
+    Color back = art.BackingOf(sprite.color);
     SDL_SetRenderDrawColor(renderer_, Channel(back.r), Channel(back.g), Channel(back.b), 0);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -66,24 +66,25 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
                    pw,
                    ph,
                    frame.unit * pw / frame.w};
-    SpriteArt::Draw(painter_, local, sprite, {1, 1, 1, 1}, 0, 0);
+    ShapeRegistry::Direct parts(shapes, painter_, 0);
+    ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
     painter_.Flush();
     SDL_SetRenderTarget(renderer_, previous);
-    bool opaque = SpriteArt::Opaque(sprite.shape, sprite.color);
+    bool opaque = art.opaque && sprite.color.a >= 1;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return Picture{texture, w, h, pad, frame_};
 }
 
-void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, Color tint,
-                        double time) {
+void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
+                        Color tint, double time, const ShapeRegistry* shapes, ShapeArt::Parts& parts) {
     const float scale = list.view().scale;
     Color col = Mul(sprite.color, tint);
     if (!(col.a > 0.002f) || !(scale > 0)) return;
     const float fw = std::round(frame.w * scale), fh = std::round(frame.h * scale);
     if (!(fw >= 1) || !(fh >= 1)) return;
     if (!works_ || fw > kMaxSide || fh > kMaxSide) {
-        SpriteArt::Draw(list, frame, sprite, tint, time, 0);
+        ShapeRegistry::Paint(&art, list, frame, sprite, tint, time, 0, parts);
         return;
     }
     const int w = static_cast<int>(fw), h = static_cast<int>(fh);
@@ -114,14 +115,14 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         list.Flush();
         SpriteAsset opaque = sprite;
         opaque.color = {col.r, col.g, col.b, 1};
-        if (auto made = Render(frame, opaque, scale, w, h)) {
+        if (auto made = Render(frame, opaque, art, shapes, scale, w, h)) {
             sizes.push_back(*made);
             use = &sizes.back();
         }
     }
     if (!use) {
         // No texture could be had for it: drawn directly, as without texture support.
-        SpriteArt::Draw(list, frame, sprite, tint, time, 0);
+        ShapeRegistry::Paint(&art, list, frame, sprite, tint, time, 0, parts);
         return;
     }
     use->used = frame_;

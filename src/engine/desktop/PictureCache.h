@@ -10,13 +10,16 @@
 #include "engine/SpriteAsset.h"
 #include "engine/desktop/ArtFrame.h"
 #include "engine/desktop/DrawList.h"
+#include "engine/desktop/ShapeArt.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
 
-// Pictures of shapes that hold still (tiles, characters, coins, ...) rendered once into
+class ShapeRegistry;
+
+// Pictures of shapes that hold still rendered once into
 // textures at the size they are shown and drawn from there: a texture copy costs a fraction
 // of the shape's triangles, which matters most on the software renderer. While a sprite's
 // size animates, a picture close in size is stretched instead of rendering one per frame.
@@ -27,9 +30,11 @@ public:
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // Draws the sprite over the frame, its colour multiplied by `tint`; `list` is flushed
-    // first whenever a picture has to be rendered.
-    void Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, Color tint, double time);
+    // Draws the sprite of shape `art` over the frame, its colour multiplied by `tint`; `list`
+    // is flushed first whenever a picture has to be rendered. `shapes` paints the parts of a
+    // picture being rendered; `parts` those of one drawn directly when no picture can be had.
+    void Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
+              Color tint, double time, const ShapeRegistry* shapes, ShapeArt::Parts& parts);
     // Forgets pictures that have gone unused for a while; once per frame.
     void EndFrame();
 
@@ -40,8 +45,8 @@ private:
         int64_t used = 0;
     };
 
-    std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, float scale, int w,
-                                  int h);
+    std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
+                                  const ShapeRegistry* shapes, float scale, int w, int h);
 
     SDL_Renderer* renderer_;
     DrawList painter_;

@@ -4,7 +4,7 @@
 
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "engine/desktop/SpriteArt.h"
+#include "engine/desktop/ShapeRegistry.h"
 
 namespace engine {
 
@@ -22,8 +22,13 @@ void SpriteAges::OnLateFrame() {
         SpriteRenderer* r = s.sprite.get();
         return !r || !r->isActiveAndEnabled();
     });
-    for (SpriteRenderer* r : world().FindComponents<SpriteRenderer>())
-        if (r->enabled() && r->sprite && SpriteArt::Ages(r->sprite->shape)) AgeOf(*r);
+    const ShapeRegistry* shapes = world().Find<ShapeRegistry>();
+    if (!shapes) return;
+    for (SpriteRenderer* r : world().FindComponents<SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite) continue;
+        const ShapeArt* art = shapes->Find(r->sprite->shape);
+        if (art && art->ages()) AgeOf(*r);
+    }
 }
 
 }  // namespace engine

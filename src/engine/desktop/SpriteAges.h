@@ -9,7 +9,7 @@ namespace engine {
 
 class SpriteRenderer;
 
-// Remembers when each sprite whose picture plays out over time (an explosion) first showed,
+// Remembers when each sprite whose picture plays out over its age first showed,
 // frame by frame, so a renderer that draws only now and then (a screenshot) still shows it
 // at its true age.
 class SpriteAges final : public Service {

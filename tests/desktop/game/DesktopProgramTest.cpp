@@ -61,7 +61,7 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
     // Every option on a line of its own.
     for (const char* option :
          {"--headless", "--script", "--assets", "--data-dir", "--seed", "--scene", "--fullscreen",
-          "--no-pause", "--software", "--quit-after", "--developer", "--help", "--version"})
+          "--no-pause", "--software", "--quit-after", "--developer", "--editor", "--help", "--version"})
         EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
 
     Outcome version = Velloren({"--version"});

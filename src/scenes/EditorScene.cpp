@@ -1,0 +1,154 @@
+#include "scenes/EditorScene.h"
+
+#include <string>
+
+#include "board/VLGameController.h"
+#include "board/VLGrid.h"
+#include "editor/EditorController.h"
+#include "editor/EditorParams.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextInput.h"
+#include "engine/World.h"
+#include "scenes/GameLayout.h"
+#include "scenes/SceneArt.h"
+#include "scenes/Templates.h"
+#include "scenes/UiBuilder.h"
+#include "themes/VLThemeManager.h"
+
+namespace Velloren {
+
+namespace {
+
+using engine::Vec2;
+
+constexpr engine::Color kPanel{0.06f, 0.09f, 0.18f, 0.92f};
+constexpr engine::Color kHint{0.78f, 0.84f, 0.95f, 1};
+
+engine::Button& TextButton(engine::World& w, engine::GameObject& parent, const char* name, Vec2 anchor,
+                           Vec2 position, Vec2 size, const char* text) {
+    auto& o = UiBuilder::Rect(w, parent, name, anchor, position, size);
+    auto& label = o.AddComponent<engine::Label>();
+    label.text = text;
+    label.fontSize = 44;
+    return o.AddComponent<engine::Button>();
+}
+
+engine::TextInput& Field(engine::World& w, engine::GameObject& parent, const char* name, const char* caption,
+                         float y, std::string text, const char* placeholder) {
+    auto& label = UiBuilder::Text(w, parent, (std::string(name) + "Caption").c_str(), {0.5f, 1}, {-170, y},
+                                  {300, 90}, caption, 44);
+    label.align = engine::Label::Align::Right;
+    auto& o = UiBuilder::Rect(w, parent, name, {0.5f, 1}, {150, y}, {300, 90});
+    auto& field = o.AddComponent<engine::TextInput>();
+    field.text = std::move(text);
+    field.placeholder = placeholder;
+    return field;
+}
+
+void Panel(engine::World& w, engine::GameObject& canvas, EditorController& editor, VLGrid& grid) {
+    auto& panel = UiBuilder::Rect(w, canvas, "EditorPanel", {0.5f, 0.5f}, {0, 80}, {860, 1000});
+    panel.AddComponent<engine::Image>().color = kPanel;
+    editor.editorUI = panel;
+    UiBuilder::Text(w, panel, "EditorTitle", {0.5f, 1}, {0, -90}, {800, 110}, "<b>LEVEL EDITOR</b>", 72);
+    editor.inputRows = Field(w, panel, "RowsInput", "Rows", -240, "6", "rows");
+    // Shown, never read: the board is always 8 columns wide.
+    editor.inputCols = Field(w, panel, "ColsInput", "Columns", -350, "8", "columns");
+    // No level by default: a designer names the file before anything can overwrite it.
+    editor.inputLevel = Field(w, panel, "LevelInput", "Level file", -460, "", "e.g. 12");
+    engine::Ref<VLGrid> board(grid);
+    TextButton(w, panel, "CreateButton", {0.5f, 1}, {-170, -610}, {300, 110}, "Create")
+        .onClick.push_back([board] {
+            if (VLGrid* g = board.get()) g->CreateEditor_OnClick();
+        });
+    TextButton(w, panel, "OpenButton", {0.5f, 1}, {170, -610}, {300, 110}, "Open")
+        .BindOperation(engine::Ref<engine::Component>(&editor), "EditLevel");
+    UiBuilder::Text(w, panel, "EditorPanelHint", {0.5f, 1}, {0, -800}, {780, 260},
+                    "Create lays out a blank board of the rows given, one colour a row.\n"
+                    "Open loads level file N of the game to edit it.",
+                    34, kHint);
+}
+
+void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& editor) {
+    // Above the board: row 0 starts 300 reference units below the top of the screen.
+    auto& bar = UiBuilder::Rect(w, canvas, "EditorToolbar", {0.5f, 1}, {0, -150}, {1080, 300});
+    editor.toolbar = bar;
+    engine::Ref<engine::Component> target(&editor);
+    // Four slots of 250: the last is free for one more tool.
+    TextButton(w, bar, "ExportButton", {0.5f, 1}, {-405, -65}, {240, 100}, "Export")
+        .BindOperation(target, "ExportLevel");
+    TextButton(w, bar, "PlayButton", {0.5f, 1}, {-135, -65}, {240, 100}, "Play")
+        .BindOperation(target, "PlayLevel");
+    TextButton(w, bar, "NewButton", {0.5f, 1}, {135, -65}, {240, 100}, "New")
+        .BindOperation(target, "NewLevel");
+    editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {1040, 60}, "", 36);
+    UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
+                    "Drag across a row: merge.  Click a group: pick it (an opened one: twice).\n"
+                    "W A S D: move the picked group.  Space: place it.  R: reset its row.",
+                    28, kHint);
+}
+
+void Confirm(engine::World& w, EditorController& editor) {
+    auto& canvas = UiBuilder::Canvas(w, "ConfirmCanvas", 60);
+    auto& shade = UiBuilder::Fill(w, canvas, "ConfirmShade");
+    // It takes the presses, so the board waits for the answer.
+    auto& image = shade.AddComponent<engine::Image>();
+    image.color = {0.02f, 0.03f, 0.08f, 0.6f};
+    image.raycastTarget = true;
+    auto& box = UiBuilder::Rect(w, canvas, "ConfirmPanel", {0.5f, 0.5f}, {0, 0}, {900, 520});
+    box.AddComponent<engine::Image>().color = kPanel;
+    UiBuilder::Text(w, box, "ConfirmText", {0.5f, 1}, {0, -150}, {820, 220},
+                    "This board has changes that are not exported.\nDiscard them?", 46);
+    engine::Ref<engine::Component> target(&editor);
+    TextButton(w, box, "DiscardButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Discard")
+        .BindOperation(target, "DiscardBoard");
+    TextButton(w, box, "KeepButton", {0.5f, 0}, {200, 110}, {340, 110}, "Keep editing")
+        .BindOperation(target, "KeepBoard");
+    editor.confirmPanel = canvas;
+}
+
+}  // namespace
+
+void EditorScene::Build(engine::World& w) {
+    auto& camera = w.CreateObject({.name = "Main Camera", .position = {0, 0, -10}});
+    camera.AddComponent<engine::Camera>().orthographicSize = GameLayout::kCameraHalfHeight;
+    auto& background = w.CreateObject({.name = "Background"});
+    auto& sky = background.AddComponent<engine::SpriteRenderer>();
+    sky.sprite = SceneArt::Solid("EditorBackground", {0.12f, 0.13f, 0.17f, 1});
+    sky.size = {GameLayout::kCameraHalfHeight * 2, GameLayout::kCameraHalfHeight * 2};
+    sky.sortingOrder = -100;
+
+    auto& themeObject = w.CreateObject({.name = "ThemeManager"});
+    auto& theme = themeObject.AddComponent<VLThemeManager>();
+    theme.editorMode = true;
+    theme.themes.push_back({SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors()});
+
+    auto& board = w.CreateObject({.name = "Board",
+                                  .position = {GameLayout::kBoardLeft, GameLayout::kBoardTop, 0},
+                                  .scale = {1, -1, 1}});
+    auto& grid = board.AddComponent<VLGrid>();
+    grid.editorMode = true;
+    grid.blockTemplate = Templates::Block();
+    grid.blockGroupTemplate = Templates::BlockGroup();
+
+    w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>().editorMode = true;
+
+    // Made before the controller, which reads a level handed over from the game at creation.
+    w.CreateObject({.name = "EditorParams"}).AddComponent<EditorParams>();
+
+    auto& editor = w.CreateObject({.name = "EditorController"}).AddComponent<EditorController>();
+    editor.gridManager = grid;
+    // No sweep is open until a press opens one.
+    editor.currentRow = -1;
+    auto& canvas = UiBuilder::Canvas(w, "EditorCanvas", 10);
+    Panel(w, canvas, editor, grid);
+    Toolbar(w, canvas, editor);
+    editor.statusText =
+        UiBuilder::Text(w, canvas, "EditorStatus", {0.5f, 0}, {0, 60}, {1040, 90}, "", 34, kHint);
+    Confirm(w, editor);
+}
+
+}  // namespace Velloren

@@ -1,0 +1,271 @@
+#include "scenes/ShellScene.h"
+
+#include <string>
+
+#include "engine/AnimationClip.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/ShownEvents.h"
+#include "engine/Slider.h"
+#include "engine/UIRect.h"
+#include "engine/World.h"
+#include "flow/VLLevelManager.h"
+#include "scenes/UiBuilder.h"
+#include "shell/LevelSelectorView.h"
+#include "shell/RateGame.h"
+#include "shell/UIManager.h"
+#include "shell/VLSettings.h"
+#include "shell/VLSwitchToggle.h"
+
+namespace Velloren {
+
+namespace {
+
+using engine::AnimProperty;
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::World;
+
+constexpr Color kPanel{0.13f, 0.2f, 0.37f, 0.98f};
+constexpr Color kShade{0.02f, 0.04f, 0.1f, 0.62f};
+constexpr Color kAccent{0.98f, 0.62f, 0.22f, 1};
+constexpr Color kCalm{0.27f, 0.42f, 0.7f, 1};
+constexpr Color kQuiet{0.36f, 0.4f, 0.52f, 1};
+constexpr Color kInk{1, 1, 1, 1};
+constexpr Color kSoftInk{0.82f, 0.88f, 1, 1};
+constexpr Color kGold{1, 0.85f, 0.3f, 1};
+constexpr Color kGreen{0.45f, 0.9f, 0.55f, 1};
+constexpr const char* kStars = "\u2605\u2605\u2605\u2605\u2605";
+
+engine::AnimKey Key(float t, float a, float b = 0, float c = 0, float d = 0) { return {t, {a, b, c, d}}; }
+engine::AnimKey Scale(float t, float s) { return {t, {s, s, 1, 0}}; }
+
+// An overlay's opening and closing: the panel pops in and out while the shade fades.
+std::vector<engine::AnimationClip> OverlayStates(const char* intro, const char* outro) {
+    const Color s = kShade;
+    return {{intro,
+             0.25f,
+             false,
+             {{"Panel", AnimProperty::LocalScale, {Scale(0, 0.8f), Scale(0.16f, 1.04f), Scale(0.25f, 1)}},
+              {"Shade", AnimProperty::Color, {Key(0, s.r, s.g, s.b, 0), Key(0.2f, s.r, s.g, s.b, s.a)}}}},
+            {outro,
+             0.4f,
+             false,
+             {{"Panel", AnimProperty::LocalScale, {Scale(0, 1), Scale(0.1f, 1.05f), Scale(0.4f, 0)}},
+              {"Shade", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a), Key(0.4f, s.r, s.g, s.b, 0)}}}}};
+}
+
+// A canvas over the game, hidden until shown: a shade that keeps every press from the
+// board behind it, and a panel in the middle; with states named, an animator that opens and
+// closes it.
+struct Overlay {
+    GameObject& root;
+    GameObject& panel;
+};
+
+Overlay MakeOverlay(World& w, const char* name, int order, Vec2 panelSize, const char* intro,
+                    const char* outro) {
+    auto& root = UiBuilder::Canvas(w, name, order, false);
+    auto& shade = UiBuilder::Fill(w, root, "Shade").AddComponent<engine::Image>();
+    shade.color = kShade;
+    shade.raycastTarget = true;
+    auto& panel = UiBuilder::Rect(w, root, "Panel", {0.5f, 0.5f}, {0, 0}, panelSize);
+    auto& face = panel.AddComponent<engine::Image>();
+    face.sprite = engine::MakeSprite(std::string(name) + "Panel", "panel");
+    face.color = kPanel;
+    face.raycastTarget = true;
+    if (intro && outro) {
+        auto& animator = root.AddComponent<engine::Animator>();
+        animator.clips = OverlayStates(intro, outro);
+        animator.defaultState = intro;
+    }
+    return {root, panel};
+}
+
+// A picture of one of the shell's icon shapes, `size` across, in the middle of `parent`.
+void Icon(World& w, GameObject& parent, const char* shape, float size, Color color = kInk) {
+    auto& o = UiBuilder::Rect(w, parent, "Icon", {0.5f, 0.5f}, {0, 0}, {size, size});
+    auto& picture = o.AddComponent<engine::Image>();
+    picture.sprite = engine::MakeSprite(std::string("Icon_") + shape, shape);
+    picture.color = color;
+}
+
+// A raised button with a caption (none when empty) that calls `operation` on `target`.
+engine::Button& MakeButton(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 position,
+                           Vec2 size, Color color, std::string caption, float fontSize,
+                           engine::Ref<engine::Component> target, const char* operation) {
+    auto& o = UiBuilder::Rect(w, parent, name, anchor, position, size);
+    o.AddComponent<engine::Image>().color = color;
+    auto& button = o.AddComponent<engine::Button>();
+    if (!caption.empty()) {
+        auto& text = UiBuilder::Fill(w, o, "Caption").AddComponent<engine::Label>();
+        text.text = std::move(caption);
+        text.fontSize = fontSize;
+        text.color = kInk;
+    }
+    if (target) button.BindOperation(target, operation);
+    return button;
+}
+
+// A square button showing an icon shape.
+engine::Button& IconButton(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 position,
+                           float size, Color color, const char* shape, engine::Ref<engine::Component> target,
+                           const char* operation) {
+    auto& button =
+        MakeButton(w, parent, name, anchor, position, {size, size}, color, {}, 0, target, operation);
+    Icon(w, button.gameObject(), shape, size * 0.78f);
+    return button;
+}
+
+// The round close button in a panel's top right corner.
+engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
+                            engine::Ref<engine::Component> target, const char* operation) {
+    return IconButton(w, panel, name, {1, 1}, {-80, -80}, 120, kQuiet, "cross", target, operation);
+}
+
+// A row of the settings panel: an icon and a name on the left, a switch on the right.
+void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
+               VLSettings::Setting setting) {
+    Icon(w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
+         icon, 120, kSoftInk);
+    auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
+                                 caption, 66, kInk);
+    text.align = engine::Label::Align::Left;
+    auto& o = UiBuilder::Rect(w, panel, name, {1, 1}, {-170, y}, {220, 120});
+    auto& slider = o.AddComponent<engine::Slider>();
+    slider.kind = engine::Slider::Kind::Switch;
+    slider.wholeNumbers = true;
+    auto& toggle = o.AddComponent<VLSwitchToggle>();
+    toggle.setting = setting;
+    engine::Ref<VLSwitchToggle> ref(toggle);
+    slider.onValueChanged.push_back([ref](float value) {
+        if (VLSwitchToggle* t = ref.get()) t->Set(value);
+    });
+}
+
+void BuildSettings(World& w, UIManager& ui) {
+    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 820}, "SettingsIntro", "SettingsOutro");
+    UiBuilder::Text(w, o.panel, "SettingsTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>SETTINGS</b>", 80);
+    SwitchRow(w, o.panel, "SoundSwitch", "speaker", "Sound", -300, VLSettings::Setting::SoundFX);
+    SwitchRow(w, o.panel, "VibrationSwitch", "vibrate", "Vibrations", -470, VLSettings::Setting::Vibrations);
+    MakeButton(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 130}, {560, 140}, kCalm, "\u2605  Rate us", 60, ui,
+               "ShowRateUsScreen");
+    CloseButton(w, o.panel, "SettingsCloseButton", ui, "HideSettingsScreen");
+    ui.settingsScreen = o.root;
+}
+
+void BuildLevelSelector(World& w, UIManager& ui) {
+    constexpr int kColumns = 5, kRows = 4;
+    constexpr float kTile = 130, kGap = 22;
+    Overlay o = MakeOverlay(w, "LevelSelector", 40, {860, 1000}, "Intro", "Outro");
+    UiBuilder::Text(w, o.panel, "LevelSelectorTitle", {0.5f, 1}, {0, -100}, {560, 120}, "<b>LEVELS</b>", 80);
+    auto& view = o.root.AddComponent<LevelSelectorView>();
+    view.reachedColor = {0.25f, 0.62f, 0.45f, 1};
+    view.currentColor = kAccent;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        const int column = i % kColumns, row = i / kColumns;
+        const Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kTile + kGap),
+                      40 - (static_cast<float>(row) - (kRows - 1) / 2.0f) * (kTile + kGap)};
+        auto& tile = UiBuilder::Rect(w, o.panel, "LevelTile", {0.5f, 0.5f}, at, {kTile, kTile});
+        auto& picture = tile.AddComponent<engine::Image>();
+        picture.sprite = engine::MakeSprite("LevelTile", "panel");
+        view.levelTiles.push_back(picture);
+        auto& number = UiBuilder::Fill(w, tile, "Number").AddComponent<engine::Label>();
+        number.fontSize = 60;
+        view.levelNumbers.push_back(number);
+    }
+    view.caption =
+        UiBuilder::Text(w, o.panel, "LevelSelectorCaption", {0.5f, 0}, {0, 110}, {760, 90}, "", 56, kSoftInk);
+    CloseButton(w, o.panel, "LevelSelectorCloseButton", ui, "HideLevelSelector");
+    ui.levelSelector = o.root;
+}
+
+void BuildRateUs(World& w, UIManager& ui, RateGame& rate) {
+    Overlay o = MakeOverlay(w, "RateUsScreen", 45, {860, 820}, "RatingScreenIntro", "RatingScreenOutro");
+    UiBuilder::Text(w, o.panel, "RateUsStars", {0.5f, 1}, {0, -130}, {700, 130}, kStars, 100, kGold);
+    UiBuilder::Text(w, o.panel, "RateUsTitle", {0.5f, 1}, {0, -270}, {760, 110}, "<b>Rate Velloren</b>", 76);
+    UiBuilder::Text(w, o.panel, "RateUsText", {0.5f, 1}, {0, -420}, {720, 180},
+                    "A few stars on the store page help us a lot.", 56, kSoftInk);
+    // Rating ends the overlay's visit too.
+    auto& rateButton = MakeButton(w, o.panel, "RateUsRateButton", {0.5f, 0}, {0, 150}, {520, 140}, kAccent,
+                                  "<b>Rate</b>", 64, rate, "RateUs");
+    rateButton.BindOperation(ui, "HideRateUsScreen");
+    CloseButton(w, o.panel, "RateUsCloseButton", ui, "HideRateUsScreen");
+    ui.rateUsScreen = o.root;
+}
+
+RateGame& BuildRatePrompt(World& w) {
+    auto& rateObject = w.CreateObject({.name = "RateGame"});
+    auto& rate = rateObject.AddComponent<RateGame>();
+    rate.android_URL = "https://store.velloren.example/app/velloren";
+    rate.iOS_URL = "https://store.velloren.example/app/velloren-ios";
+    // The prompt is shown and put away at once.
+    Overlay o = MakeOverlay(w, "RateAppCanvas", 30, {860, 760}, nullptr, nullptr);
+    GameObject& panel = o.panel;
+    UiBuilder::Text(w, panel, "RateStars", {0.5f, 1}, {0, -120}, {700, 130}, kStars, 100, kGold);
+    UiBuilder::Text(w, panel, "RateText", {0.5f, 1}, {0, -270}, {800, 120}, "<b>Enjoying Velloren?</b>", 72);
+    UiBuilder::Text(w, panel, "RateQuestion", {0.5f, 1}, {0, -390}, {760, 100}, "Tell others on the store.",
+                    56, kSoftInk);
+    MakeButton(w, panel, "RateButton", {0.5f, 0}, {-190, 140}, {340, 140}, kAccent, "<b>Rate</b>", 64, rate,
+               "RateUs");
+    MakeButton(w, panel, "RateLaterButton", {0.5f, 0}, {190, 140}, {340, 140}, kQuiet, "Later", 64, rate,
+               "RateLater");
+    rate.rateAppCanvas = o.root;
+    return rate;
+}
+
+// The hint under the level label: a caption that pops and gains a tick when the level is won.
+void BuildHint(World& w, GameObject& hud, UIManager& ui) {
+    auto& hint = UiBuilder::Text(w, hud, "LevelHint", {0.5f, 1}, {0, -275}, {760, 90}, "Clear every block",
+                                 58, kSoftInk);
+    auto& tick = UiBuilder::Rect(w, hint.gameObject(), "HintTick", {0, 0.5f}, {60, 0}, {90, 90}, false);
+    Icon(w, tick, "tick", 90, kGreen);
+    auto& animator = hint.gameObject().AddComponent<engine::Animator>();
+    const Color s = kSoftInk, g = kGreen;
+    animator.clips = {
+        {"Idle",
+         0.2f,
+         false,
+         {{"", AnimProperty::LocalScale, {Scale(0, 1)}},
+          {"", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a)}}}},
+        {"OnWin",
+         0.45f,
+         false,
+         {{"", AnimProperty::LocalScale, {Scale(0, 1), Scale(0.2f, 1.25f), Scale(0.45f, 1.1f)}},
+          {"", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a), Key(0.3f, g.r, g.g, g.b, g.a)}}}}};
+    ui.levelHintText = hint;
+    ui.levelHintAnimator = animator;
+    ui.hintTick = tick;
+}
+
+}  // namespace
+
+void ShellScene::Build(World& w, VLLevelManager& level) {
+    auto& uiObject = w.CreateObject({.name = "UIManager"});
+    auto& ui = uiObject.AddComponent<UIManager>();
+    ui.levelLabelText = level.levelText;
+
+    auto& hud = UiBuilder::Canvas(w, "ShellCanvas", 12);
+    IconButton(w, hud, "SettingsButton", {1, 1}, {-100, -110}, 130, kCalm, "gear", ui, "ShowSettingsScreen");
+    IconButton(w, hud, "LevelSelectorButton", {0, 1}, {100, -110}, 130, kCalm, "levels", ui,
+               "ShowLevelSelector");
+    BuildHint(w, hud, ui);
+    // The hint starts every level idle and greets the win screen.
+    auto& fresh = hud.AddComponent<engine::ShownEvents>();
+    fresh.onShown.push_back([ref = engine::Ref<UIManager>(ui)] {
+        if (UIManager* m = ref.get()) m->ResetHint();
+    });
+    if (GameObject* win = level.winCanvas.get())
+        win->AddComponent<engine::ShownEvents>().onShown.push_back([ref = engine::Ref<UIManager>(ui)] {
+            if (UIManager* m = ref.get()) m->HintOnWin();
+        });
+
+    RateGame& rate = BuildRatePrompt(w);
+    BuildSettings(w, ui);
+    BuildLevelSelector(w, ui);
+    BuildRateUs(w, ui, rate);
+}
+
+}  // namespace Velloren

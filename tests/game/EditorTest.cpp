@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "board/LevelFile.h"
+#include "editor/EditorController.h"
+#include "editor/EditorParams.h"
+#include "engine/TextInput.h"
+#include "engine/UI.h"
+#include "pieces/VLBlock.h"
+#include "support/ChildProcess.h"
+#include "themes/VLThemeManager.h"
+
+using Velloren::EditorController;
+using Velloren::EditorParams;
+using Velloren::VLBlockGroup;
+
+namespace {
+
+// The worked example of the level format: five groups on three rows.
+const char* kExample = R"({"Items":["0+3+0+1","5+3+0+1","2+4+1+0","0+2+2+2","4+4+2+0","3"]})";
+
+class Editor : public gametest::GameTest {
+protected:
+    Editor() { scene = "LevelEditor"; }
+
+    EditorController& editor() { return *EditorController::_instance; }
+    // Lays out a blank board from the panel and waits for it to appear.
+    void Create(int rows, int level) {
+        Play("type RowsInput " + std::to_string(rows) + "\ntype LevelInput " + std::to_string(level) +
+             "\ntap CreateButton\nwait 2");
+    }
+    void Open(int level) { Play("type LevelInput " + std::to_string(level) + "\ntap OpenButton\nwait 2"); }
+    // The pointer goes down on the first cell, across the others, and up.
+    void Sweep(int row, std::vector<int> columns) {
+        std::string s = "press " + std::to_string(columns[0]) + " " + std::to_string(row) + "\n";
+        for (size_t i = 1; i < columns.size(); ++i)
+            s += "move " + std::to_string(columns[i]) + " " + std::to_string(row) + "\n";
+        Play(s + "release");
+    }
+    void Click(int column, int row) {
+        Play("press " + std::to_string(column) + " " + std::to_string(row) + "\nrelease");
+    }
+    std::string Exported(int level) {
+        return testsupport::ReadFile(root / "assets" / "LevelsData" /
+                                     ("Level" + std::to_string(level) + ".json"));
+    }
+    std::vector<std::string> Items(const std::string& text) {
+        return nlohmann::json::parse(text)["Items"].get<std::vector<std::string>>();
+    }
+    bool OutlineShown(VLBlockGroup& g) { return g.blockOutline && g.blockOutline->enabled(); }
+    bool Shown(const char* object) {
+        engine::GameObject* o = world->FindObject(object, true);
+        return o && o->activeInHierarchy();
+    }
+};
+
+}  // namespace
+
+TEST_F(Editor, CreateLaysOutAnEightColumnBoardOneColourARowAndRefusesBadInput) {
+    Start();
+    // Bad inputs build nothing and keep the panel open, with a line that says why.
+    for (auto [rows, level] : std::vector<std::pair<const char*, const char*>>{
+             {"abc", "7"}, {"5", ""}, {"5", "-1"}, {"1001", "7"}}) {
+        capture->Clear();
+        Play(std::string("type RowsInput ") + rows + "\ntype LevelInput " + level + "\ntap CreateButton");
+        EXPECT_TRUE(grid().rows.empty()) << rows << " / " << level;
+        EXPECT_TRUE(Shown("EditorPanel"));
+        EXPECT_TRUE(LoggedError()) << rows << " / " << level;
+    }
+
+    int before = Velloren::VLThemeManager::Instance->themeIndex;
+    Play("type RowsInput 5\ntype ColsInput 12\ntype LevelInput 7\ntap CreateButton\nwait 2");
+    ASSERT_EQ(grid().rows.size(), 5u);
+    for (int r = 0; r < 5; ++r) {
+        ASSERT_EQ(grid().rows[r].blockGroups.size(), 8u);
+        for (int c = 0; c < 8; ++c) {
+            VLBlockGroup* g = GroupAt(r, c);
+            ASSERT_TRUE(g);
+            EXPECT_EQ(g->blocks.size(), 1u);
+            EXPECT_TRUE(g->editorMode);
+            // Consecutive rows take consecutive colours of the theme's cycle.
+            EXPECT_EQ(g->colorIndex, before + 1 + r);
+        }
+    }
+    EXPECT_EQ(editor().rowsCount, 5);
+    EXPECT_EQ(editor().colsCount, 8);
+    EXPECT_EQ(editor().level, 7);
+    EXPECT_FALSE(Shown("EditorPanel"));
+    EXPECT_TRUE(Shown("EditorToolbar"));
+}
+
+TEST_F(Editor, ASweepMergesCellsOfARowAnchoredAtTheirLeftmostCell) {
+    // Either way across, and with a cell the pointer jumped over, the same group results.
+    for (std::vector<int> columns : {std::vector<int>{2, 3, 4}, {4, 3, 2}, {2, 4}}) {
+        Start();
+        Create(3, 7);
+        Sweep(1, columns);
+        VLBlockGroup* g = GroupAt(1, 2);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->blocks.size(), 3u);
+        EXPECT_EQ(g->blockSkin->size, (engine::Vec2{3, 1}));
+        EXPECT_EQ(g->blockOutline->size, (engine::Vec2{3, 1}));
+        EXPECT_FLOAT_EQ(g->blockSkin->gameObject().localPosition().x, -0.5f);
+        EXPECT_FALSE(OutlineShown(*g));
+        EXPECT_FALSE(GroupAt(1, 3));
+        EXPECT_FALSE(GroupAt(1, 4));
+        EXPECT_EQ(LiveGroups(), 22);
+        EXPECT_EQ(editor().currentRow, -1);
+        EXPECT_TRUE(editor().currentBlockGroups.empty());
+        Play("tap ExportButton");
+        std::vector<std::string> items = Items(Exported(7));
+        EXPECT_EQ(std::count(items.begin(), items.end(), "2+3+1+1"), 1) << Exported(7);
+    }
+    EXPECT_EQ(LogCount("currentBlockGroups.Count 2"), 1);
+    EXPECT_EQ(LogCount("currentBlockGroups[0].blocks.Count 1"), 1);
+}
+
+TEST_F(Editor, ASweepStaysInItsRowAndRefusesARunWithAHole) {
+    Start();
+    Create(4, 7);
+    Play("press 2 2\nmove 3 2\nmove 4 2\nmove 4 3");
+    ASSERT_EQ(editor().currentBlockGroups.size(), 3u);
+    for (int c = 2; c <= 4; ++c) {
+        EXPECT_TRUE(OutlineShown(*GroupAt(2, c)));
+        EXPECT_EQ(GroupAt(2, c)->blockOutline->color, EditorController::kSweepOutline);
+    }
+    EXPECT_FALSE(OutlineShown(*GroupAt(3, 4)));
+    Play("release");
+    EXPECT_EQ(GroupAt(2, 2)->blocks.size(), 3u);
+    EXPECT_EQ(GroupAt(3, 4)->blocks.size(), 1u);
+
+    // Across the merged group from column 1 to 5: the merged group cannot join.
+    capture->Clear();
+    Sweep(2, {1, 2, 3, 4, 5});
+    EXPECT_TRUE(LoggedError());
+    EXPECT_EQ(GroupAt(2, 1)->blocks.size(), 1u);
+    EXPECT_EQ(GroupAt(2, 5)->blocks.size(), 1u);
+    EXPECT_EQ(GroupAt(2, 2)->blocks.size(), 3u);
+}
+
+TEST_F(Editor, PressingAndReleasingOneCellMergesNothingAndPicksIt) {
+    Start();
+    Create(3, 7);
+    Play("tap ExportButton");
+    std::string before = Exported(7);
+    Click(5, 1);
+    VLBlockGroup* cell = GroupAt(1, 5);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(editor().ExportText(), before);
+    EXPECT_FALSE(cell->blocks[0]->selectedBlock);
+    EXPECT_TRUE(editor().currentBlockGroups.empty());
+    EXPECT_EQ(editor().currentRow, -1);
+    // The click picks the cell for the keys: its outline shows red.
+    EXPECT_EQ(editor().selectedGroup.get(), cell);
+    EXPECT_EQ(cell->defaultEditorPosition, (engine::Vec2{5, 1}));
+    EXPECT_TRUE(OutlineShown(*cell));
+    EXPECT_EQ(cell->blockOutline->color, EditorController::kPickedOutline);
+
+    // A release before any cell was collected (the pointer already stood on it) is no merge.
+    Play("move 2 2\npress 2 2\nrelease");
+    EXPECT_EQ(LogCount("currentBlockGroups.Count 0"), 1);
+    EXPECT_EQ(editor().ExportText(), before);
+    EXPECT_EQ(editor().currentRow, -1);
+}
+
+TEST_F(Editor, OpenAndExportKeepTheFileItsColoursAndReadBack) {
+    Start();
+    WriteLevel(4, kExample);
+    Open(4);
+    EXPECT_EQ(LiveGroups(), 5);
+    EXPECT_FALSE(Shown("EditorPanel"));
+    Play("tap ExportButton");
+    EXPECT_EQ(Exported(4), kExample);
+    EXPECT_EQ(LogCount("Player data being overwritten at " +
+                       std::filesystem::absolute(root / "assets" / "LevelsData" / "Level4.json").string()),
+              1);
+
+    // One group moved: everything else stays as it was, and the game reads the file back.
+    Play("press 2 1\nrelease\npress 2 1\nrelease\nkey S\nkey S\nkey SPACE\ntap ExportButton");
+    std::string text = Exported(4);
+    EXPECT_EQ(text, R"({"Items":["0+3+0+1","5+3+0+1","0+2+2+2","4+4+2+0","2+4+3+0","4"]})");
+    auto back = Velloren::LevelFile::Read(text, "export", world->log());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rowCount, 4);
+    EXPECT_EQ(back->entries.size(), 5u);
+}
+
+TEST_F(Editor, ABoardWithoutItsFirstGroupExportsALeadingEmptyItem) {
+    Start();
+    WriteLevel(2, R"({"Items":["2+4+1+0","3"]})");
+    Open(2);
+    Play("tap ExportButton");
+    EXPECT_EQ(Exported(2), R"({"Items":["","2+4+1+0","3"]})");
+    // An unreadable file opens nothing and keeps the panel.
+    WriteLevel(3, "not json");
+    Start();
+    Open(3);
+    EXPECT_EQ(LogCount("ERROR READING JSON!!!!!!!!!!!"), 1);
+    EXPECT_TRUE(grid().rows.empty());
+    EXPECT_TRUE(Shown("EditorPanel"));
+}
+
+// The picked group spans 2 to 4 in row 0 and goes one row down, next to another group.
+TEST_F(Editor, SpaceCommitsAFreePlaceAndSendsBackAnOverlapOrAPlaceOffTheBoard) {
+    struct Case {
+        const char* other;  // the group of row 1, as an entry
+        const char* keys;
+        bool accepted;
+    };
+    for (Case c : std::vector<Case>{{"3+4+1+0", "S", false},
+                                    {"0+3+1+0", "S", false},
+                                    {"5+3+1+0", "S", true},
+                                    {"5+3+1+0", "W", false},
+                                    {"5+3+1+0", "A A A", false},
+                                    {"5+3+1+0", "D D D D", false},
+                                    {"5+3+1+0", "S S S", false},
+                                    {"5+3+1+0", "S S", true}}) {
+        Start();
+        WriteLevel(1, std::string(R"({"Items":["2+3+0+3",")") + c.other + R"(","2"]})");
+        Open(1);
+        // An opened group is joined into one by a press and release, then picked by a press.
+        Play("press 2 0\nrelease\npress 3 0\nrelease");
+        VLBlockGroup* g = GroupAt(0, 2);
+        ASSERT_TRUE(g);
+        ASSERT_EQ(editor().selectedGroup.get(), g);
+        std::string keys;
+        for (char k : std::string(c.keys))
+            if (k != ' ') keys += std::string("key ") + k + "\n";
+        Play(keys + "key SPACE");
+        EXPECT_EQ(editor().selectedGroup.get(), nullptr) << c.other << " " << c.keys;
+        EXPECT_FALSE(OutlineShown(*g));
+        engine::Vec3 p = g->gameObject().localPosition();
+        if (c.accepted) {
+            EXPECT_NE(p, (engine::Vec3{2, 0, 0})) << c.other << " " << c.keys;
+            EXPECT_EQ(g->rowIndex, static_cast<int>(p.y));
+            EXPECT_EQ(GroupAt(g->rowIndex, 2), g);
+            EXPECT_EQ(GroupAt(0, 2), nullptr);
+        } else {
+            EXPECT_EQ(p, (engine::Vec3{2, 0, 0})) << c.other << " " << c.keys;
+            EXPECT_EQ(GroupAt(0, 2), g);
+            EXPECT_EQ(grid().rows.size(), 2u);
+        }
+    }
+    // The last case moved the group into the row below the board, which appended it.
+    EXPECT_EQ(grid().rows.size(), 3u);
+    Play("tap ExportButton");
+    EXPECT_EQ(Exported(1), R"({"Items":["","5+3+1+0","2+3+2+3","3"]})");
+}
+
+TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
+    Start();
+    Create(3, 7);
+    Click(0, 0);
+    VLBlockGroup* picked = GroupAt(0, 0);
+    VLBlockGroup* other = GroupAt(2, 3);
+    Play("key S\nkey D");
+    EXPECT_EQ(picked->gameObject().localPosition(), (engine::Vec3{1, 1, 0}));
+    EXPECT_EQ(other->gameObject().localPosition(), (engine::Vec3{3, 2, 0}));
+    // An uncommitted move is exported at the group's committed place.
+    std::vector<std::string> items = Items(editor().ExportText());
+    EXPECT_EQ(items[0], "0+1+0+0");
+
+    // A press elsewhere ends the placement and sends the move back.
+    Play("press 6 2\nrelease");
+    EXPECT_EQ(picked->gameObject().localPosition(), (engine::Vec3{0, 0, 0}));
+
+    // R on a picked merged group turns its whole row back into cells of a new colour.
+    Sweep(1, {0, 1, 2, 3, 4, 5});
+    Play("press 0 1\nrelease");
+    int color = GroupAt(1, 0)->colorIndex;
+    Play("key R\nframes 1");
+    auto blankRow = [&](int row) {
+        ASSERT_EQ(grid().rows[row].blockGroups.size(), 8u);
+        for (int c = 0; c < 8; ++c) {
+            ASSERT_TRUE(GroupAt(row, c));
+            EXPECT_EQ(GroupAt(row, c)->blocks.size(), 1u);
+            EXPECT_NE(GroupAt(row, c)->colorIndex, color);
+        }
+    };
+    blankRow(1);
+    EXPECT_EQ(editor().selectedGroup.get(), nullptr);
+
+    // Committed to another row, the group belongs there: R resets that row, not its first.
+    Sweep(0, {0, 1, 2, 3});
+    color = GroupAt(0, 0)->colorIndex;
+    Play("press 0 0\nrelease\nkey S\nkey S\nkey S\nkey SPACE\npress 0 3\nrelease\nkey R\nframes 1");
+    blankRow(3);
+    EXPECT_EQ(LiveGroups(), 4 + 8 + 8 + 8);
+}
+
+TEST_F(Editor, TestPlayAndEditHandTheLevelOverBothWays) {
+    developer = true;
+    WriteLevel(4, kExample);
+    Start();
+    Open(4);
+    Play("tap PlayButton\nwait 2.5");
+    EXPECT_EQ(world->activeSceneName(), "NewScene");
+    EXPECT_EQ(EditorParams::_instance->testLevel, 4);
+    EXPECT_EQ(LogCount("LOADED LEVEL INDEX 4"), 1);
+    EXPECT_EQ(LiveGroups(), 5);
+    // The developer panel shows the level it test-plays.
+    EXPECT_EQ(world->FindObject("TestLevelInput")->GetComponent<engine::TextInput>()->text, "4");
+
+    Play("tap EditButton\nwait 2");
+    EXPECT_EQ(world->activeSceneName(), "LevelEditor");
+    EXPECT_EQ(EditorParams::_instance->levelIndexToEdit, 4);
+    EXPECT_EQ(editor().inputLevel->text, "4");
+    EXPECT_EQ(LiveGroups(), 5);
+
+    // New starts blank, without asking: nothing was changed.
+    Play("tap NewButton\nframes 2");
+    EXPECT_TRUE(grid().rows.empty());
+    EXPECT_TRUE(Shown("EditorPanel"));
+}
+
+TEST_F(Editor, TheDeveloperPanelSetsTheTestLevelAndIsHiddenOtherwise) {
+    WriteLevel(4, kExample);
+    scene = "NewScene";
+    Start();
+    EXPECT_FALSE(Shown("DeveloperPanel"));
+    EXPECT_EQ(EditorParams::_instance.get(), nullptr);
+
+    developer = true;
+    Start();
+    Play("frames 1\ndump\ntype TestLevelInput 4\nscene NewScene\nwait 2.5\ndump");
+    EXPECT_EQ(LogCount("LOADED LEVEL INDEX 4"), 1);
+    EXPECT_EQ(LiveGroups(), 5);
+    // No level-start event for a test play.
+    std::string text = out.str();
+    std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_EQ(nlohmann::json::parse(last)["events"].size(), 0u) << last;
+}
+
+TEST_F(Editor, PlayWithoutParametersAndBadExportsAreErrorLines) {
+    Start();
+    Create(2, 5);
+    world->Destroy(EditorParams::_instance->gameObject());
+    Play("frames 1\ntap PlayButton");
+    EXPECT_TRUE(LoggedError());
+    EXPECT_EQ(world->activeSceneName(), "LevelEditor");
+
+    // A level folder that cannot be made is an error line, and the board stays.
+    std::filesystem::remove_all(root / "assets" / "LevelsData");
+    std::ofstream(root / "assets" / "LevelsData") << "in the way";
+    capture->Clear();
+    Play("tap ExportButton");
+    EXPECT_TRUE(LoggedError());
+    EXPECT_EQ(LiveGroups(), 16);
+
+    capture->Clear();
+    editor().level = -1;
+    Play("tap ExportButton");
+    EXPECT_TRUE(LoggedError());
+}
+
+TEST_F(Editor, AnUnexportedBoardAsksBeforeItIsDiscarded) {
+    Start();
+    Create(2, 5);
+    // Nothing changed yet: leaving needs no answer.
+    EXPECT_TRUE(editor().OnQuitRequested());
+    Sweep(0, {0, 1});
+
+    Play("tap NewButton");
+    EXPECT_TRUE(Shown("ConfirmPanel"));
+    Play("tap KeepButton");
+    EXPECT_FALSE(Shown("ConfirmPanel"));
+    EXPECT_EQ(LiveGroups(), 15);
+
+    Play("quit");
+    EXPECT_FALSE(world->quitting());
+    EXPECT_TRUE(Shown("ConfirmPanel"));
+    Play("tap DiscardButton");
+    EXPECT_TRUE(world->quitting());
+
+    // An exported board leaves at once.
+    Start();
+    Create(2, 5);
+    Sweep(0, {0, 1});
+    Play("tap ExportButton\nquit\ndump");
+    EXPECT_TRUE(world->quitting());
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST(EditorProgram, AHeadlessScriptMakesExportsAndTestPlaysALevel) {
+    testsupport::TempDir temp{"editor"};
+    std::filesystem::path assets = temp.path() / "assets";
+    std::filesystem::create_directories(assets);
+    const std::string script =
+        "type RowsInput 3\ntype LevelInput 9\ntap CreateButton\nwait 2\n"
+        "press 0 0\nmove 1 0\nmove 2 0\nmove 3 0\nrelease\n"
+        "press 7 0\nmove 6 0\nmove 5 0\nmove 4 0\nrelease\n"
+        "press 7 2\nmove 6 2\nrelease\n"
+        "press 6 2\nrelease\nkey S\nkey SPACE\n"
+        "tap ExportButton\ntap PlayButton\nwait 2.5\ndump\ntap EditButton\nwait 2\ndump\n";
+    testsupport::Outcome r =
+        testsupport::Child({VELLOREN_BINARY, "--editor", "--headless", "--assets", assets.string(),
+                            "--data-dir", (temp.path() / "data").string(), "--seed", "3", "--script", "-"},
+                           temp.path(), {}, script)
+            .Wait();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testsupport::ReadFile(assets / "LevelsData" / "Level9.json"),
+              R"({"Items":["0+4+0+0","4+4+0+0","0+1+1+1","1+1+1+1","2+1+1+1","3+1+1+1","4+1+1+1","5+1+1+1",)"
+              R"("6+1+1+1","7+1+1+1","0+1+2+2","1+1+2+2","2+1+2+2","3+1+2+2","4+1+2+2","5+1+2+2","6+2+3+2",)"
+              R"("4"]})");
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["scene"], "NewScene");
+    EXPECT_EQ(lines[0]["editorParams"]["testLevel"], 9);
+    EXPECT_EQ(lines[0]["rows"][0].size(), 2u);
+    EXPECT_EQ(lines[0]["rows"][3][0]["x"], 6);
+    EXPECT_EQ(lines[1]["scene"], "LevelEditor");
+    EXPECT_EQ(lines[1]["editor"]["level"], 9);
+    EXPECT_EQ(lines[1]["rows"][0].size(), 2u);
+}
