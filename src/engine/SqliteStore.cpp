@@ -60,7 +60,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
         store->CloseDb();
         store->values_.clear();
     }
-    for (const auto& [key, value] : kept) store->SetInt(key, value);
+    std::vector<std::pair<std::string_view, int>> handed(kept.begin(), kept.end());
+    store->Write(handed);
     return store;
 }
 
@@ -163,16 +164,37 @@ int SqliteStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool SqliteStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void SqliteStore::SetInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
+void SqliteStore::SetInt(std::string_view key, int value) { SetInts({{key, value}}); }
+
+void SqliteStore::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+    Write({values.begin(), values.size()});
+}
+
+void SqliteStore::Write(std::span<const std::pair<std::string_view, int>> values) {
+    for (const auto& [key, value] : values) values_[std::string(key)] = value;
     if (!db_) return;
-    sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(write_, 2, value);
-    int rc = sqlite3_step(write_);
-    sqlite3_reset(write_);
-    sqlite3_clear_bindings(write_);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    // One write commits by itself; several go in one transaction, so a crash keeps all or none.
+    const bool together = values.size() > 1;
+    if (together && !Exec("BEGIN IMMEDIATE")) {
+        log_.Error(std::string("store: cannot write: ") + sqlite3_errmsg(db_));
+        return;
+    }
+    for (const auto& [key, value] : values) {
+        sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(write_, 2, value);
+        int rc = sqlite3_step(write_);
+        sqlite3_reset(write_);
+        sqlite3_clear_bindings(write_);
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+            log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+            if (together) Exec("ROLLBACK");
+            return;
+        }
+    }
+    if (together && !Exec("COMMIT")) {
+        log_.Error(std::string("store: cannot write: ") + sqlite3_errmsg(db_));
+        Exec("ROLLBACK");
+    }
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/Store.h"
@@ -27,6 +28,7 @@ public:
 
     int GetInt(std::string_view key, int defaultValue) const override;
     void SetInt(std::string_view key, int value) override;
+    void SetInts(std::initializer_list<std::pair<std::string_view, int>> values) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     std::vector<std::pair<std::string, int>> Entries() const override;
@@ -43,6 +45,7 @@ private:
     OpenResult OpenFile();
     void CloseDb();
     bool Exec(const char* sql);
+    void Write(std::span<const std::pair<std::string_view, int>> values);
 
     std::string path_;
     std::string movedAside_;

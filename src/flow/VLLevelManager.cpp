@@ -48,16 +48,14 @@ void VLLevelManager::OnFrame() {
 }
 
 void VLLevelManager::NextLevel() {
-    store().SetInt(settingsKey_LevelIndex, levelIndex + 1);
-    store().SetInt(settingsKey_Level, level + 1);
+    store().SetInts({{settingsKey_LevelIndex, levelIndex + 1}, {settingsKey_Level, level + 1}});
     world().LoadScene(world().activeSceneName());
 }
 
 void VLLevelManager::RestartLevel() { world().LoadScene(world().activeSceneName()); }
 
 void VLLevelManager::RestartFromScratch() {
-    store().SetInt(settingsKey_LevelIndex, 0);
-    store().SetInt(settingsKey_Level, 1);
+    store().SetInts({{settingsKey_LevelIndex, 0}, {settingsKey_Level, 1}});
     world().LoadScene(world().activeSceneName());
 }
 

@@ -60,8 +60,8 @@ public:
     Outcome Wait(double seconds = 60) {
         Outcome r;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
+        int status = exitStatus_;
+        while (!done_ && waitpid(pid_, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > end) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
@@ -70,7 +70,7 @@ public:
                 r.err = ReadFile(dir_ / "err");
                 return r;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         done_ = true;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -78,13 +78,37 @@ public:
         r.err = ReadFile(dir_ / "err");
         return r;
     }
-    void Signal(int sig) { kill(pid_, sig); }
+    // Nothing once the child has been reaped: its number may be another process's by then.
+    void Signal(int sig) {
+        if (!done_) kill(pid_, sig);
+    }
+    bool running() const { return !done_; }
+    // Stops the child where it is and asks `caught`; kills it there when that holds, lets it go
+    // on otherwise. False when it was let go, or was not running any more (see running()).
+    template <class Pred>
+    bool KillIfStoppedWhere(Pred caught) {
+        int status = 0;
+        if (done_ || kill(pid_, SIGSTOP) != 0 || waitpid(pid_, &status, WUNTRACED) != pid_) return false;
+        if (!WIFSTOPPED(status)) {
+            done_ = true;  // it ended before it could be stopped
+            exitStatus_ = status;
+            return false;
+        }
+        if (caught()) {
+            kill(pid_, SIGKILL);
+            kill(pid_, SIGCONT);
+            return true;
+        }
+        kill(pid_, SIGCONT);
+        return false;
+    }
     std::string Err() const { return ReadFile(dir_ / "err"); }
 
 private:
     fs::path dir_;
     pid_t pid_ = -1;
     bool done_ = false;
+    int exitStatus_ = 0;  // when the child was reaped before Wait
 };
 
 }  // namespace testsupport
