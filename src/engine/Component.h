@@ -14,6 +14,7 @@ namespace engine {
 
 class Assets;
 class Collider;
+class Control;
 class GameObject;
 class Log;
 class Random;
@@ -60,6 +61,10 @@ public:
     // The player asks to leave the program (closes the window, presses Escape). Return false
     // to keep it running, say to ask the player something first; World::Quit then ends it.
     virtual bool OnQuitRequested() { return true; }
+
+    // This component as a screen-space control, nullptr for any other: the UI asks every
+    // component of its objects each frame, and this costs less than a cast.
+    virtual Control* AsControl() { return nullptr; }
 
     // Routines run on this component's object: they end when the object is destroyed or
     // deactivated, not when this component is disabled.

@@ -16,7 +16,7 @@ namespace {
 
 // The component as a control while it is enabled; nullptr for anything else.
 Control* AsControl(Component& c) {
-    auto* control = dynamic_cast<Control*>(&c);
+    Control* control = c.AsControl();
     return control && control->enabled() ? control : nullptr;
 }
 
@@ -70,8 +70,16 @@ UI::~UI() {
 }
 
 std::vector<Canvas*> UI::CanvasesInOrder() const {
-    std::vector<Canvas*> canvases = world().FindComponents<Canvas>();
-    std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
+    // Asked for every frame; looking through every component each time cost more than the rest
+    // of the frame.
+    if (canvasesVersion_ != world().componentsVersion() || !canvasesFound_) {
+        allCanvases_ = world().FindComponents<Canvas>(true);
+        canvasesVersion_ = world().componentsVersion();
+        canvasesFound_ = true;
+    }
+    std::vector<Canvas*> canvases = allCanvases_;
+    std::erase_if(canvases,
+                  [](const Canvas* c) { return !c->enabled() || !c->gameObject().activeInHierarchy(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;

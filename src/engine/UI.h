@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,10 @@ private:
     Ref<TextInput> focused_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    // Every canvas, inactive ones too, as of the world's componentsVersion.
+    mutable std::vector<Canvas*> allCanvases_;
+    mutable uint64_t canvasesVersion_ = 0;
+    mutable bool canvasesFound_ = false;
 };
 
 }  // namespace engine

@@ -108,6 +108,7 @@ void World::KeepAcrossLoads(GameObject& object) {
 
 void World::OnComponentAdded(Component& c) {
     components_.push_back(&c);
+    ++componentsVersion_;
     if (batchDepth_ > 0) {
         pendingCreate_.emplace_back(c);
     } else if (c.gameObject().activeInHierarchy()) {
@@ -318,6 +319,7 @@ void World::DestroyTree(GameObject& object) {
         for (auto& c : o->components_) {
             if (c->dying_) continue;
             c->dying_ = true;
+            ++componentsVersion_;
             if (c->created_) c->OnDestroyed();
         }
     }

@@ -103,6 +103,9 @@ public:
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
+    // Changes whenever a component is added or starts to be destroyed: what FindComponents
+    // found stays true (activity aside) until it changes.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // The player asks to leave: every active component may refuse (OnQuitRequested). True,
     // and quitting() from then on, when none did.
@@ -162,6 +165,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Every component in creation order; owned by its object.
     std::vector<Component*> components_;
+    uint64_t componentsVersion_ = 0;
     std::vector<Ref<Component>> pendingCreate_;
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;

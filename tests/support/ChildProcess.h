@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;  // the exit status; -1 when it did not exit by itself in time
     std::string out, err;
+    long peakKb = 0;  // the child's largest resident set
 };
 
 // The file's bytes; empty when it cannot be read.
@@ -61,7 +63,8 @@ public:
         Outcome r;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         int status = exitStatus_;
-        while (!done_ && waitpid(pid_, &status, WNOHANG) == 0) {
+        struct rusage usage {};
+        while (!done_ && wait4(pid_, &status, WNOHANG, &usage) == 0) {
             if (std::chrono::steady_clock::now() > end) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
@@ -74,6 +77,7 @@ public:
         }
         done_ = true;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.peakKb = usage.ru_maxrss;
         r.out = ReadFile(dir_ / "out");
         r.err = ReadFile(dir_ / "err");
         return r;
