@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #include "BenchGame.h"
+#include "coins/VLResource.h"
 #include "engine/World.h"
 #include "engine/desktop/OffscreenRenderer.h"
+#include "flow/VLLevelManager.h"
 
 namespace {
 
@@ -42,7 +46,37 @@ void BM_DesktopFrame(benchmark::State& state) { RunFrames(state, true); }
 // The drawing alone, of the same frames.
 void BM_DesktopDraw(benchmark::State& state) { RunFrames(state, false); }
 
+// The busy board's frame while 30 coins are in the air: the flights, their landings (a store
+// write each) and their pictures. Bursts that keep 30 aloft start off the clock.
+void BM_DesktopFrameWithCoins(benchmark::State& state) {
+    BusyGame game("velloren-desktop-coins-bench");
+    engine::OffscreenRenderer view(540, 960);
+    if (!view.ok()) {
+        state.SkipWithError(view.error().c_str());
+        return;
+    }
+    int most = 0;
+    for (auto _ : state) {
+        game.KeepResolving(state);
+        Velloren::VLLevelManager* level = Velloren::VLLevelManager::Instance.get();
+        Velloren::VLResource* coins = level ? level->coinResource.get() : nullptr;
+        if (coins && coins->flyingCoins() < 30) {
+            state.PauseTiming();
+            int missing = 30 - coins->flyingCoins();
+            coins->CollectResource(missing, {300, 1000, 10}, coins->resourceObject->position(), missing, 50,
+                                   0.8f, 1.2f);
+            state.ResumeTiming();
+        }
+        most = std::max(most, coins ? coins->flyingCoins() : 0);
+        game.world->RunFrame(1.0f / 60.0f);
+        view.Render(*game.world);
+    }
+    ReportFrame(state);
+    state.counters["coins_flying_most"] = most;
+}
+
 }  // namespace
 
+BENCHMARK(BM_DesktopFrameWithCoins)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesktopFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesktopDraw)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libbox2d-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
+  libcurl4-openssl-dev libcpp-httplib-dev
   fonts-dejavu-core xvfb xauth
   clang libclang-rt-14-dev
 )

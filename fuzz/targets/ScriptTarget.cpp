@@ -19,7 +19,7 @@ std::string ScriptText(std::string_view bytes) {
     if (!error.empty()) return "a script that was taken has an error: " + error;
     int line = 0;
     for (const auto& c : *commands) {
-        if (!c.spec) return "a command with no meaning";
+        if (!c.definition) return "a command with no meaning";
         if (c.line <= line) return "commands out of line order";
         line = c.line;
     }

@@ -18,6 +18,9 @@ const char* Options::HelpText() {
            "  --quit-after SECS   close the window by itself after SECS seconds\n"
            "  --developer         count this run as the development machine (developer panel)\n"
            "  --editor            open the level editor (implies --developer)\n"
+           "  --analytics-url URL post analytics events to URL (https, or http to this machine; \"\" for "
+           "none)\n"
+           "  --attribution-url URL  post install and launch messages to URL (same rules)\n"
            "  --help              print this help and exit\n"
            "  --version           print the version and exit\n";
 }
@@ -70,6 +73,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             o.quitAfter = seconds;
+        } else if (a == "--analytics-url" || a == "--attribution-url") {
+            std::string url;
+            if (!value(i, url)) return std::nullopt;
+            (a == "--analytics-url" ? o.analyticsUrl : o.attributionUrl) = url;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--editor") {

@@ -24,6 +24,10 @@ struct Options {
     bool developer = false;
     // Opens the level editor; the editor runs on the development machine.
     bool editor = false;
+    // Where analytics events and attribution messages are posted; unset: the environment's
+    // or the build's setting, empty: nowhere.
+    std::optional<std::string> analyticsUrl;
+    std::optional<std::string> attributionUrl;
     bool help = false;
     bool version = false;
 

@@ -11,7 +11,7 @@ struct CommandSpec;
 
 // One line of a play script, checked and ready to run.
 struct ScriptCommand {
-    const CommandSpec* spec = nullptr;  // what the line does (ScriptCommands)
+    const CommandSpec* definition = nullptr;  // what the line does (ScriptCommands)
     int line = 0;
     double seconds = 0;  // wait
     int count = 0;       // frames; set: the value

@@ -197,8 +197,8 @@ const std::vector<CommandSpec> kCommands = {
 const std::vector<CommandSpec>& ScriptCommands() { return kCommands; }
 
 const CommandSpec* FindScriptCommand(std::string_view name) {
-    for (const CommandSpec& spec : kCommands)
-        if (spec.name == name) return &spec;
+    for (const CommandSpec& command : kCommands)
+        if (command.name == name) return &command;
     return nullptr;
 }
 

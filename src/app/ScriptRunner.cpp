@@ -47,7 +47,7 @@ std::vector<std::string> Words(std::string_view line) {
 
 }  // namespace
 
-bool ScriptCommand::Is(std::string_view command) const { return spec && spec->name == command; }
+bool ScriptCommand::Is(std::string_view command) const { return definition && definition->name == command; }
 
 std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view text,
                                                               const engine::World& world,
@@ -65,18 +65,18 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view t
         auto [name, rest] = SplitFirst(line);
         if (name.empty()) continue;
 
-        const CommandSpec* spec = FindScriptCommand(name);
-        if (!spec) {
+        const CommandSpec* found = FindScriptCommand(name);
+        if (!found) {
             error = "script line " + std::to_string(lineNo) + ": unknown command " + std::string(name);
             return std::nullopt;
         }
         ScriptCommand c;
-        c.spec = spec;
+        c.definition = found;
         c.line = lineNo;
         std::string why;
-        if (!spec->parse(CommandArgs{Words(rest), rest}, world, c, why)) {
+        if (!found->parse(CommandArgs{Words(rest), rest}, world, c, why)) {
             error =
-                "script line " + std::to_string(lineNo) + ": " + why + " (" + std::string(spec->usage) + ")";
+                "script line " + std::to_string(lineNo) + ": " + why + " (" + std::string(found->usage) + ")";
             return std::nullopt;
         }
         out.push_back(std::move(c));
@@ -117,7 +117,7 @@ void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 }
 
 void ScriptRunner::Execute(const ScriptCommand& c) {
-    if (c.spec && c.spec->run) c.spec->run(*this, c);
+    if (c.definition && c.definition->run) c.definition->run(*this, c);
 }
 
 bool ScriptRunner::AimAtCell(float column, float row, int line) {

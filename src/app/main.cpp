@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsDelivery.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
@@ -42,6 +43,8 @@ int RunHeadless(const Velloren::Options& options) {
         std::fprintf(stderr, "velloren: %s\n", error.c_str());
         return 2;
     }
+    // Declared after the world, so the sender is removed before the world goes.
+    Velloren::AnalyticsDelivery delivery(*world, options);
     if (!world->LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "velloren: no scene named %s\n", options.scene.c_str());
         return 2;
@@ -68,6 +71,7 @@ int RunHeadless(const Velloren::Options& options) {
         return false;
     });
     runner.Run(*commands);
+    delivery.Drain(Velloren::AnalyticsDelivery::kDrainSeconds);
     return 0;
 }
 
@@ -79,6 +83,7 @@ int RunDesktop(const Velloren::Options& options) {
     settings.quitAfterSeconds = options.quitAfter;
     settings.softwareRenderer = options.softwareRenderer;
     engine::DesktopGame game(settings);
+    Velloren::AnalyticsDelivery delivery(*world, options);
     std::string why;
     if (!game.Open(*world, why)) {
         std::fprintf(stderr, "velloren: %s; play headless with velloren --headless --script FILE\n",

@@ -4,6 +4,7 @@
 #include "art/CharacterArt.h"
 #include "art/CoinArt.h"
 #include "art/EffectArt.h"
+#include "art/PointerArt.h"
 #include "art/SceneryArt.h"
 #include "art/ShellArt.h"
 #include "art/WaterArt.h"
@@ -21,6 +22,7 @@ void GameArt::Register(engine::World& world) {
     CoinArt::Register(shapes);
     SceneryArt::Register(shapes);
     ShellArt::Register(shapes);
+    PointerArt::Register(shapes);
     // The calm night-blue the game stands on where a scene draws no background of its own.
     shapes.SetBackdrop(engine::MakeSprite("Backdrop", "background", {0.12f, 0.19f, 0.34f, 1}));
 }

@@ -1,6 +1,10 @@
 #include "engine/AttributionClient.h"
 
+#include <filesystem>
+
+#include "engine/Analytics.h"
 #include "engine/AttributionHost.h"
+#include "engine/Files.h"
 #include "engine/World.h"
 
 #ifndef VELLOREN_ATTRIBUTION_TOKEN
@@ -9,9 +13,7 @@
 
 namespace engine {
 
-namespace {
-
-const char* LevelName(AttributionLogLevel level) {
+const char* AttributionClient::LogLevelName(AttributionLogLevel level) {
     switch (level) {
         case AttributionLogLevel::Verbose:
             return "verbose";
@@ -31,7 +33,9 @@ const char* LevelName(AttributionLogLevel level) {
     return "unknown";
 }
 
-}  // namespace
+const char* AttributionClient::EnvironmentName(AttributionEnvironment environment) {
+    return environment == AttributionEnvironment::Production ? "production" : "sandbox";
+}
 
 void AttributionClient::AttachTo(GameObject& host) {
     if (!host.GetComponent<AttributionHost>()) host.AddComponent<AttributionHost>();
@@ -49,11 +53,30 @@ void AttributionClient::Start(const AttributionConfig& config) {
     std::string line = "attribution client started";
     if (startCount_ > 1) line += " again";
     line += ": token " + MaskToken(config.appToken) + ", ";
-    line += config.environment == AttributionEnvironment::Production ? "production" : "sandbox";
+    line += EnvironmentName(config.environment);
     line += ", log level ";
-    line += LevelName(config.logLevel);
+    line += LogLevelName(config.logLevel);
     line += config.sendInBackground ? ", sending in background" : ", not sending in background";
     world().log().Info(line);
+    if (startCount_ == 1) QueueMessages();
+}
+
+void AttributionClient::QueueMessages() {
+    Analytics& analytics = world().Get<Analytics>();
+    const char* environment = EnvironmentName(config_.environment);
+    const std::string& dir = world().dataDir();
+    std::string marker =
+        dir.empty() ? std::string() : (std::filesystem::path(dir) / "attribution-install").string();
+    if (marker.empty() || !Files::Exists(marker)) {
+        // Queued before the marker is written: a crash in between queues it once more, under
+        // the same id, which the endpoint drops.
+        analytics.Queue(kChannel, "install", environment, "install-" + analytics.installId());
+        if (!marker.empty())
+            if (std::string error = Files::WriteTextAtomic(marker, analytics.installId() + "\n");
+                !error.empty())
+                world().log().Error("attribution: install not marked as reported: " + error);
+    }
+    analytics.Queue(kChannel, "launch", environment);
 }
 
 std::string AttributionClient::BuildToken() { return VELLOREN_ATTRIBUTION_TOKEN; }

@@ -9,16 +9,24 @@
 
 namespace engine {
 
-// The install-attribution client. This local client records its start; the app token never
-// appears in full in the log.
+// The install-attribution client. It records its start and tells the attribution endpoint
+// about the install (once per data folder) and the launch (once per run) through the
+// analytics queue and sender, on channel kChannel; the app token never appears in full in the
+// log, and the queue does not hold it either (the sender adds it to each batch).
 class AttributionClient final : public Service {
 public:
+    // The channel of the analytics queue that carries install and launch messages.
+    static constexpr const char* kChannel = "attribution";
+    // The name of the object that hosts the client.
+    static constexpr const char* kHostName = "AttributionClient";
+
     explicit AttributionClient(World& world) : Service(world) {}
 
     // Adds an AttributionHost component to the object (once) and makes it the host.
     void AttachTo(GameObject& host);
-    // Records the start and writes one info line with the token masked. An empty token is
-    // refused with an error line. Starting again is allowed and counted.
+    // Records the start and writes one info line with the token masked; the first start of
+    // the run queues the launch message, and the install message on the data folder's first.
+    // An empty token is refused with an error line. Starting again is allowed and counted.
     void Start(const AttributionConfig& config);
 
     bool started() const { return startCount_ > 0; }
@@ -33,8 +41,12 @@ public:
     // The first two characters of a token followed by asterisks; all asterisks for a token
     // too short to show any of it.
     static std::string MaskToken(const std::string& token);
+    static const char* EnvironmentName(AttributionEnvironment environment);  // "production", "sandbox"
+    static const char* LogLevelName(AttributionLogLevel level);              // "verbose" ... "suppress"
 
 private:
+    void QueueMessages();
+
     AttributionConfig config_;
     int startCount_ = 0;
     Ref<GameObject> host_;

@@ -51,7 +51,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Log& log
                     (kept.empty() ? std::string() : " with its " + std::to_string(kept.size()) + " values"));
                 store->movedAside_ = aside;
             }
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path + suffix, ec);
+            // The write-ahead log holds the damaged file's latest writes: it goes aside with it.
+            for (const char* suffix : {"-journal", "-wal"})
+                if (fs::exists(path + suffix, ec)) {
+                    if (store->movedAside_.empty())
+                        fs::remove(path + suffix, ec);
+                    else
+                        fs::rename(path + suffix, store->movedAside_ + suffix, ec);
+                }
+            fs::remove(path + "-shm", ec);
         }
     }
     store->values_.clear();
@@ -107,11 +115,6 @@ SqliteStore::OpenResult SqliteStore::OpenFile() {
         log_.Error("store: " + path_ + " failed its integrity check");
         return OpenResult::Damaged;
     }
-    if (!Exec("PRAGMA synchronous=FULL")) {
-        log_.Error("store: cannot prepare " + path_ + ": " + sqlite3_errmsg(db_));
-        return OpenResult::Damaged;
-    }
-
     // A fresh file has no table yet; anything else that cannot be read is damaged.
     sqlite3_stmt* read = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM store", -1, &read, nullptr) == SQLITE_OK) {
@@ -129,7 +132,8 @@ SqliteStore::OpenResult SqliteStore::OpenFile() {
     }
 
     // A table of that name made by something else (no unique key, say), or a file marked as
-    // read-only, reads well and would lose every write: a write is tried here and taken back.
+    // read-only, reads well and would lose every write: a write is tried and taken back, before
+    // anything changes the file, which goes aside as it was found if it fails.
     if (!Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)") ||
         sqlite3_prepare_v2(db_,
                            "INSERT INTO store (key, value) VALUES (?1, ?2) "
@@ -140,17 +144,21 @@ SqliteStore::OpenResult SqliteStore::OpenFile() {
     }
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_bind_text(write_, 1, "", 0, SQLITE_STATIC);
-        sqlite3_bind_int64(write_, 2, 0);
-        rc = sqlite3_step(write_);
-        sqlite3_reset(write_);
-        sqlite3_clear_bindings(write_);
+        rc = Step("", 0);
         Exec("ROLLBACK");
     }
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         // Another program holds the file; it is not ours to judge.
         log_.Warning("store: " + path_ + " is busy; its writes may fail");
     } else if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        log_.Error("store: " + path_ + " cannot take writes: " + sqlite3_errmsg(db_));
+        return OpenResult::Unwritable;
+    }
+    // A write-ahead log with normal syncing: a commit is in the file system before it returns,
+    // so a killed program loses nothing, and no commit waits for the disk, which would stall
+    // the frame (a coin lands and is stored every few frames). A power cut may take the last
+    // commits back, never leave the file half written.
+    if ((path_ != ":memory:" && !Exec("PRAGMA journal_mode=WAL")) || !Exec("PRAGMA synchronous=NORMAL")) {
         log_.Error("store: " + path_ + " cannot take writes: " + sqlite3_errmsg(db_));
         return OpenResult::Unwritable;
     }
@@ -166,35 +174,39 @@ bool SqliteStore::HasKey(std::string_view key) const { return values_.find(key) 
 
 void SqliteStore::SetInt(std::string_view key, int value) { SetInts({{key, value}}); }
 
-void SqliteStore::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
-    Write({values.begin(), values.size()});
+void SqliteStore::SetInts(std::initializer_list<std::pair<std::string_view, int>> entries) {
+    Write({entries.begin(), entries.size()});
 }
 
-void SqliteStore::Write(std::span<const std::pair<std::string_view, int>> values) {
-    for (const auto& [key, value] : values) values_[std::string(key)] = value;
-    if (!db_) return;
-    // One write commits by itself; several go in one transaction, so a crash keeps all or none.
-    const bool together = values.size() > 1;
-    if (together && !Exec("BEGIN IMMEDIATE")) {
-        log_.Error(std::string("store: cannot write: ") + sqlite3_errmsg(db_));
+void SqliteStore::Write(std::span<const std::pair<std::string_view, int>> entries) {
+    for (auto& [key, value] : entries) values_[std::string(key)] = value;
+    if (!db_ || entries.empty()) return;
+    if (!Exec("BEGIN IMMEDIATE")) {
+        log_.Error(std::string("store: cannot start a write: ") + sqlite3_errmsg(db_));
         return;
     }
-    for (const auto& [key, value] : values) {
-        sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(write_, 2, value);
-        int rc = sqlite3_step(write_);
-        sqlite3_reset(write_);
-        sqlite3_clear_bindings(write_);
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
-            log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
-            if (together) Exec("ROLLBACK");
-            return;
-        }
-    }
-    if (together && !Exec("COMMIT")) {
-        log_.Error(std::string("store: cannot write: ") + sqlite3_errmsg(db_));
-        Exec("ROLLBACK");
-    }
+    bool written = true;
+    for (auto& [key, value] : entries) written = written && Upsert(key, value);
+    if (written && Exec("COMMIT")) return;
+    if (written) log_.Error(std::string("store: cannot commit a write: ") + sqlite3_errmsg(db_));
+    // Nothing of a failed write reaches the file; memory keeps the values for this session.
+    Exec("ROLLBACK");
+}
+
+int SqliteStore::Step(std::string_view key, int value) {
+    sqlite3_bind_text(write_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write_, 2, value);
+    int rc = sqlite3_step(write_);
+    sqlite3_reset(write_);
+    sqlite3_clear_bindings(write_);
+    return rc;
+}
+
+bool SqliteStore::Upsert(std::string_view key, int value) {
+    int rc = Step(key, value);
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) return true;
+    log_.Error("store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    return false;
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {

@@ -15,8 +15,9 @@ namespace engine {
 class Log;
 
 // The store as one SQLite file with one table. Every write is its own committed
-// transaction, so a crash loses at most the write in flight. Values are also held in
-// memory, so reads cost nothing and a failing disk costs the session nothing.
+// transaction (SetInts one for all its keys), so a crash loses at most the write in flight.
+// Values are also held in memory, so reads cost nothing and a failing disk costs the session
+// nothing.
 class SqliteStore final : public Store {
 public:
     // Opens or creates the store at `path` (":memory:" for a store that lives only as long as
@@ -28,7 +29,7 @@ public:
 
     int GetInt(std::string_view key, int defaultValue) const override;
     void SetInt(std::string_view key, int value) override;
-    void SetInts(std::initializer_list<std::pair<std::string_view, int>> values) override;
+    void SetInts(std::initializer_list<std::pair<std::string_view, int>> entries) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     std::vector<std::pair<std::string, int>> Entries() const override;
@@ -45,7 +46,12 @@ private:
     OpenResult OpenFile();
     void CloseDb();
     bool Exec(const char* sql);
-    void Write(std::span<const std::pair<std::string_view, int>> values);
+    // Writes the keys in one transaction; memory keeps them whatever the file does.
+    void Write(std::span<const std::pair<std::string_view, int>> entries);
+    // Writes one key inside the caller's transaction; false, with an error line, on failure.
+    bool Upsert(std::string_view key, int value);
+    // Runs the prepared write once; SQLite's result.
+    int Step(std::string_view key, int value);
 
     std::string path_;
     std::string movedAside_;

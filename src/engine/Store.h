@@ -16,9 +16,8 @@ public:
     virtual int GetInt(std::string_view key, int defaultValue) const = 0;
     // Written through before the call returns.
     virtual void SetInt(std::string_view key, int value) = 0;
-    // Values that only make sense together, written through at once: whatever stops the
-    // program, the store afterwards holds all of them or none.
-    virtual void SetInts(std::initializer_list<std::pair<std::string_view, int>> values) = 0;
+    // Several keys written through together: a crash leaves all of them old or all new.
+    virtual void SetInts(std::initializer_list<std::pair<std::string_view, int>> entries) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     // Every key with its value, sorted by key.

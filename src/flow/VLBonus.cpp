@@ -11,4 +11,9 @@ void VLBonus::SetText(const std::string& setValue) {
     if (thisAnimator) thisAnimator->Play("Bounce");
 }
 
+std::string VLBonus::ShownText() const {
+    if (!text || !gameObject().activeInHierarchy() || !(text->color.a > 0)) return "";
+    return text->text;
+}
+
 }  // namespace Velloren

@@ -18,6 +18,8 @@ public:
 
     void OnFirstFrame() override { SetText(""); }
     void SetText(const std::string& setValue);
+    // The text while the popup can be seen: set, and not faded out; else "".
+    std::string ShownText() const;
 };
 
 }  // namespace Velloren

@@ -6,6 +6,9 @@
 #include "audio/VLAudioManager.h"
 #include "audio/VLHaptics.h"
 #include "board/VLGameController.h"
+#include "coins/Saturating.h"
+#include "coins/VLResource.h"
+#include "engine/Camera.h"
 #include "engine/SingletonSlot.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
@@ -109,8 +112,19 @@ engine::Routine VLLevelManager::Lose() {
     CallLater("RestartLevel", 3.0f);
 }
 
-void VLLevelManager::CollectCoins(engine::Vec3 /*rowPosition*/, bool isPerfect) {
-    if (isPerfect && perfectObject) perfectObject->SetText("PERFECT!");
+void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect) {
+    engine::Camera* camera = engine::Camera::Main(world());
+    engine::Vec3 from = camera ? camera->WorldToScreenPoint(rowPosition) : rowPosition;
+    VLResource* coins = coinResource.get();
+    engine::Vec3 to = coins && coins->resourceObject ? coins->resourceObject->position() : engine::Vec3{};
+    if (isPerfect) {
+        if (perfectObject) perfectObject->SetText("PERFECT!");
+        if (coins)
+            coins->CollectResource(Saturating::Product({coinRow, perfectMultiplier, streak}), from, to,
+                                   Saturating::Product({coinRow, perfectMultiplier}), 50, 0.8f, 1.2f);
+    } else if (coins) {
+        coins->CollectResource(Saturating::Product({streak, coinRow}), from, to, coinRow, 50, 0.8f, 1.2f);
+    }
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->PlayClearRowSound(streak);
     VLHaptics::Request(world(), engine::HapticKind::Success);
     engine::HapticKind strength = (streak > 2 || isPerfect) ? engine::HapticKind::HeavyImpact

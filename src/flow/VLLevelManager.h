@@ -13,6 +13,7 @@
 namespace Velloren {
 
 class VLBonus;
+class VLResource;
 
 // Knows which level is played, keeps the player's progress in the store, eases the progress
 // bar, and runs the two endings of a level: win (store the next level, reload) and loss
@@ -29,6 +30,7 @@ public:
     float progressValue = 0;
     float progressTargetValue = 0;
     float progressValueMax = 1;
+    engine::Ref<VLResource> coinResource;
     int coinRow = 5;
     int perfectMultiplier = 2;
     int streak = 1;

@@ -15,7 +15,7 @@
 namespace Velloren {
 
 void DeveloperPanel::Build(engine::World& w) {
-    auto& canvas = UiBuilder::Canvas(w, "DeveloperPanel", 40, w.developerMode());
+    auto& canvas = UiBuilder::Canvas(w, "DeveloperPanel", 35, w.developerMode());
     auto& box = UiBuilder::Rect(w, canvas, "DeveloperBox", {0, 0}, {260, 150}, {500, 260});
     box.AddComponent<engine::Image>().color = {0.06f, 0.09f, 0.18f, 0.8f};
     UiBuilder::Text(w, box, "DeveloperCaption", {0.5f, 1}, {0, -40}, {480, 60}, "Test level", 34);

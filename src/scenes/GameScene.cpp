@@ -20,7 +20,9 @@
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "hazard/VLWaterSensor.h"
+#include "scenes/CoinsScene.h"
 #include "scenes/DeveloperPanel.h"
+#include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
@@ -247,9 +249,11 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     BuildHazard(w, theme);
 
     BuildAudio(w, sounds);
+    CoinsScene::Build(w, level, sounds);
 
     ShellScene::Build(w, level);
     DeveloperPanel::Build(w);
+    FirstRunObjects::Build(w);
 }
 
 }  // namespace Velloren

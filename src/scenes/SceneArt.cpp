@@ -30,21 +30,46 @@ engine::Sprite SceneArt::Solid(const char* name, engine::Color color) {
     return engine::MakeSprite(name, "rect", color);
 }
 
-engine::Clip SceneArt::Tone(const char* name, float startHz, float endHz, float seconds, float volume) {
+namespace {
+
+// How a synthesized clip sounds: its attack and decay rates over the clip, and the overtones at
+// twice and three times the pitch.
+struct Voice {
+    float attack, decay, second, third;
+};
+
+// A clip whose pitch follows `pitch(t)` for t from 0 to 1 over its length.
+template <class Pitch>
+engine::Clip Synthesize(const char* name, float seconds, float volume, const Voice& voice, Pitch pitch) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
     int n = static_cast<int>(seconds * static_cast<float>(clip->sampleRate));
     clip->samples.resize(static_cast<size_t>(n));
+    const float loudest = 1 + voice.second + voice.third;
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(n);
-        float hz = startHz + (endHz - startHz) * t;
-        phase += 2.0 * 3.14159265358979 * hz / clip->sampleRate;
+        phase += 2.0 * 3.14159265358979 * pitch(t) / clip->sampleRate;
         // A quick attack and an exponential tail keep one-shots from clicking.
-        float envelope = std::min(1.0f, t * 40.0f) * std::exp(-4.0f * t);
-        clip->samples[static_cast<size_t>(i)] = volume * envelope * static_cast<float>(std::sin(phase));
+        float envelope = std::min(1.0f, t * voice.attack) * std::exp(-voice.decay * t);
+        float tone = static_cast<float>(std::sin(phase) + voice.second * std::sin(2 * phase) +
+                                        voice.third * std::sin(3 * phase));
+        clip->samples[static_cast<size_t>(i)] = volume * envelope * tone / loudest;
     }
     return clip;
+}
+
+}  // namespace
+
+engine::Clip SceneArt::Tone(const char* name, float startHz, float endHz, float seconds, float volume) {
+    return Synthesize(name, seconds, volume, {40, 4, 0, 0},
+                      [=](float t) { return startHz + (endHz - startHz) * t; });
+}
+
+engine::Clip SceneArt::Chime(const char* name, float firstHz, float secondHz, float seconds, float volume) {
+    // The first note takes the opening fifth of the clip.
+    return Synthesize(name, seconds, volume, {60, 5, 0.3f, 0.15f},
+                      [=](float t) { return t < 0.2f ? firstHz : secondHz; });
 }
 
 std::shared_ptr<const SceneArt::Sounds> SceneArt::MakeSounds() {
@@ -56,6 +81,8 @@ std::shared_ptr<const SceneArt::Sounds> SceneArt::MakeSounds() {
     s->win = Tone("Win", 523, 1047, 0.6f, 0.55f);
     s->lose = Tone("Lose", 392, 196, 0.7f, 0.55f);
     s->drowning = Tone("Drowning", 250, 120, 0.5f, 0.4f);
+    s->coinCollect = {Chime("Coin1", 988, 1319, 0.16f, 0.22f), Chime("Coin2", 1047, 1397, 0.16f, 0.22f),
+                      Chime("Coin3", 1175, 1568, 0.15f, 0.22f)};
     return s;
 }
 

@@ -22,6 +22,8 @@ public:
 
     // A short tone sweep, enough for a recognisable one-shot.
     static engine::Clip Tone(const char* name, float startHz, float endHz, float seconds, float volume);
+    // Two bright notes in quick succession with a ringing overtone: a coin.
+    static engine::Clip Chime(const char* name, float firstHz, float secondHz, float seconds, float volume);
 
     // The game's sounds. Synthesizing them takes longer than building the rest of the scene,
     // so the program makes them once and every load of the scene shares them.
@@ -32,6 +34,7 @@ public:
         engine::Clip win;
         engine::Clip lose;
         engine::Clip drowning;
+        std::vector<engine::Clip> coinCollect;
     };
     static std::shared_ptr<const Sounds> MakeSounds();
 };

@@ -21,6 +21,11 @@ std::string Describe(const VLSwitchToggle& s) {
 
 }  // namespace
 
+float VLSwitchToggle::StoredValue(const engine::Store& store, VLSettings::Setting setting) {
+    const char* key = VLSettings::KeyFor(setting);
+    return key && store.GetInt(key, 1) != 0 ? 1.0f : 0.0f;
+}
+
 void VLSwitchToggle::OnCreate() {
     slider = gameObject().GetComponent<engine::Slider>();
     const char* key = VLSettings::KeyFor(setting);
@@ -33,7 +38,7 @@ void VLSwitchToggle::OnCreate() {
         return;
     }
     // Shown, not changed: the player has flipped nothing yet.
-    slider->SetValueWithoutNotify(store().GetInt(key, 1) != 0 ? 1.0f : 0.0f);
+    slider->SetValueWithoutNotify(StoredValue(store(), setting));
 }
 
 void VLSwitchToggle::Set(float newValue) {

@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Analytics.h"
+#include "engine/AnalyticsQueue.h"
 #include "engine/AttributionClient.h"
 #include "engine/AttributionHost.h"
 #include "engine/Haptics.h"
@@ -145,6 +146,54 @@ TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesToTheDataFolder) {
     EXPECT_EQ(parsed[1]["name"], "Sound_On");
     EXPECT_EQ(parsed[2]["status"], "fail");
     EXPECT_EQ(parsed[3]["kind"], "design");
+    EXPECT_EQ(parsed[0]["id"].get<std::string>().size(), 32u);
+    EXPECT_NE(parsed[0]["id"], parsed[1]["id"]);
+}
+
+TEST(AnalyticsTest, AQueueLeftTornByAKillKeepsEveryWholeEvent) {
+    TempDir dir("analytics-torn");
+    fs::path file = dir.path() / "analytics.jsonl";
+    std::ofstream(file) << R"({"time":1700000000,"kind":"design","name":"Sound_On"})"
+                           "\n"  // written before ids
+                        << R"({"id":"a1","time":1700000001,"kind":"progression","status":"start","name":"4"})"
+                           "\n"
+                        << R"({"id":"a2","time":1700000002,"ki)";  // the kill came mid-line
+    WorldConfig cfg;
+    cfg.logToStderr = false;
+    cfg.dataDir = dir.path().string();
+    World world(cfg);
+    LogCapture log(world.log());
+    Analytics& analytics = world.Get<Analytics>();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find("line 3 is not an event"), std::string::npos) << log.lines()[0].text;
+
+    std::vector<AnalyticsEvent> queued = analytics.queue().Oldest("", 10);
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].name, "Sound_On");
+    EXPECT_EQ(queued[0].id.size(), 32u);
+    EXPECT_EQ(queued[0].time, 1700000000);
+    EXPECT_EQ(queued[1].id, "a1");
+    analytics.Design("Sound_Off");
+    auto lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_TRUE(AnalyticsQueue::FromLine(line)) << line;
+}
+
+TEST(AnalyticsTest, AFullQueueDropsItsOldestEventsWithAWarning) {
+    World world(WorldConfig{.logToStderr = false});
+    Analytics& analytics = world.Get<Analytics>();
+    for (size_t i = 0; i < AnalyticsQueue::kCapacity; ++i) analytics.Design(std::to_string(i));
+    LogCapture log(world.log());
+    analytics.Design("one more");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    size_t dropped = AnalyticsQueue::kCapacity / 10;
+    EXPECT_EQ(log.lines()[0].text, "analytics: the queue is full (" +
+                                       std::to_string(AnalyticsQueue::kCapacity) + " events); dropped the " +
+                                       std::to_string(dropped) + " oldest");
+    EXPECT_EQ(analytics.queue().size(), AnalyticsQueue::kCapacity - dropped + 1);
+    EXPECT_EQ(analytics.queue().Oldest("", 1)[0].name, std::to_string(dropped));
 }
 
 TEST(AnalyticsTest, AWriteErrorIsAnErrorLineAndTheEventIsStillRecorded) {
@@ -157,8 +206,11 @@ TEST(AnalyticsTest, AWriteErrorIsAnErrorLineAndTheEventIsStillRecorded) {
     LogCapture log(world.log());
     world.Get<Analytics>().Design("Sound_Off");
     EXPECT_EQ(world.Get<Analytics>().events().size(), 1u);
-    ASSERT_EQ(log.lines().size(), 1u);
+    // Neither the install id nor the event could be stored; the event still waits to be sent.
+    ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.lines()[1].level, LogLevel::Error);
+    EXPECT_EQ(world.Get<Analytics>().queue().size(), 1u);
 
     // Without a data folder nothing is written and nothing is wrong.
     World memoryOnly(WorldConfig{.logToStderr = false});

@@ -113,3 +113,32 @@ TEST_F(StoreTest, AFileThatReadsButTakesNoWriteHandsItsValuesToAFreshStore) {
         EXPECT_EQ(s->GetInt("LEVELINDEX", 0), 5);
     }
 }
+
+TEST_F(StoreTest, SeveralKeysAreWrittenAllOrNone) {
+    {
+        auto s = SqliteStore::Open(Path(), log);
+        s->SetInts({{"COINS", 15}, {"COINSTOTAL", 15}});
+        s->SetInt("COINSPENDING", 4);
+    }
+    // A second connection makes the file refuse one key, as a full disk or a crash between
+    // two statements would.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON store WHEN NEW.key = 'COINSPENDING' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        LogCapture capture(log);
+        auto s = SqliteStore::Open(Path(), log);
+        s->SetInts({{"COINS", 19}, {"COINSTOTAL", 19}, {"COINSPENDING", 0}});
+        EXPECT_EQ(s->GetInt("COINS", 0), 19) << "the session keeps the new values";
+        EXPECT_GE(capture.Count("store: cannot write COINSPENDING: refused"), 1);
+    }
+    auto s = SqliteStore::Open(Path(), log);
+    EXPECT_EQ(s->GetInt("COINS", 0), 15) << "the keys written before the refused one were rolled back";
+    EXPECT_EQ(s->GetInt("COINSTOTAL", 0), 15);
+    EXPECT_EQ(s->GetInt("COINSPENDING", 0), 4);
+}

@@ -29,10 +29,11 @@ TEST(Cli, ScriptRunsTheGameAndPrintsOnlySnapshots) {
     int count = 0;
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);  // throws on anything but a snapshot
-        for (const char* k : {"t",      "frame",     "scene",          "level",    "levelIndex", "running",
-                              "won",    "resolving", "performedAMove", "selected", "rows",       "store",
-                              "log",    "streak",    "progress",       "water",    "characters", "screens",
-                              "sounds", "pulses",    "events",         "links"})
+        for (const char* k :
+             {"t",         "frame",          "scene",       "level",   "levelIndex", "running", "won",
+              "resolving", "performedAMove", "selected",    "rows",    "store",      "log",     "streak",
+              "progress",  "water",          "characters",  "screens", "sounds",     "pulses",  "events",
+              "links",     "coins",          "flyingCoins", "popups"})
             EXPECT_TRUE(j.contains(k)) << k;
         if (count == 0) {
             EXPECT_EQ(j["scene"], "NewScene");

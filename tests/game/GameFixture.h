@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
 #include "pieces/VLBlockGroup.h"
+#include "shell/OnBoardingManager.h"
 #include "support/TempDir.h"
 
 namespace gametest {
@@ -58,6 +59,12 @@ protected:
         runner = std::make_unique<Velloren::ScriptRunner>(*world, out);
         for (auto [key, value] : stored) world->store().SetInt(key, value);
         world->LoadSceneNow(scene);
+    }
+
+    // Keeps the tutorial out of the level just started, before its first frame: its overlay
+    // would cover the board, and at level 2 or 3 it sends the player back to level 1.
+    void SkipTutorial() {
+        if (auto* tutorial = Velloren::OnBoardingManager::Instance.get()) tutorial->SetEnabled(false);
     }
 
     // Runs script lines (the headless runner's commands).

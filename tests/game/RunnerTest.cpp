@@ -134,11 +134,12 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
     EXPECT_EQ(lines[0]["rows"].at(0).at(1)["color"], 2) << "colours come from the group";
     EXPECT_EQ(lines[0]["rows"].at(1).at(0)["color"], 3);
 
-    // The move: two slides, the water step, the row cleared, the win.
+    // The move: two slides, the water step, the row cleared, its five coins landing, the win.
     const json& move = lines[1];
     std::vector<std::string> pulses = move["pulses"];
-    EXPECT_EQ(pulses,
-              (std::vector<std::string>{"selection", "selection", "success", "light_impact", "success"}));
+    EXPECT_EQ(pulses, (std::vector<std::string>{"selection", "selection", "success", "light_impact",
+                                                "light_impact", "light_impact", "light_impact",
+                                                "light_impact", "light_impact", "success"}));
     std::vector<std::string> sounds = move["sounds"];
     ASSERT_GE(sounds.size(), 4u);
     EXPECT_EQ(sounds[2], "WaterStep");

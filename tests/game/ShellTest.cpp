@@ -319,7 +319,7 @@ TEST_F(ShellTest, AScriptTapsEveryNamedControlAndSeesItInTheSnapshot) {
     for (std::string l; std::getline(in, l);) lines.push_back(json::parse(l));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_TRUE(lines[0]["screens"]["rateApp"]);
-    EXPECT_EQ(lines[0]["settings"]["sound"], nullptr) << "before its screen first shows";
+    EXPECT_EQ(lines[0]["settings"]["sound"], 1) << "before its screen first shows: what it will show";
 
     const json& settings = lines[1];
     EXPECT_FALSE(settings["screens"]["rateApp"]);

@@ -25,6 +25,7 @@ protected:
     // the level number brings is put away, as a player who goes on playing does.
     void StartShipped(int index) {
         Start((kSource / "Assets/Resources").string(), {{"LEVELINDEX", index}, {"LEVEL", index + 1}});
+        SkipTutorial();
         Frames(1);
         if (world->Get<engine::UI>().FindControl("RateLaterButton")) Play("tap RateLaterButton");
     }

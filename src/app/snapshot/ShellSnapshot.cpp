@@ -15,11 +15,12 @@ using nlohmann::ordered_json;
 
 bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
-// The switch's value; null until the switch has read the store (when its screen first shows).
-ordered_json SwitchValue(engine::World& world, VLSettings::Setting setting) {
+// The switch's value. A switch reads the store when its screen first shows; until then it is
+// the value it will show.
+float SwitchValue(engine::World& world, VLSettings::Setting setting) {
     for (VLSwitchToggle* s : world.FindComponents<VLSwitchToggle>(true))
         if (s->setting == setting && s->slider) return s->slider->value();
-    return nullptr;
+    return VLSwitchToggle::StoredValue(world.store(), setting);
 }
 
 }  // namespace
@@ -34,6 +35,7 @@ void WriteShell(SnapshotContext& context, ordered_json& s) {
     screens["rateApp"] = rate && Shown(rate->rateAppCanvas);
     screens["hintTick"] = ui && Shown(ui->hintTick);
     screens["screenIsOpen"] = ui && ui->screenIsOpen;
+    s["screenIsOpen"] = ui && ui->screenIsOpen;
     s["settings"] = {{"sound", SwitchValue(context.world, VLSettings::Setting::SoundFX)},
                      {"vibrations", SwitchValue(context.world, VLSettings::Setting::Vibrations)},
                      {"vibrationsEnabled", VLSettings::VibrationsEnabled},

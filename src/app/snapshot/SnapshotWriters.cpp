@@ -4,7 +4,8 @@ namespace Velloren {
 
 const std::vector<SnapshotWriter>& SnapshotWriters() {
     static const std::vector<SnapshotWriter> writers = {
-        WriteBoard, WriteFlow, WriteShell, WriteWater, WriteStore, WriteEditor, WriteRecords,
+        WriteBoard, WriteFlow,   WriteShell,      WriteWater,       WriteCoins,
+        WriteStore, WriteEditor, WriteOnBoarding, WriteAttribution, WriteRecords,
     };
     return writers;
 }

@@ -33,12 +33,18 @@ void WriteFlow(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 void WriteShell(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The water and the characters.
 void WriteWater(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The coin counter, the coins in the air and the popups' texts.
+void WriteCoins(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Every key of the player's store.
 void WriteStore(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // The editor controller (null outside the editor scene) and the editor's launch parameters.
 void WriteEditor(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // A group's editor fields for its entry in the rows: its outline and its first block's pick.
 nlohmann::ordered_json EditorGroupFields(const VLBlockGroup& group);
+// The tutorial's overlays and whether its routine runs.
+void WriteOnBoarding(SnapshotContext& context, nlohmann::ordered_json& snapshot);
+// The install-attribution client's start and configuration.
+void WriteAttribution(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 // Sounds, pulses, analytics events, links and log lines since the previous snapshot.
 void WriteRecords(SnapshotContext& context, nlohmann::ordered_json& snapshot);
 

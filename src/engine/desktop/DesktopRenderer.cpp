@@ -95,6 +95,20 @@ bool Covers(const ArtFrame& frame, const SpriteRenderer& s, const ShapeArt* art,
            b.y + b.h >= area.y + area.h - kSliver;
 }
 
+// A turned screen-space object: its rect before the turn, about the same centre, and the turn
+// in degrees counter-clockwise. False for an object that is not turned.
+bool TurnedRect(const GameObject& o, const UIRect& rect, Rect& out, float& degrees) {
+    const Affine m = o.localToWorld();
+    const Vec2 ex{m.m[0][0], m.m[1][0]}, ey{m.m[0][1], m.m[1][1]};
+    degrees = std::atan2(ex.y, ex.x) / kDegToRad;
+    if (!(std::abs(degrees) > 0.01f) || !std::isfinite(degrees)) return false;
+    const Rect local = rect.localRect();
+    const Vec3 c = m.Apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f, 0});
+    const float w = local.w * ex.Length(), h = local.h * ey.Length();
+    out = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    return true;
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -171,12 +185,13 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void DrawSprites(World& world);
     void DrawInterface(World& world);
     void DrawTree(World& world, GameObject& o, const Rect& parentRect);
-    void DrawImage(const GameObject& o, const Image& image, const Rect& r);
+    // `degrees` turns the picture counter-clockwise about the rect's centre.
+    void DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees);
     // The face of a button: sunk while a release would click it, lit while the pointer is on it.
     void DrawButtonFace(const Rect& r, Color base, const Button& button);
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
-    void DrawLabel(const GameObject& o, const Label& label, const Rect& r);
+    void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
     void DrawOverlay();
     // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
     // pictures built of other shapes come here too.
@@ -318,17 +333,24 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
     // A rect that is not a number, or endless, has nothing to show; nor have its children.
     const float largest = kMaxScreens * std::max(list.view().virtualWidth, list.view().virtualHeight);
     if (!(std::abs(r.x) < largest && std::abs(r.y) < largest && r.w < largest && r.h < largest)) return;
+    // A turned object (a tilted popup, a spinning coin) draws its picture and text turned.
+    Rect turned = r;
+    float degrees = 0;
+    if (!rect || o.GetComponent<Canvas>() || !TurnedRect(o, *rect, turned, degrees)) {
+        turned = r;
+        degrees = 0;
+    }
     const Image* image = o.GetActiveComponent<Image>();
-    if (image) DrawImage(o, *image, r);
+    if (image) DrawImage(o, *image, turned, degrees);
     if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
     if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
         DrawButtonFace(r, kAccent, *button);
-    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, r);
+    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, turned, degrees);
     for (auto& child : o.children()) DrawTree(world, *child, r);
 }
 
-void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r) {
+void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees) {
     if (!(r.w > 0) || !(r.h > 0)) return;
     float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
     if (image.fill != Image::Fill::None && amount <= 0) return;
@@ -352,10 +374,17 @@ void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, c
         list.FillPolygon(quad.data(), quad.size(), color);
         return;
     }
+    ArtFrame frame = ArtFrame::FromRect(r, std::min(r.w, r.h));
+    if (degrees != 0) {
+        const float a = degrees * kDegToRad;
+        frame.ex = {std::cos(a), std::sin(a)};
+        frame.ey = {-frame.ex.y, frame.ex.x};
+        frame.origin = r.center() - frame.ex * (r.w * 0.5f) - frame.ey * (r.h * 0.5f);
+    }
     // A picture is cut, not squeezed, by a horizontal fill.
     bool clip = image.fill == Image::Fill::Horizontal && amount < 1;
     if (clip) list.SetClip(&shown);
-    Draw(ArtFrame::FromRect(r, std::min(r.w, r.h)), *image.sprite, image.color, 0);
+    Draw(frame, *image.sprite, image.color, 0);
     if (clip) {
         const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
         list.SetClip(&full);
@@ -460,7 +489,7 @@ void DesktopRenderer::Impl::DrawTextInput(World& world, const TextInput& field, 
     list.SetClip(&full);
 }
 
-void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r) {
+void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees) {
     if (label.text.empty() || !(r.w > 0)) return;
     TextRenderer::Style style;
     style.fontSize = label.fontSize;
@@ -469,6 +498,7 @@ void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, c
     style.color = label.color;
     style.richText = label.richText;
     style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
+    style.degrees = degrees;
     text.Draw(list, label.text, OutputRect(r), style);
 }
 

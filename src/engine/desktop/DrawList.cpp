@@ -231,9 +231,14 @@ void DrawList::Texture(SDL_Texture* texture, const Rect& r, Color tint, float de
     SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
     SDL_SetTextureAlphaMod(texture, Channel(tint.a));
     SDL_FRect dst{r.x, r.y, r.w, r.h};
-    if (std::abs(degrees) > 0.01f)
+    if (std::abs(degrees) > 0.01f) {
+        // Turned, a texture is resampled: filtered, its edges stay smooth.
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &mode);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
-    else
+        SDL_SetTextureScaleMode(texture, mode);
+    } else
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
 }
 

@@ -244,6 +244,18 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
     if (!ok() || text.empty() || !(style.color.a > 0.002f) || !Usable(style)) return;
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
     const Layout& layout = LayoutOf(text, style, r.w);
+    // Output space runs y down: a counter-clockwise turn on screen is a clockwise one there.
+    const float turn = std::isfinite(style.degrees) ? -style.degrees : 0;
+    const float cosT = std::cos(turn * kDegToRad), sinT = std::sin(turn * kDegToRad);
+    const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    auto draw = [&](SDL_Texture* texture, Rect dst, Color tint) {
+        if (turn != 0) {
+            Vec2 d{dst.x + dst.w * 0.5f - centre.x, dst.y + dst.h * 0.5f - centre.y};
+            dst.x = centre.x + d.x * cosT - d.y * sinT - dst.w * 0.5f;
+            dst.y = centre.y + d.x * sinT + d.y * cosT - dst.h * 0.5f;
+        }
+        list.Texture(texture, dst, tint, turn);
+    };
     float top = std::round(r.y + (r.h - layout.height) * 0.5f);
     for (size_t l = 0; l < layout.lines.size(); ++l) {
         auto [first, width] = layout.lines[l];
@@ -261,10 +273,9 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
             Rect dst{left + piece.x, top + piece.y, static_cast<float>(t->w), static_cast<float>(t->h)};
             if (style.shadow) {
                 float drop = std::max(1.0f, std::round(static_cast<float>(piece.pixels) * 0.05f));
-                list.Texture(t->texture, {dst.x, dst.y + drop, dst.w, dst.h},
-                             {0.02f, 0.03f, 0.1f, 0.45f * c.a});
+                draw(t->texture, {dst.x, dst.y + drop, dst.w, dst.h}, {0.02f, 0.03f, 0.1f, 0.45f * c.a});
             }
-            list.Texture(t->texture, dst, c);
+            draw(t->texture, dst, c);
         }
     }
 }

@@ -34,6 +34,7 @@ public:
         bool shadow = false;  // a soft drop shadow under the text, for text over the game
         bool bold = false;    // the whole text in bold
         bool italic = false;
+        float degrees = 0;  // the text turned counter-clockwise about the rect's centre
     };
 
     explicit TextRenderer(SDL_Renderer* renderer);

@@ -46,6 +46,7 @@ protected:
 TEST_F(Screenshot, BlocksShowTheirGroupsColoursWhereTheyStand) {
     WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","1+2+2+4","3"]})");
     Start();
+    SkipTutorial();
     WaitForBoard();
     engine::OffscreenRenderer view;
     ASSERT_TRUE(view.ok()) << view.error();

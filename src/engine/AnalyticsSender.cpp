@@ -1,0 +1,324 @@
+#include "engine/AnalyticsSender.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/AnalyticsQueue.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::ordered_json;
+
+// The parts of a URL as curl reads it; `ok` false when curl cannot read it.
+struct UrlParts {
+    bool ok = false;
+    std::string scheme, host, port, path;
+};
+
+UrlParts Parse(const std::string& url) {
+    UrlParts parts;
+    CURLU* h = curl_url();
+    if (!h) return parts;
+    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        auto get = [&](CURLUPart what, std::string& out) {
+            char* text = nullptr;
+            if (curl_url_get(h, what, &text, 0) != CURLUE_OK) return false;
+            out = text;
+            curl_free(text);
+            return true;
+        };
+        parts.ok = get(CURLUPART_SCHEME, parts.scheme) && get(CURLUPART_HOST, parts.host);
+        get(CURLUPART_PORT, parts.port);
+        get(CURLUPART_PATH, parts.path);
+    }
+    curl_url_cleanup(h);
+    return parts;
+}
+
+bool IsLoopback(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+}
+
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+}  // namespace
+
+std::string AnalyticsSender::CheckUrl(const std::string& url) {
+    UrlParts parts = Parse(url);
+    if (!parts.ok) return "\"" + url + "\" is not a URL";
+    if (parts.scheme == "https") return {};
+    if (parts.scheme == "http") {
+        if (IsLoopback(parts.host)) return {};
+        return "plain http to " + parts.host +
+               " would send player data in clear; use https (plain http is only for this machine)";
+    }
+    return parts.scheme + " is not http or https";
+}
+
+std::string AnalyticsSender::ShownUrl(const std::string& url) {
+    UrlParts parts = Parse(url);
+    if (!parts.ok) return "(not a URL)";
+    return parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
+}
+
+struct AnalyticsSender::Impl {
+    struct Receiver {
+        AnalyticsChannel channel;
+        CURL* easy = nullptr;
+        double backoff = 0;
+        Clock::time_point retryAt{};
+    };
+
+    explicit Impl(AnalyticsSenderSettings s) : settings(std::move(s)) {}
+    ~Impl() {
+        for (Receiver& r : receivers)
+            if (r.easy) curl_easy_cleanup(r.easy);
+        if (multi) curl_multi_cleanup(multi);
+    }
+
+    void Run();
+    // Posts one batch; true on a 2xx answer, otherwise `why` says what went wrong.
+    bool Post(Receiver& r, const std::vector<AnalyticsEvent>& batch, std::string& why);
+    std::string Body(const Receiver& r, const std::vector<AnalyticsEvent>& batch) const;
+    void Report(AnalyticsReport report) {
+        std::lock_guard lock(reportMutex);
+        reports.push_back(std::move(report));
+    }
+
+    AnalyticsSenderSettings settings;
+    std::vector<Receiver> receivers;
+    CURLM* multi = nullptr;
+    std::shared_ptr<AnalyticsQueue> queue;
+    std::string installId;
+    std::thread thread;
+
+    // Guards woken, stopping, quitBy and inFlight.
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool woken = false;
+    bool stopping = false;
+    bool inFlight = false;
+    Clock::time_point quitBy{};
+    // Read without the lock inside a transfer.
+    std::atomic<bool> quitting{false};
+
+    std::mutex reportMutex;
+    std::vector<AnalyticsReport> reports;
+};
+
+AnalyticsSender::AnalyticsSender(AnalyticsSenderSettings settings) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::vector<AnalyticsChannel> channels = std::move(settings.channels);
+    settings.channels.clear();
+    settings.batchSize = std::max<size_t>(settings.batchSize, 1);
+    impl_ = std::make_unique<Impl>(std::move(settings));
+    for (AnalyticsChannel& c : channels) {
+        if (std::string why = CheckUrl(c.url); !why.empty()) {
+            refused_.push_back(why);
+            continue;
+        }
+        impl_->settings.channels.push_back(c);
+        impl_->receivers.push_back({std::move(c)});
+    }
+}
+
+AnalyticsSender::~AnalyticsSender() { Stop(); }
+
+const std::vector<AnalyticsChannel>& AnalyticsSender::channels() const { return impl_->settings.channels; }
+
+void AnalyticsSender::Attach(std::shared_ptr<AnalyticsQueue> queue, std::string installId) {
+    Impl& m = *impl_;
+    if (m.thread.joinable() || m.receivers.empty()) return;
+    m.queue = std::move(queue);
+    m.installId = std::move(installId);
+    m.multi = curl_multi_init();
+    for (Impl::Receiver& r : m.receivers) {
+        r.easy = curl_easy_init();
+        r.backoff = m.settings.firstRetrySeconds;
+    }
+    m.thread = std::thread([&m] { m.Run(); });
+}
+
+void AnalyticsSender::Wake() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->woken = true;
+    }
+    impl_->wake.notify_one();
+}
+
+std::vector<AnalyticsReport> AnalyticsSender::TakeReports() {
+    std::lock_guard lock(impl_->reportMutex);
+    return std::exchange(impl_->reports, {});
+}
+
+bool AnalyticsSender::Idle() const {
+    const Impl& m = *impl_;
+    if (!m.queue) return true;
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.inFlight) return false;
+    }
+    for (const Impl::Receiver& r : m.receivers)
+        if (m.queue->size(r.channel.name) > 0) return false;
+    return true;
+}
+
+void AnalyticsSender::Stop() {
+    Impl& m = *impl_;
+    {
+        std::lock_guard lock(m.mutex);
+        if (!m.stopping) {
+            m.stopping = true;
+            m.quitBy = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(m.settings.quitWaitSeconds));
+        }
+    }
+    m.quitting = true;
+    m.wake.notify_one();
+    if (m.multi) curl_multi_wakeup(m.multi);
+    if (m.thread.joinable()) m.thread.join();
+}
+
+void AnalyticsSender::Impl::Run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        woken = false;
+        lock.unlock();
+        bool sent = false;
+        Clock::time_point nextTry = Clock::time_point::max();
+        for (Receiver& r : receivers) {
+            Clock::time_point now = Clock::now();
+            if (r.retryAt > now) {
+                if (queue->size(r.channel.name) > 0) nextTry = std::min(nextTry, r.retryAt);
+                continue;
+            }
+            std::vector<AnalyticsEvent> batch = queue->Oldest(r.channel.name, settings.batchSize);
+            if (batch.empty()) continue;
+            {
+                std::lock_guard flight(mutex);
+                if (stopping) break;
+                inFlight = true;
+            }
+            sent = true;
+            std::string why;
+            if (Post(r, batch, why)) {
+                std::vector<std::string> ids;
+                for (const AnalyticsEvent& e : batch) ids.push_back(e.id);
+                std::string error = queue->Remove(ids);
+                Report({AnalyticsReport::Kind::Acknowledged, r.channel.name, batch.size()});
+                if (!error.empty())
+                    Report({AnalyticsReport::Kind::FileError, r.channel.name, batch.size(), error});
+                r.backoff = settings.firstRetrySeconds;
+                r.retryAt = {};
+            } else if (!quitting) {
+                Report({AnalyticsReport::Kind::Failed, r.channel.name, batch.size(), why, r.backoff});
+                r.retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(r.backoff));
+                r.backoff = std::min(r.backoff * 2, settings.longestRetrySeconds);
+            }
+            std::lock_guard flight(mutex);
+            inFlight = false;
+        }
+        lock.lock();
+        if (sent || stopping) continue;
+        // A wake-up during a receiver's wait does not cut the wait short: new events join
+        // the queue and go with the next try.
+        if (nextTry == Clock::time_point::max())
+            wake.wait(lock, [&] { return woken || stopping; });
+        else
+            wake.wait_until(lock, nextTry, [&] { return woken || stopping; });
+    }
+}
+
+std::string AnalyticsSender::Impl::Body(const Receiver& r, const std::vector<AnalyticsEvent>& batch) const {
+    Json body = {{"install", installId}};
+    for (const auto& [key, value] : r.channel.envelope) body[key] = value;
+    Json events = Json::array();
+    for (const AnalyticsEvent& e : batch) {
+        Json j = {{"id", e.id}, {"time", e.time}, {"kind", e.kind}};
+        if (!e.status.empty()) j["status"] = e.status;
+        j["name"] = e.name;
+        events.push_back(std::move(j));
+    }
+    body["events"] = std::move(events);
+    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool AnalyticsSender::Impl::Post(Receiver& r, const std::vector<AnalyticsEvent>& batch, std::string& why) {
+    std::string body = Body(r, batch);
+    CURL* easy = r.easy;
+    char error[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(easy, CURLOPT_URL, r.channel.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "velloren-analytics");
+
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    bool abandoned = false;
+    CURLcode result = CURLE_OK;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (!running) break;
+        if (quitting) {
+            std::lock_guard lock(mutex);
+            if (Clock::now() >= quitBy) {
+                abandoned = true;
+                break;
+            }
+        }
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
+    curl_multi_remove_handle(multi, easy);
+    curl_slist_free_all(headers);
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // The handle keeps pointers to this call's body and buffers otherwise.
+    curl_easy_reset(easy);
+
+    if (abandoned) {
+        why = "given up: the program is quitting";
+        return false;
+    }
+    if (result != CURLE_OK) {
+        why = error[0] ? error : curl_easy_strerror(result);
+        return false;
+    }
+    if (status >= 200 && status < 300) return true;
+    why = status == 0 ? "no answer" : "HTTP " + std::to_string(status);
+    return false;
+}
+
+}  // namespace engine
