@@ -7,14 +7,15 @@
 namespace engine {
 
 // What a service did (sounds played, pulses given, events sent), kept for tests and scripts to
-// read. The program may run for hours, so only the latest few thousand entries stay; every
-// entry also has a running number (0 for the first ever added), so a reader that keeps the
-// number it has read up to (a cursor) gets each entry exactly once, as long as it reads at
-// least once per kKept entries.
+// read. The program may run for hours, so only the latest few hundred entries stay (nothing
+// reads them in the window; a thousand levels filled a few thousand of each); every entry also
+// has a running number (0 for the first ever added), so a reader that keeps the number it has
+// read up to (a cursor) gets each entry exactly once, as long as it reads at least once per
+// kKept entries.
 template <class T>
 class RecentRecords {
 public:
-    static constexpr size_t kKept = 4096;
+    static constexpr size_t kKept = 512;
 
     void Add(T record) {
         if (items_.size() >= 2 * kKept) {

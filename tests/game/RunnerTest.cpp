@@ -34,10 +34,12 @@ TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     engine::RecentRecords<int> records;
     Velloren::RecordFeed<int> feed;
     std::vector<int> seen;
-    // Far more entries than the records keep, pulled now and then as the runner does.
-    for (int i = 0; i < 5 * static_cast<int>(engine::RecentRecords<int>::kKept); ++i) {
+    // Far more entries than the records keep, pulled now and then (more often than the records
+    // trim) as the runner does.
+    const int kept = static_cast<int>(engine::RecentRecords<int>::kKept);
+    for (int i = 0; i < 5 * kept; ++i) {
         records.Add(i);
-        if (i % 1000 == 999) feed.Pull(records);
+        if (i % (kept / 2) == kept / 2 - 1) feed.Pull(records);
         if (i % 7000 == 6999)
             for (int v : feed.Take()) seen.push_back(v);
     }

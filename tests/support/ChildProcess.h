@@ -87,6 +87,13 @@ public:
         if (!done_) kill(pid_, sig);
     }
     bool running() const { return !done_; }
+    // The child's largest resident set so far, in KB; 0 once it has ended.
+    long PeakKbSoFar() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; !done_ && std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        return 0;
+    }
     // Stops the child where it is and asks `caught`; kills it there when that holds, lets it go
     // on otherwise. False when it was let go, or was not running any more (see running()).
     template <class Pred>
