@@ -70,16 +70,8 @@ UI::~UI() {
 }
 
 std::vector<Canvas*> UI::CanvasesInOrder() const {
-    // Asked for every frame; looking through every component each time cost more than the rest
-    // of the frame.
-    if (canvasesVersion_ != world().componentsVersion() || !canvasesFound_) {
-        allCanvases_ = world().FindComponents<Canvas>(true);
-        canvasesVersion_ = world().componentsVersion();
-        canvasesFound_ = true;
-    }
-    std::vector<Canvas*> canvases = allCanvases_;
-    std::erase_if(canvases,
-                  [](const Canvas* c) { return !c->enabled() || !c->gameObject().activeInHierarchy(); });
+    std::vector<Canvas*> canvases = world().FindComponents<Canvas>();
+    std::erase_if(canvases, [](const Canvas* c) { return !c->enabled(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;

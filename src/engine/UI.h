@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,10 +85,6 @@ private:
     Ref<TextInput> focused_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
-    // Every canvas, inactive ones too, as of the world's componentsVersion.
-    mutable std::vector<Canvas*> allCanvases_;
-    mutable uint64_t canvasesVersion_ = 0;
-    mutable bool canvasesFound_ = false;
 };
 
 }  // namespace engine

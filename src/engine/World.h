@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -103,9 +104,6 @@ public:
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
-    // Changes whenever a component is added or starts to be destroyed: what FindComponents
-    // found stays true (activity aside) until it changes.
-    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // The player asks to leave: every active component may refuse (OnQuitRequested). True,
     // and quitting() from then on, when none did.
@@ -166,6 +164,21 @@ private:
     // Every component in creation order; owned by its object.
     std::vector<Component*> components_;
     uint64_t componentsVersion_ = 0;
+    // The components of each type asked for, as of componentsVersion_: finding is asked for
+    // every frame (the main camera, the canvases), and a walk with a cast through every
+    // component of the scene cost more than the rest of the frame.
+    struct Found {
+        Component* component;
+        void* typed;  // the same component as the type asked for
+    };
+    struct TypeCache {
+        bool valid = false;
+        uint64_t version = 0;
+        std::vector<Found> items;
+    };
+    mutable std::vector<std::pair<std::type_index, TypeCache>> typeCaches_;
+    template <class T>
+    const std::vector<Found>& OfType() const;
     std::vector<Ref<Component>> pendingCreate_;
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
@@ -197,33 +210,44 @@ S* World::Find() const {
 }
 
 template <class T>
-T* World::FindComponent(bool includeInactive) const {
-    for (Component* c : components_) {
-        if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+const std::vector<World::Found>& World::OfType() const {
+    const std::type_index type(typeid(T));
+    auto it =
+        std::find_if(typeCaches_.begin(), typeCaches_.end(), [&](const auto& e) { return e.first == type; });
+    if (it == typeCaches_.end()) it = typeCaches_.insert(typeCaches_.end(), {type, TypeCache{}});
+    TypeCache& cache = it->second;
+    if (!cache.valid || cache.version != componentsVersion_) {
+        cache.items.clear();
+        for (Component* c : components_)
+            if (!c->dying_)
+                if (auto* t = dynamic_cast<T*>(c)) cache.items.push_back({c, t});
+        cache.version = componentsVersion_;
+        cache.valid = true;
     }
+    return cache.items;
+}
+
+template <class T>
+T* World::FindComponent(bool includeInactive) const {
+    for (const Found& f : OfType<T>())
+        if (includeInactive || f.component->gameObject().activeInHierarchy()) return static_cast<T*>(f.typed);
     return nullptr;
 }
 
 template <class T, class Pred>
 T* World::FindComponentIf(Pred pred) const {
-    for (Component* c : components_) {
-        if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (c->gameObject().activeInHierarchy() && pred(*t)) return t;
-    }
+    for (const Found& f : OfType<T>())
+        if (f.component->gameObject().activeInHierarchy() && pred(*static_cast<T*>(f.typed)))
+            return static_cast<T*>(f.typed);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
-    }
+    for (const Found& f : OfType<T>())
+        if (includeInactive || f.component->gameObject().activeInHierarchy())
+            out.push_back(static_cast<T*>(f.typed));
     return out;
 }
 
