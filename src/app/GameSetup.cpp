@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "art/GameArt.h"
+#include "engine/Notices.h"
 #include "engine/Platform.h"
+#include "engine/SqliteStore.h"
 #include "engine/World.h"
 #include "scenes/Scenes.h"
 
@@ -27,6 +29,13 @@ std::unique_ptr<engine::World> GameSetup::MakeWorld(const Options& options) {
                       : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto world = std::make_unique<engine::World>(config);
     world->SetDeveloperMode(options.developer);
+    // The store moved a damaged file aside and started afresh; the player hears of it once,
+    // on this start, with where the file was kept.
+    if (auto* store = dynamic_cast<engine::SqliteStore*>(&world->store());
+        store && !store->movedAside().empty())
+        world->Get<engine::Notices>().Post(
+            engine::Notices::Kind::Info, "Your saved progress could not be read",
+            "The game starts afresh. The damaged file was kept at " + store->movedAside() + ".");
     Scenes::RegisterAll(*world);
     GameArt::Register(*world);
     return world;

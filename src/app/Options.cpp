@@ -1,17 +1,31 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace Velloren {
 
-const char* Options::HelpText() {
+namespace {
+
+std::string List(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+}  // namespace
+
+std::string Options::HelpText(const std::vector<std::string>& scenes) {
     return "Usage: velloren [options]\n"
            "  --headless          run without a window (needs --script)\n"
-           "  --script FILE       run the commands in FILE (- reads standard input), printing snapshots\n"
+           "  --script FILE       with --headless: run the commands in FILE (- reads standard input),\n"
+           "                      printing snapshots\n"
            "  --assets DIR        asset root; level files are DIR/LevelsData/Level{N}.json\n"
            "  --data-dir DIR      folder of the player's store (default: the user data folder)\n"
            "  --seed N            seed of the shared random generator\n"
-           "  --scene NAME        first scene (default NewScene)\n"
+           "  --scene NAME        first scene, one of: " +
+           List(scenes) + " (default " + Options().scene +
+           ")\n"
            "  --fullscreen        start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --no-pause          keep playing while the window is hidden or out of focus\n"
            "  --software          draw with the CPU renderer even where a GPU renderer exists\n"
@@ -25,7 +39,8 @@ const char* Options::HelpText() {
            "  --version           print the version and exit\n";
 }
 
-std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> Options::Parse(const std::vector<std::string>& args,
+                                      const std::vector<std::string>& scenes, std::string& error) {
     Options o;
     auto value = [&](size_t& i, std::string& out) {
         if (i + 1 >= args.size()) {
@@ -47,6 +62,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
             if (!value(i, o.dataDir)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(i, o.scene)) return std::nullopt;
+            if (std::find(scenes.begin(), scenes.end(), o.scene) == scenes.end()) {
+                error = "no scene named " + o.scene + "; --scene takes one of: " + List(scenes);
+                return std::nullopt;
+            }
         } else if (a == "--seed") {
             std::string s;
             if (!value(i, s)) return std::nullopt;
@@ -95,8 +114,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         o.scene = "LevelEditor";
         o.developer = true;
     }
-    if (o.headless && o.script.empty() && !o.help && !o.version) {
+    if (o.help || o.version) return o;
+    if (o.headless && o.script.empty()) {
         error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    // The window is played by hand: a script given to it would silently do nothing.
+    if (!o.headless && !o.script.empty()) {
+        error = "--script needs --headless";
         return std::nullopt;
     }
     return o;

@@ -31,9 +31,11 @@ struct Options {
     bool help = false;
     bool version = false;
 
-    // Parses argv; on a bad command line returns none and sets `error`.
-    static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
-    static const char* HelpText();
+    // Parses argv; on a bad command line returns none and sets `error`. `--scene` takes one
+    // of `scenes`.
+    static std::optional<Options> Parse(const std::vector<std::string>& args,
+                                        const std::vector<std::string>& scenes, std::string& error);
+    static std::string HelpText(const std::vector<std::string>& scenes);
 };
 
 }  // namespace Velloren

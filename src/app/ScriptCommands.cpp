@@ -29,6 +29,12 @@ bool NoArgs(const CommandArgs& a, const engine::World&, ScriptCommand&, std::str
     return false;
 }
 
+// A script is checked before its level is loaded, so a cell is refused only when it can
+// never be one: off the 8 columns or below the tallest board. Half a cell either way of a
+// centre still lies on that cell.
+constexpr int kColumns = 8;
+constexpr double kCellSlack = 0.5;
+
 bool Cell(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
     auto column = a.words.size() == 2 ? Number(a.words[0]) : std::nullopt;
     auto row = a.words.size() == 2 ? Number(a.words[1]) : std::nullopt;
@@ -36,10 +42,25 @@ bool Cell(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::str
         why = "takes a column and a row, two numbers";
         return false;
     }
+    if (*column < -kCellSlack || *column > kColumns - 1 + kCellSlack) {
+        why = "column " + a.words[0] + " is off the board: columns run from 0 to " +
+              std::to_string(kColumns - 1);
+        return false;
+    }
+    if (*row < -kCellSlack || *row > LevelFile::kMaxRows - 1 + kCellSlack) {
+        why = "row " + a.words[1] + " is off every board: rows run from 0 to at most " +
+              std::to_string(LevelFile::kMaxRows - 1);
+        return false;
+    }
     c.column = static_cast<float>(*column);
     c.row = static_cast<float>(*row);
     return true;
 }
+
+// No script needs more than an hour of game time in one command; a longer one is a typo
+// that would keep the run busy for nothing.
+constexpr double kMaxWaitSeconds = 3600;
+constexpr int kMaxFrames = 3600 * 60;
 
 // One word: the name of an interface object.
 bool ObjectName(const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
@@ -62,11 +83,11 @@ void PressOrMove(ScriptRunner& r, const ScriptCommand& c) {
 }
 
 const std::vector<CommandSpec> kCommands = {
-    {"wait", "wait S: S seconds of game time, 0 or more",
+    {"wait", "wait S: S seconds of game time, 0 to 3600",
      [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
          auto s = a.words.size() == 1 ? Number(a.words[0]) : std::nullopt;
-         if (!s || *s < 0) {
-             why = "takes one number of seconds, 0 or more";
+         if (!s || *s < 0 || *s > kMaxWaitSeconds) {
+             why = "takes one number of seconds, 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds));
              return false;
          }
          c.seconds = *s;
@@ -76,11 +97,11 @@ const std::vector<CommandSpec> kCommands = {
          double end = r.world().time().time + c.seconds;
          while (r.world().time().time < end - 1e-6) r.Frame();
      }},
-    {"frames", "frames N: N frames, a whole number, 0 or more",
+    {"frames", "frames N: N frames, a whole number from 0 to 216000",
      [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
          auto n = a.words.size() == 1 ? LevelFile::ParseInt(a.words[0]) : std::nullopt;
-         if (!n || *n < 0) {
-             why = "takes one whole number, 0 or more";
+         if (!n || *n < 0 || *n > kMaxFrames) {
+             why = "takes one whole number from 0 to " + std::to_string(kMaxFrames);
              return false;
          }
          c.count = *n;
@@ -89,8 +110,8 @@ const std::vector<CommandSpec> kCommands = {
      [](ScriptRunner& r, const ScriptCommand& c) {
          for (int i = 0; i < c.count; ++i) r.Frame();
      }},
-    {"press", "press C R: the pointer goes down on board cell column C, row R", Cell, PressOrMove},
-    {"move", "move C R: the held pointer moves to board cell column C, row R", Cell, PressOrMove},
+    {"press", "press C R: the pointer goes down on board cell column C (0 to 7), row R", Cell, PressOrMove},
+    {"move", "move C R: the held pointer moves to board cell column C (0 to 7), row R", Cell, PressOrMove},
     {"release", "release: the pointer goes up where it is", NoArgs,
      [](ScriptRunner& r, const ScriptCommand&) {
          r.world().Get<engine::Input>().PointerUp(r.pointer());

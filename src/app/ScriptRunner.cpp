@@ -163,10 +163,11 @@ void ScriptRunner::Dump() {
 }
 
 void ScriptRunner::Screenshot(const std::string& file, int line) {
-    if (!screenshotter_)
-        world_.log().Error("script line " + std::to_string(line) + ": screenshots need the renderer");
-    else if (!screenshotter_(file))
-        world_.log().Error("script line " + std::to_string(line) + ": no screenshot written to " + file);
+    if (screenshotter_ && screenshotter_(file)) return;
+    ++failedScreenshots_;
+    world_.log().Error(
+        "script line " + std::to_string(line) + ": " +
+        (screenshotter_ ? "no screenshot written to " + file : "screenshots need the renderer"));
 }
 
 std::string ScriptRunner::Snapshot() {

@@ -57,6 +57,8 @@ public:
     void Tap(const std::string& name, int line);
     void Dump();
     void Screenshot(const std::string& file, int line);
+    // Screenshots that could not be written, each with its error line.
+    int failedScreenshots() const { return failedScreenshots_; }
 
     // What the game did since the last snapshot, for the snapshot writers.
     struct Records {
@@ -78,6 +80,7 @@ private:
     Records records_;
     engine::Vec2 pointer_{};
     Screenshotter screenshotter_;
+    int failedScreenshots_ = 0;
 };
 
 }  // namespace Velloren

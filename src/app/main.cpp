@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -10,13 +11,23 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
+#include "engine/Notices.h"
 #include "engine/World.h"
 #include "engine/desktop/DesktopGame.h"
 #include "engine/desktop/DesktopSettings.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/SpriteAges.h"
+#include "scenes/Scenes.h"
 
 namespace {
+
+// When the game could not go on, says why on standard error and gives the failing exit status.
+int Finish(engine::World& world, int status) {
+    const engine::Notices::Notice* fatal = world.Get<engine::Notices>().Fatal();
+    if (!fatal) return status;
+    std::fprintf(stderr, "velloren: %s: %s\n", fatal->title.c_str(), fatal->detail.c_str());
+    return status == 0 ? 1 : status;
+}
 
 int RunHeadless(const Velloren::Options& options) {
     std::string text;
@@ -25,6 +36,11 @@ int RunHeadless(const Velloren::Options& options) {
         ss << std::cin.rdbuf();
         text = ss.str();
     } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::fprintf(stderr, "velloren: --script takes a file; %s is a folder\n", options.script.c_str());
+            return 2;
+        }
         // Read as a stream, not through Files::ReadText: a script may come from a pipe
         // (--script <(generate-moves)), which is no regular file.
         std::ifstream in(options.script, std::ios::binary);
@@ -72,7 +88,8 @@ int RunHeadless(const Velloren::Options& options) {
     });
     runner.Run(*commands);
     delivery.Drain(Velloren::AnalyticsDelivery::kDrainSeconds);
-    return 0;
+    // The run goes on past a screenshot it could not write, and fails at its end.
+    return Finish(*world, runner.failedScreenshots() > 0 ? 1 : 0);
 }
 
 int RunDesktop(const Velloren::Options& options) {
@@ -94,7 +111,7 @@ int RunDesktop(const Velloren::Options& options) {
         std::fprintf(stderr, "velloren: no scene named %s\n", options.scene.c_str());
         return 2;
     }
-    return game.Run();
+    return Finish(*world, game.Run());
 }
 
 }  // namespace
@@ -102,13 +119,14 @@ int RunDesktop(const Velloren::Options& options) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto options = Velloren::Options::Parse(args, error);
+    const std::vector<std::string> scenes = Velloren::Scenes::Names();
+    auto options = Velloren::Options::Parse(args, scenes, error);
     if (!options) {
         std::fprintf(stderr, "velloren: %s (see velloren --help)\n", error.c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(Velloren::Options::HelpText(), stdout);
+        std::fputs(Velloren::Options::HelpText(scenes).c_str(), stdout);
         return 0;
     }
     if (options->version) {

@@ -135,33 +135,19 @@ int BlockArt::CellsOf(const engine::ArtFrame& f) {
 }
 
 void BlockArt::Register(engine::ShapeRegistry& shapes) {
-    ShapeArt tile;
-    tile.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Tile(pen, c.frame, c.color, c.sprite.symbol);
-    };
-    tile.holdsStill = true;
+    ShapeArt tile =
+        Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Tile(pen, c.frame, c.color, c.sprite.symbol); });
     tile.overhang = 0.1f;
     tile.backing = [](Color) { return Color{0, 0, 0, 0}; };
     shapes.Add("tile", tile);
 
-    ShapeArt outline;
-    outline.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Outline(pen, c.frame, c.color);
-    };
-    outline.holdsStill = true;
+    ShapeArt outline = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Outline(pen, c.frame, c.color); });
     outline.overhang = 0.16f;
     // The selection breathes.
     outline.pulse = [](double time) { return 0.85f + 0.15f * static_cast<float>(std::sin(time * 6.0)); };
     shapes.Add("outline", outline);
 
-    ShapeArt flash;
-    flash.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Flash(pen, c.frame, c.color);
-    };
-    flash.holdsStill = true;
+    ShapeArt flash = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Flash(pen, c.frame, c.color); });
     shapes.Add("flash", flash);
 }
 

@@ -131,21 +131,12 @@ void Face(Pen& pen, const ArtFrame& f, Color col, int symbol) {
 }  // namespace
 
 void CharacterArt::Register(engine::ShapeRegistry& shapes) {
-    ShapeArt body;
-    body.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Character(pen, c.frame, c.color);
-    };
-    body.holdsStill = true;
+    ShapeArt body = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Character(pen, c.frame, c.color); });
     body.backing = [](Color) { return Color{0, 0, 0, 0}; };
     shapes.Add("character", body);
 
-    ShapeArt face;
-    face.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Face(pen, c.frame, c.color, c.sprite.symbol);
-    };
-    face.holdsStill = true;
+    ShapeArt face =
+        Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Face(pen, c.frame, c.color, c.sprite.symbol); });
     // The ink of the eyes and mouth.
     face.backing = [](Color) { return Color{0.14f, 0.1f, 0.2f, 0}; };
     shapes.Add("face", face);

@@ -39,12 +39,7 @@ void Coin(Pen& pen, const ArtFrame& f, Color col) {
 }  // namespace
 
 void CoinArt::Register(engine::ShapeRegistry& shapes) {
-    ShapeArt coin;
-    coin.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Coin(pen, c.frame, c.color);
-    };
-    coin.holdsStill = true;
+    ShapeArt coin = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Coin(pen, c.frame, c.color); });
     coin.backing = [](Color color) { return Fade(Shade(color, 0.6f), 0); };
     shapes.Add("coin", coin);
 }

@@ -11,6 +11,16 @@ using engine::Color;
 using engine::kPi;
 using engine::Vec2;
 
+engine::ShapeArt Pen::Kept(Painter paint) {
+    engine::ShapeArt art;
+    art.paint = [paint](const engine::ShapeArt::Call& c) {
+        Pen pen(c.list, c.frame);
+        paint(pen, c);
+    };
+    art.holdsStill = true;
+    return art;
+}
+
 int Pen::Steps(float radius, float span) const {
     float r = std::max(radius * list_.view().scale, 0.5f);
     float step = 2 * std::acos(std::max(1 - 0.25f / r, -1.0f));
@@ -108,6 +118,17 @@ void Pen::Mesh(const std::vector<Vec2>& local, const std::vector<Color>& colors,
 }
 
 float Pen::pixel() const { return list_.pixel(); }
+
+float Pen::SnapX(float x) const {
+    const float out = list_.view().ToOutput(frame_.At(x, 0)).x;
+    return x + (std::round(out) - out) * pixel();
+}
+
+float Pen::SnapY(float y) const {
+    // Output y grows downwards.
+    const float out = list_.view().ToOutput(frame_.At(0, y)).y;
+    return y - (std::round(out) - out) * pixel();
+}
 
 void Pen::Map(const std::vector<Vec2>& local) {
     points_.resize(local.size());

@@ -5,6 +5,7 @@
 
 #include "engine/Math.h"
 #include "engine/desktop/ArtFrame.h"
+#include "engine/desktop/ShapeArt.h"
 
 namespace engine {
 class DrawList;
@@ -17,6 +18,12 @@ namespace Velloren {
 class Pen {
 public:
     Pen(engine::DrawList& list, const engine::ArtFrame& frame) : list_(list), frame_(frame) {}
+
+    // A painter that draws the call's sprite with a pen over its frame.
+    using Painter = void (*)(Pen&, const engine::ShapeArt::Call&);
+    // The description of a shape whose picture holds still (kept once painted), with the
+    // other properties at their defaults.
+    static engine::ShapeArt Kept(Painter paint);
 
     // Segments for an arc of `radius` local units over `span` radians, fine enough that no
     // chord strays more than a quarter of an output pixel from the curve.
@@ -45,6 +52,10 @@ public:
               const std::vector<int>& indices);
     // Output pixels in local units.
     float pixel() const;
+    // The local coordinate nearest to `x` (`y`) whose point lies on an edge between output
+    // pixels, for an upright frame: pictures placed there meet without a gap or an overlap.
+    float SnapX(float x) const;
+    float SnapY(float y) const;
 
 private:
     void Map(const std::vector<engine::Vec2>& local);

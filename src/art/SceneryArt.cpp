@@ -41,30 +41,21 @@ void Panel(Pen& pen, const ArtFrame& f, Color col) {
 }  // namespace
 
 void SceneryArt::Register(engine::ShapeRegistry& shapes) {
-    ShapeArt background;
-    background.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Background(pen, c.frame, c.color);
-    };
-    background.holdsStill = true;
+    ShapeArt background =
+        Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Background(pen, c.frame, c.color); });
     background.overhang = 0;
     background.opaque = true;
     shapes.Add("background", background);
 
-    ShapeArt panel;
-    panel.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
-        Panel(pen, c.frame, c.color);
-    };
+    ShapeArt panel = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Panel(pen, c.frame, c.color); });
+    // Panels are mostly translucent and rarely fade: copied unfaded, they blend faster.
+    panel.keepsAlpha = true;
     shapes.Add("panel", panel);
 
-    ShapeArt circle;
-    circle.paint = [](const ShapeArt::Call& c) {
-        Pen pen(c.list, c.frame);
+    ShapeArt circle = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) {
         const ArtFrame& f = c.frame;
         pen.Fill(pen.Ellipse({f.w * 0.5f, f.h * 0.5f}, f.w * 0.5f, f.h * 0.5f), c.color);
-    };
-    circle.holdsStill = true;
+    });
     shapes.Add("circle", circle);
 }
 

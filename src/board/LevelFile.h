@@ -23,8 +23,9 @@ struct LevelEntry {
 
 // A level file as read: its row count and its valid group entries in file order.
 struct LevelFile {
-    // Boards taller than this are refused: no level needs them and they would only cost memory.
-    static constexpr int kMaxRows = 1000;
+    // The tallest board the game scene can show on its portrait screen (GameLayout); taller
+    // files are refused like any other bad file.
+    static constexpr int kMaxRows = 16;
     static constexpr int kColumns = 8;
 
     int rowCount = 0;

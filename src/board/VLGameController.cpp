@@ -67,23 +67,41 @@ void VLGameController::DragStep() {
         engine::Camera* camera = engine::Camera::Main(world());
         float width = static_cast<float>(world().screen().width);
         if (!camera || width <= 0) return;
+        engine::GameObject& group = _selectedBlockGroup->gameObject();
         float pointerX = input.pointerPosition().x;
-        float groupX = camera->WorldToScreenPoint(_selectedBlockGroup->gameObject().position()).x;
+        float groupX = camera->WorldToScreenPoint(group.position()).x;
         if (std::abs(pointerX - groupX) / width > kDragThreshold) {
-            bool moved =
-                pointerX > groupX ? _selectedBlockGroup->MoveRight() : _selectedBlockGroup->MoveLeft();
-            if (moved) performedAMove = true;
+            bool right = pointerX > groupX;
+            // Only a slide that brings the leftmost block nearer to the pointer: with the
+            // pointer held about half a column away, each slide would otherwise overshoot
+            // and call for the slide back, for as long as the pointer is held.
+            engine::Vec3 slid = group.localPosition() + engine::Vec3{right ? 1.0f : -1.0f, 0, 0};
+            engine::Vec3 slidWorld = group.parent() ? group.parent()->TransformPoint(slid) : slid;
+            float slidX = camera->WorldToScreenPoint(slidWorld).x;
+            if (std::abs(pointerX - slidX) < std::abs(pointerX - groupX)) {
+                bool moved = right ? _selectedBlockGroup->MoveRight() : _selectedBlockGroup->MoveLeft();
+                if (moved) performedAMove = true;
+            }
         }
     }
 }
 
 void VLGameController::SelectBlockGroup(engine::Ref<VLBlockGroup> blockGroup) {
-    if (finishingAMove) return;
+    // A disabled controller belongs to a level that has ended.
+    if (finishingAMove || !enabled()) return;
     _selectedBlockGroup = blockGroup;
     performedAMove = false;
     if (!blockGroup) return;
     if (blockGroup->blockOutline) blockGroup->blockOutline->SetEnabled(true);
     blockGroup->PlayState("BlockSelect");
+}
+
+void VLGameController::EndPlay() {
+    SetEnabled(false);
+    // A resolution under way has hidden the outline already and lets go of the group at its end.
+    if (finishingAMove) return;
+    if (_selectedBlockGroup) _selectedBlockGroup->Deselect();
+    _selectedBlockGroup = nullptr;
 }
 
 engine::Routine VLGameController::HandleMoveCoroutine() {

@@ -32,7 +32,11 @@ public:
     // True when no row holds a group; starts the win the first time.
     bool CheckWin();
 
+    // Ignored while a move is resolved and once the level has ended.
     void SelectBlockGroup(engine::Ref<VLBlockGroup> blockGroup);
+    // The level has ended (won or lost): disables the drag step and lets go of the group
+    // being dragged, so no group stays selected under the end screen.
+    void EndPlay();
     engine::Ref<VLBlockGroup> GetSelectedBlockGroup() const { return _selectedBlockGroup; }
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Notices.h"
 #include "engine/SingletonSlot.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Store.h"
@@ -64,17 +65,17 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
     if (file) {
         log().Info("LOADED LEVEL INDEX " + std::to_string(levelIndex));
     } else {
-        // A missing file and one that is no level file both fall back to the same file.
-        level->levelIndex = kFallbackLevelIndex;
-        store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
+        // A missing file and one that is no level file both fall back to the same file,
+        // which becomes the stored level only once it has been read.
         path = LevelFile::AssetPath(kFallbackLevelIndex);
         text = assets().LoadText(path);
         if (text) file = LevelFile::Read(*text, path, log());
         if (!file) {
-            log().Error("grid: no board built: the fallback level file " + path +
-                        (text ? " is not a level file either" : " is missing too"));
+            NoLevelFiles(path, text.has_value());
             return;
         }
+        level->levelIndex = kFallbackLevelIndex;
+        store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
     }
     log().Info(*text);
 
@@ -98,6 +99,16 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
             rate->ShowRateApp();
         }
     }
+}
+
+void VLGrid::NoLevelFiles(const std::string& fallback, bool fallbackExists) {
+    log().Error("grid: no board built: the fallback level file " + fallback +
+                (fallbackExists ? " is not a level file either" : " is missing too"));
+    // Nothing is stored: the next start, with the files back in place, plays on where the
+    // player left off.
+    std::string detail = "the game's level files are missing from " + assets().Location("LevelsData");
+    if (fallbackExists) detail += " (" + fallback + " is not a level file)";
+    world().Get<engine::Notices>().Post(engine::Notices::Kind::Fatal, "The game cannot start", detail);
 }
 
 engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int rowIndex, int colIndex,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "board/VLRow.h"
@@ -52,6 +53,9 @@ public:
 
 private:
     int RowBlockCount(int index) const;
+    // Neither the level asked for nor the fallback could be read: the player is told, and
+    // nothing is built or stored.
+    void NoLevelFiles(const std::string& fallback, bool fallbackExists);
     bool boardBuilt_ = false;
 };
 

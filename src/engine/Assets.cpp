@@ -21,6 +21,13 @@ std::string Assets::Resolve(std::string_view path) const {
     return {};
 }
 
+std::string Assets::Location(std::string_view path) const {
+    fs::path place = fs::path(root_) / fs::path(std::string(path));
+    std::error_code ec;
+    fs::path absolute = fs::absolute(place, ec);
+    return (ec ? place : absolute).lexically_normal().string();
+}
+
 std::optional<std::string> Assets::LoadText(std::string_view path) const {
     std::string file = Resolve(path);
     if (file.empty()) return std::nullopt;

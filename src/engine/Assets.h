@@ -20,6 +20,9 @@ public:
     std::optional<std::string> LoadText(std::string_view path) const;
     // The file an asset path resolves to, or empty when there is none.
     std::string Resolve(std::string_view path) const;
+    // Where on disk an asset path points, as an absolute path, whether or not anything is
+    // there: for messages that tell the player where to look.
+    std::string Location(std::string_view path) const;
 
 private:
     std::string root_;

@@ -88,6 +88,8 @@ public:
     // Scenes.
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    // The registered scenes, by name in alphabetical order.
+    std::vector<std::string> SceneNames() const;
     // Replaces the active scene at the end of this frame. False, with an error line, for a
     // scene nobody registered.
     bool LoadScene(std::string_view name);

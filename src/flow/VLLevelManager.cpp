@@ -1,6 +1,7 @@
 #include "flow/VLLevelManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "analytics/EventManager.h"
 #include "audio/VLAudioManager.h"
@@ -38,6 +39,8 @@ void VLLevelManager::OnCreate() {
         Show(winCanvas, false);
         Show(loseCanvas, false);
         UpdateProgressBar(1);
+        // The bar shows the level's progress from the first frame, not the pose it was made in.
+        if (progressBar) progressBar->Play("Progress", 0, progressValue);
     }
     levelIndex = store().GetInt(settingsKey_LevelIndex, 0);
     level = store().GetInt(settingsKey_Level, 1);
@@ -50,8 +53,15 @@ void VLLevelManager::OnFrame() {
     if (progressBar) progressBar->Play("Progress", 0, progressValue);
 }
 
+namespace {
+
+// The store holds 32-bit numbers: the last one stays the last instead of turning negative.
+int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
+
+}  // namespace
+
 void VLLevelManager::NextLevel() {
-    store().SetInts({{settingsKey_LevelIndex, levelIndex + 1}, {settingsKey_Level, level + 1}});
+    store().SetInts({{settingsKey_LevelIndex, Next(levelIndex)}, {settingsKey_Level, Next(level)}});
     world().LoadScene(world().activeSceneName());
 }
 
@@ -65,7 +75,8 @@ void VLLevelManager::RestartFromScratch() {
 void VLLevelManager::UpdateProgressBar(float value) {
     // The bar is posed by its normalized time, not played.
     if (progressBar) progressBar->speed = 0;
-    progressTargetValue = 1 - value / progressValueMax;
+    // A board built without blocks has nothing left to clear.
+    progressTargetValue = progressValueMax > 0 ? 1 - value / progressValueMax : 1;
 }
 
 engine::Routine VLLevelManager::UpdateProgressBarComplete() {
@@ -85,7 +96,7 @@ engine::Routine VLLevelManager::UpdateProgressBarFailed() {
 }
 
 engine::Routine VLLevelManager::Win() {
-    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     Show(winEffect, true);
@@ -100,7 +111,7 @@ engine::Routine VLLevelManager::Win() {
 }
 
 engine::Routine VLLevelManager::Lose() {
-    if (VLGameController* controller = VLGameController::Instance.get()) controller->SetEnabled(false);
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     Show(loseCanvas, true);

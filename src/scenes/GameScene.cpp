@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "flow/VLBonus.h"
 #include "flow/VLLevelManager.h"
+#include "hazard/HazardLayout.h"
 #include "hazard/VLCameraController.h"
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
@@ -24,6 +25,7 @@
 #include "scenes/DeveloperPanel.h"
 #include "scenes/FirstRunObjects.h"
 #include "scenes/GameLayout.h"
+#include "scenes/LevelFraming.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
 #include "scenes/Templates.h"
@@ -37,15 +39,29 @@ namespace {
 
 using engine::Vec2;
 
-engine::AnimationClip BarState(const char* name, engine::Color color, bool loop) {
-    // The fill grows along x with the state's normalized time.
-    return {name,
-            1.0f,
-            loop,
-            {{"Fill", engine::AnimProperty::LocalScale, {{0, {0, 1, 1, 0}}, {1, {1, 1, 1, 0}}}},
-             {"Fill",
-              engine::AnimProperty::Color,
-              {{0, {color.r, color.g, color.b, 1}}, {1, {color.r, color.g, color.b, 1}}}}}};
+engine::AnimTrack BarColor(engine::Color from, engine::Color to, float seconds) {
+    return {"Fill",
+            engine::AnimProperty::Color,
+            {{0, {from.r, from.g, from.b, 1}}, {seconds, {to.r, to.g, to.b, 1}}}};
+}
+
+// The bar's states. "Progress" is posed, not played: its fill grows along x with the
+// normalized time. The endings keep the bar moving forward only: a win fills it in its own
+// colour, a loss colours it where it stands.
+std::vector<engine::AnimationClip> BarStates() {
+    const engine::Color progress{0.35f, 0.85f, 0.55f, 1}, complete{1.0f, 0.85f, 0.3f, 1},
+        failed{0.9f, 0.3f, 0.3f, 1};
+    using engine::AnimProperty;
+    return {{"Progress",
+             1.0f,
+             false,
+             {{"Fill", AnimProperty::LocalScale, {{0, {0, 1, 1, 0}}, {1, {1, 1, 1, 0}}}},
+              BarColor(progress, progress, 1)}},
+            {"Complete",
+             0.4f,
+             false,
+             {{"Fill", AnimProperty::LocalScale, {{0, {1, 1, 1, 0}}}}, BarColor(progress, complete, 0.4f)}},
+            {"Failed", 0.4f, false, {BarColor(progress, failed, 0.4f)}}};
 }
 
 void BuildInterface(engine::World& w, VLLevelManager& level) {
@@ -63,9 +79,7 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
     fillImage.sprite = engine::MakeSprite("BarFill", "panel");
     fillImage.color = {0.35f, 0.85f, 0.55f, 1};
     auto& barAnimator = bar.AddComponent<engine::Animator>();
-    barAnimator.clips = {BarState("Progress", {0.35f, 0.85f, 0.55f, 1}, false),
-                         BarState("Complete", {1.0f, 0.85f, 0.3f, 1}, false),
-                         BarState("Failed", {0.9f, 0.3f, 0.3f, 1}, false)};
+    barAnimator.clips = BarStates();
     level.progressBar = barAnimator;
 
     auto& streak = UiBuilder::Rect(w, hud, "StreakPopup", {0.5f, 0.5f}, {-220, 300}, {300, 120});
@@ -105,16 +119,20 @@ void BuildAudio(engine::World& w, const SceneArt::Sounds& sounds) {
     audio.drowningClip = sounds.drowning;
 }
 
-void BuildCamera(engine::World& w) {
-    // The rig follows a fixed focus: it frames the board, the water and the characters, and
-    // stays put unless something moves the focus.
+void BuildCamera(engine::World& w, LevelFraming& framing) {
+    // The rig follows a focus that the framing places for the level: it frames the board,
+    // the water and the characters, and stays put unless something moves the focus.
     auto& focus = w.CreateObject({.name = "CameraFocus"});
     auto& rig = w.CreateObject({.name = "CameraRig"});
     auto& camera = w.CreateObject({.name = "Main Camera", .parent = &rig, .position = {0, 0, -10}});
-    camera.AddComponent<engine::Camera>().orthographicSize = GameLayout::kCameraHalfHeight;
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.orthographicSize = GameLayout::kCameraHalfHeight;
     auto& controller = rig.AddComponent<VLCameraController>();
     controller.followTarget = focus;
     controller.targetZoom = 0;
+    framing.cameraFocus = focus;
+    framing.cameraRig = rig;
+    framing.camera = lens;
 }
 
 // A collider of the scenery: only blocks answer the board's probes and the pointer.
@@ -133,7 +151,7 @@ engine::GameObject& SolidBox(engine::World& w, const char* name, engine::Vec3 po
 }
 
 engine::GameObject& Character(engine::World& w, const char* name, float x, engine::Color body) {
-    auto& o = w.CreateObject({.name = name, .position = {x, GameLayout::kFloorTop + 0.45f, 0}});
+    auto& o = w.CreateObject({.name = name, .position = {x, 0, 0}});
     auto& rb = o.AddComponent<engine::Rigidbody2D>();
     rb.freezeRotation = true;
     SceneryCollider(o, {0.8f, 0.8f});
@@ -141,11 +159,13 @@ engine::GameObject& Character(engine::World& w, const char* name, float x, engin
     auto& bodyDrawer = bodyObject.AddComponent<engine::SpriteRenderer>();
     bodyDrawer.sprite = engine::MakeSprite(std::string(name) + "Body", "character", body);
     bodyDrawer.size = {0.9f, 0.9f};
-    bodyDrawer.sortingOrder = 25;
+    // In front of the water (30) and its blocker line (31): under water the breath face is
+    // what the player watches.
+    bodyDrawer.sortingOrder = 32;
     auto& faceObject = w.CreateObject({.name = "Face", .parent = &o});
     auto& face = faceObject.AddComponent<engine::SpriteRenderer>();
     face.size = {0.9f, 0.9f};
-    face.sortingOrder = 26;
+    face.sortingOrder = 33;
     auto& animator = o.AddComponent<engine::Animator>();
     using engine::AnimProperty;
     animator.clips = {
@@ -181,13 +201,21 @@ engine::GameObject& Character(engine::World& w, const char* name, float x, engin
     return o;
 }
 
-void BuildHazard(engine::World& w, VLThemeManager& theme) {
-    // The space below the board: a floor the characters walk on, walls at the screen's edges.
-    SolidBox(w, "Floor", {0, GameLayout::kFloorTop - 0.5f, 0}, {12, 1});
-    SolidBox(w, "WallLeft", {-5.0f, 0, 0}, {1, 20});
-    SolidBox(w, "WallRight", {5.0f, 0, 0}, {1, 20});
+// What lies below the board is made here and placed by the framing, for the level's rows.
+void BuildHazard(engine::World& w, VLThemeManager& theme, LevelFraming& framing) {
+    // A floor the characters walk on, and walls that keep them under the board's 8 columns.
+    auto& floor = SolidBox(w, "Floor", {}, {12, 1});
+    framing.floor = floor;
+    // A ledge along the floor's top, so the characters are seen to stand on something.
+    auto& ledgeObject = w.CreateObject({.name = "Ledge", .parent = &floor, .position = {0, 0.47f, 0}});
+    auto& ledge = ledgeObject.AddComponent<engine::SpriteRenderer>();
+    ledge.sprite = engine::MakeSprite("Ledge", "panel", {0.62f, 0.7f, 0.84f, 0.5f});
+    ledge.size = {8.4f, 0.18f};
+    ledge.sortingOrder = 24;
+    framing.wallLeft = SolidBox(w, "WallLeft", {-4.5f, 0, 0}, {1, 20});
+    framing.wallRight = SolidBox(w, "WallRight", {4.5f, 0, 0}, {1, 20});
 
-    auto& water = w.CreateObject({.name = "Water", .position = {0, GameLayout::kWaterStart, 0}});
+    auto& water = w.CreateObject({.name = "Water"});
     auto& waterBody = water.AddComponent<engine::SpriteRenderer>();
     waterBody.sprite = engine::MakeSprite("Water", "water", {0.2f, 0.55f, 0.9f, 0.72f});
     waterBody.size = {12, 20};
@@ -196,12 +224,11 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     // The surface's trigger: a character that touches it goes under water.
     SceneryCollider(water, {12, 0.1f}).isTrigger = true;
     auto& waterLevel = water.AddComponent<VLWaterLevel>();
-    // Twice the default pace, so that the water the player raises arrives while it matters.
-    waterLevel.riseSpeed = 0.4f;
+    waterLevel.riseSpeed = HazardLayout::kRiseSpeed;
 
     // The blocker stands at the lowest populated row's height; its collider lies just below
     // that row's cells, out of the row's sideways probes, and keeps the characters under it.
-    auto& blocker = w.CreateObject({.name = "WaterBlocker", .position = {0, GameLayout::kWaterStart, 0}});
+    auto& blocker = w.CreateObject({.name = "WaterBlocker"});
     constexpr float kBelowRow = -0.65f;
     auto& lineObject =
         w.CreateObject({.name = "BlockerLine", .parent = &blocker, .position = {0, kBelowRow, 0}});
@@ -211,15 +238,17 @@ void BuildHazard(engine::World& w, VLThemeManager& theme) {
     line.sortingOrder = 31;
     SceneryCollider(blocker, {8, 0.2f}).offset = {0, kBelowRow};
     waterLevel.waterBlocker = blocker;
+    framing.water = waterLevel;
+    framing.waterBody = waterBody;
 
     theme.characterObjects = {Character(w, "CharacterA", -1.5f, {1.0f, 0.55f, 0.45f, 1}),
                               Character(w, "CharacterB", 1.5f, {0.55f, 0.85f, 0.5f, 1})};
+    framing.characters = theme.characterObjects;
 }
 
 }  // namespace
 
 void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
-    BuildCamera(w);
     auto& background = w.CreateObject({.name = "Background"});
     auto& sky = background.AddComponent<engine::SpriteRenderer>();
     sky.sprite = engine::MakeSprite("Background", "background", {0.10f, 0.16f, 0.30f, 1});
@@ -246,7 +275,14 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
 
     w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>();
 
-    BuildHazard(w, theme);
+    // Made after the grid, so that on the first frame it frames the board just built.
+    auto& framing = w.CreateObject({.name = "LevelFraming"}).AddComponent<LevelFraming>();
+    framing.board = board;
+    framing.background = sky;
+    BuildCamera(w, framing);
+    BuildHazard(w, theme, framing);
+    // Placed for the smallest board until the grid has built the level's.
+    framing.Frame(1);
 
     BuildAudio(w, sounds);
     CoinsScene::Build(w, level, sounds);

@@ -13,4 +13,6 @@ void Scenes::RegisterAll(engine::World& world) {
     world.RegisterScene(EditorScene::kName, EditorScene::Build);
 }
 
+std::vector<std::string> Scenes::Names() { return {EditorScene::kName, GameScene::kName}; }
+
 }  // namespace Velloren

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class World;
 }
@@ -10,6 +13,9 @@ namespace Velloren {
 class Scenes {
 public:
     static void RegisterAll(engine::World& world);
+    // The names RegisterAll registers, in alphabetical order, for the command line to check
+    // and list.
+    static std::vector<std::string> Names();
 };
 
 }  // namespace Velloren

@@ -10,10 +10,12 @@
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
+#include "engine/desktop/DrawList.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/ShapeRegistry.h"
 
@@ -217,4 +219,86 @@ TEST_F(DesktopRendererTest, TheBackdropShowsWhereverTheSceneLeavesTheScreenBare)
             EXPECT_TRUE(sky(At(0, 0))) << c.what;
         }
     }
+}
+
+TEST_F(DesktopRendererTest, NoticesShowOverTheDimmedGameForAsLongAsTheyLast) {
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {20, 20});
+    });
+    Frame();
+    auto shown = [&] {
+        view.Render(*world);
+        return !IsRed(At(-4, 7.5f));  // a corner, away from the words: dimmed under a notice
+    };
+    EXPECT_FALSE(shown());
+    auto& notices = world->Get<Notices>();
+    notices.Post(Notices::Kind::Info, "Hello", "a line of detail", 0.5);
+    EXPECT_TRUE(shown());
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_FALSE(shown()) << "its time is up";
+    notices.Post(Notices::Kind::Info, "Again", "", 10);
+    notices.DismissInfo();
+    EXPECT_FALSE(shown()) << "dismissed";
+    notices.Post(Notices::Kind::Fatal, "Cannot go on", "the reason");
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_TRUE(shown()) << "a fatal notice stays";
+}
+
+TEST_F(DesktopRendererTest, AFrameLeavesNothingOfTheLastOneInTheBarsOrTheGameArea) {
+    // A wider output than the game: bars left and right. Only the bars are cleared; every
+    // pixel of the game area must still be painted afresh.
+    OffscreenRenderer wide(700, 960);
+    Load([](World& w) {
+        AddCamera(w);
+        AddRect(w, nullptr, {0, 0, 0}, kRed, {100, 100});
+    });
+    Frame();
+    wide.Render(*world);
+    Load(AddCamera);
+    Frame();
+    wide.Render(*world);
+    const Rect area = wide.view().outputArea();
+    for (int y : {0, 480, 959})
+        for (int x : {0, static_cast<int>(area.x) - 1, static_cast<int>(area.x), 350,
+                      static_cast<int>(area.x + area.w) - 1, static_cast<int>(area.x + area.w), 699})
+            EXPECT_FALSE(IsRed(wide.PixelAt(x, y))) << x << "," << y;
+}
+
+TEST_F(DesktopRendererTest, AKeptPictureShownTurnedMatchesOnePaintedTurned) {
+    // A picture that is not the same turned: its left half filled. Kept, it is painted turned
+    // into its texture; not kept, it is painted turned every frame. Both must agree.
+    auto leftHalf = [](const ShapeArt::Call& c) {
+        const ArtFrame& f = c.frame;
+        const Vec2 quad[4] = {f.At(0, 0), f.At(f.w * 0.5f, 0), f.At(f.w * 0.5f, f.h), f.At(0, f.h)};
+        c.list.FillPolygon(quad, 4, c.color);
+    };
+    ShapeArt kept, painted;
+    kept.paint = painted.paint = leftHalf;
+    kept.holdsStill = true;
+    world->Get<ShapeRegistry>().Add("kept", kept);
+    world->Get<ShapeRegistry>().Add("painted", painted);
+    auto picture = [&](const char* shape) {
+        Load([&](World& w) {
+            AddCamera(w);
+            auto& s = AddRect(w, nullptr, {0, 0, 0}, kRed, {2, 1});
+            s.sprite = MakeSprite(shape, shape, kRed);
+            s.gameObject().SetLocalRotation(30);
+        });
+        Frame();
+        view.Render(*world);
+        std::vector<bool> red;
+        for (float y = -1.2f; y <= 1.2f; y += 0.05f)
+            for (float x = -1.2f; x <= 1.2f; x += 0.05f) red.push_back(IsRed(At(x, y)));
+        return red;
+    };
+    const auto a = picture("kept"), b = picture("painted");
+    int differing = 0, shown = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        differing += a[i] != b[i];
+        shown += b[i];
+    }
+    EXPECT_GT(shown, 100);
+    // Edges may fall either side of a sample.
+    EXPECT_LT(differing, shown / 10) << shown;
 }

@@ -58,3 +58,16 @@ TEST(Cli, BadScriptsAreRefusedBeforeAnythingRuns) {
     }
     EXPECT_EQ(RunProgram({"--no-such-option"}, "").status, 2);
 }
+
+TEST(Cli, WithoutLevelFilesTheRunFailsSayingWhereTheyAreMissing) {
+    testsupport::TempDir dir("cli");
+    auto r = RunProgram({"--headless", "--script", "-", "--assets", (dir.path() / "nowhere").string()},
+                        "wait 2\ndump\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(
+        r.err.find("the game's level files are missing from " + (dir.path() / "nowhere/LevelsData").string()),
+        std::string::npos)
+        << r.err;
+    auto snapshot = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(snapshot["store"].empty()) << "nothing stored";
+}

@@ -59,7 +59,7 @@ TEST(DeliveryCli, AProgramKilledBeforeSendingLosesAndRepeatsNoEvent) {
     collector.Stop();  // nothing takes the first run's events
     std::vector<std::string> queued;
     {
-        testsupport::Child child(Args(data, collector.url()), dir.path(), {}, "wait 100000\n");
+        testsupport::Child child(Args(data, collector.url()), dir.path(), {}, "wait 3600\n");
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while ((queued = QueuedIds(queue)).empty() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GameFixture.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
 #include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
+#include "hazard/VLWaterSensor.h"
 #include "shell/VLSettings.h"
 
 using gametest::GameTest;
@@ -21,8 +24,10 @@ int Count(const std::vector<engine::AnalyticsEvent>& events, const std::string& 
 }
 
 // Holds the water still `below` units under the lowest populated row (row 1 of the level the
-// breath tests use), sends the character under, and returns that row's height.
+// breath tests use), sends the character under, and returns that row's height. The water
+// the test then moves about does not send it under again.
 float Submerge(VLCharacter& c, float below) {
+    c.gameObject().GetComponent<Velloren::VLWaterSensor>()->SetEnabled(false);
     auto& water = *VLWaterLevel::Instance;
     float rowY = Velloren::VLGrid::Instance->rows[1].blockGroups[0]->gameObject().position().y;
     water.riseSpeed = 0;
@@ -72,6 +77,17 @@ TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
     EXPECT_FALSE(level().winCanvas->activeSelf());
 }
 
+TEST_F(GameTest, TheStoredLevelNumberSaturatesInsteadOfOverflowing) {
+    constexpr int kLast = std::numeric_limits<int>::max();
+    WriteLevel(3, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start({}, {{"LEVELINDEX", kLast}, {"LEVEL", kLast}});
+    WaitForBoard();
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease\nwait 5");
+    EXPECT_EQ(world->store().GetInt("LEVEL", 0), kLast);
+    EXPECT_EQ(level().level, kLast) << "the reloaded level keeps the last number";
+    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 3) << "no such file: the fallback";
+}
+
 TEST_F(GameTest, ProgressBarTargetsTheClearedShareAndMovesOnlyWhileRunning) {
     WriteLevel(0, R"({"Items":["0+1+0+1","1"]})");
     Start();
@@ -83,6 +99,29 @@ TEST_F(GameTest, ProgressBarTargetsTheClearedShareAndMovesOnlyWhileRunning) {
     EXPECT_EQ(level().progressValue, 0) << "the bar waits for the board to appear";
     WaitForBoard();
     EXPECT_NEAR(level().progressValue, 0.4f, 0.01f);
+}
+
+TEST_F(GameTest, ProgressBarShowsTheRealProgressFromTheFirstFrameAndOnlyMovesForward) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    WriteLevel(1, R"({"Items":["0+1+0+1","1"]})");
+    Start();
+    engine::Ref<engine::GameObject> fill(world->FindObject("Fill"));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->localScale().x, 0) << "nothing cleared yet";
+    WaitForBoard();
+    EXPECT_EQ(fill->localScale().x, 0);
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease");
+    // Through the clear, the win and its screen, up to the reload.
+    float shown = 0, most = 0;
+    for (int i = 0; i < 6 * 60 && fill; ++i) {
+        float x = fill->localScale().x;
+        EXPECT_GE(x, shown - 1e-6f) << "frame " << i;
+        shown = x;
+        most = std::max(most, x);
+        Frames(1);
+    }
+    EXPECT_FALSE(fill) << "the next level was loaded";
+    EXPECT_FLOAT_EQ(most, 1) << "a won level shows a full bar";
 }
 
 TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {

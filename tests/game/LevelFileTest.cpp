@@ -4,6 +4,7 @@
 #include "board/JsonHelper.h"
 #include "board/LevelFile.h"
 #include "engine/Animator.h"
+#include "engine/Notices.h"
 #include "pieces/VLBlock.h"
 
 using gametest::GameTest;
@@ -95,7 +96,7 @@ TEST_F(GameTest, TextThatIsNoLevelFileFallsBackToFileThree) {
         R"({"Items":[]})",
         R"({"NoItems":["1"]})",
         R"({"Items":["0+1+0+0","-1"]})",
-        R"({"Items":["0+1+0+0","1001"]})",
+        R"({"Items":["0+1+0+0","17"]})",
         R"({"Items":["0+1+0+0","two"]})",
         R"({"Items":["0+8+0+0","0+7+1+0","0+1+1+0","0+1+1+0","2"]})",  // 9 blocks in row 1
     };
@@ -134,6 +135,48 @@ TEST_F(GameTest, MissingFileFallsBackToThreeAndAMissingFallbackBuildsNothingAndN
     Play("wait 6");
     EXPECT_FALSE(controller().gameIsWon) << "an empty board that was never built is no win";
     EXPECT_EQ(world->store().GetInt("LEVEL", 1), 1);
+}
+
+TEST_F(GameTest, WithoutAnyLevelFileThePlayerIsToldWhereTheyAreMissingAndNothingIsStored) {
+    Start((root / "nowhere").string(), {{"LEVEL", 5}});
+    Play("wait 3");
+    EXPECT_FALSE(world->store().HasKey("LEVELINDEX")) << "the next start plays on where the player left off";
+    EXPECT_EQ(level().levelIndex, 0);
+    const engine::Notices::Notice* fatal = world->Get<engine::Notices>().Fatal();
+    ASSERT_NE(fatal, nullptr);
+    EXPECT_NE(fatal->detail.find("the game's level files are missing"), std::string::npos) << fatal->detail;
+    EXPECT_NE(fatal->detail.find((root / "nowhere" / "LevelsData").string()), std::string::npos)
+        << fatal->detail;
+    EXPECT_EQ(world->Get<engine::Notices>().Current(), fatal) << "it stays";
+
+    // A fallback that is there but no level file is just as unusable.
+    WriteLevel(3, "not a level");
+    Start();
+    Play("wait 1");
+    EXPECT_FALSE(world->store().HasKey("LEVELINDEX"));
+    ASSERT_NE(world->Get<engine::Notices>().Fatal(), nullptr);
+    EXPECT_NE(world->Get<engine::Notices>().Fatal()->detail.find("LevelsData/Level3 is not a level file"),
+              std::string::npos);
+}
+
+TEST_F(GameTest, ADamagedStoreIsMovedAsideAndThePlayerToldWhereItWasKeptOnce) {
+    WriteLevel(0, R"({"Items":["0+1+0+1","1"]})");
+    std::ofstream(root / "data" / "store.db") << std::string(4096, 'x');
+    Start();
+    auto& notices = world->Get<engine::Notices>();
+    const engine::Notices::Notice* said = notices.Current();
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->kind, engine::Notices::Kind::Info);
+    std::string kept;
+    for (auto& entry : std::filesystem::directory_iterator(root / "data"))
+        if (entry.path().filename().string().rfind("store.db.damaged", 0) == 0) kept = entry.path().string();
+    ASSERT_FALSE(kept.empty()) << "moved aside, not deleted";
+    EXPECT_NE(said->detail.find(kept), std::string::npos) << said->detail;
+    EXPECT_EQ(notices.Fatal(), nullptr) << "the game goes on";
+    Play("wait 9");
+    EXPECT_EQ(notices.Current(), nullptr) << "said for a while, not for ever";
+    Start();
+    EXPECT_EQ(world->Get<engine::Notices>().Current(), nullptr) << "the fresh store is sound: said once";
 }
 
 TEST_F(GameTest, OnlyTheRowCountBuildsEmptyRowsAndWinsAtOnce) {

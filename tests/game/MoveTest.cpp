@@ -3,8 +3,13 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "board/LevelFile.h"
 #include "engine/Analytics.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Haptics.h"
 #include "engine/Input.h"
+#include "hazard/VLCharacter.h"
 #include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
 
@@ -158,7 +163,42 @@ TEST_F(GameTest, DragNeedsMoreThanFivePercentOfTheScreenWidth) {
     EXPECT_FALSE(controller().performedAMove);
     EXPECT_EQ(GroupAt(0, 0)->gameObject().localPosition().x, 0);
     Play("move 0.47 0\nframes 10");
+    EXPECT_FALSE(controller().performedAMove) << "past the threshold, but a slide would not bring it nearer";
+    Play("move 0.55 0\nframes 10");
     EXPECT_TRUE(controller().performedAMove);
+
+    // On the tallest board the camera shows more and a column is narrower: a slide that
+    // would bring the group nearer still waits for the threshold.
+    std::string items = R"("0+1+0+1",)";
+    for (int r = 1; r < Velloren::LevelFile::kMaxRows; ++r) items += "\"0+8+" + std::to_string(r) + "+2\",";
+    WriteLevel(0, "{\"Items\":[" + items + "\"" + std::to_string(Velloren::LevelFile::kMaxRows) + "\"]}");
+    Start();
+    WaitForBoard();
+    auto* camera = engine::Camera::Main(*world);
+    float column = camera->WorldToScreenPoint({1, 0, 0}).x - camera->WorldToScreenPoint({0, 0, 0}).x;
+    ASSERT_LT(column, 108) << "half a column is less than 54 pixels";
+    auto at = [&](float pixels) { return std::to_string(pixels / column); };
+    Play("press 0 0\nmove " + at(52) + " 0\nframes 10");
+    EXPECT_FALSE(controller().performedAMove);
+    Play("move " + at(56) + " 0\nframes 10");
+    EXPECT_TRUE(controller().performedAMove);
+}
+
+TEST_F(GameTest, AGroupHeldHalfAColumnFromThePointerComesToRest) {
+    WriteLevel(0, R"({"Items":["0+2+0+1","1"]})");
+    Start();
+    WaitForBoard();
+    auto& audio = world->Get<engine::Audio>();
+    audio.ClearPlays();
+    size_t pulsesBefore = world->Get<engine::Haptics>().pulses().size();
+    // Past the threshold either way: one slide brings it nearer, a second would not.
+    Play("press 0 0\nmove 0.52 0\nframes 60");
+    EXPECT_EQ(GroupAt(0, 1) != nullptr, true) << "one slide to the right";
+    EXPECT_EQ(audio.plays().size(), 1u) << "one slide, one sound";
+    Play("frames 120");
+    EXPECT_NE(GroupAt(0, 1), nullptr) << "still at rest";
+    EXPECT_EQ(audio.plays().size(), 1u);
+    EXPECT_EQ(world->Get<engine::Haptics>().pulses().size(), pulsesBefore + 1) << "one pulse";
 }
 
 TEST_F(GameTest, PressesSelectOnlyWhileTheLevelRunsAndNoMoveResolves) {
@@ -178,4 +218,72 @@ TEST_F(GameTest, PressesSelectOnlyWhileTheLevelRunsAndNoMoveResolves) {
     EXPECT_EQ(controller()._selectedBlockGroup.get(), GroupAt(1, 0)) << "no selection while resolving";
     Play("release\nwait 1");
     EXPECT_FALSE(controller()._selectedBlockGroup);
+}
+
+TEST_F(GameTest, APressOnTheSeamBetweenTwoBlocksLands) {
+    WriteLevel(0, R"({"Items":["0+2+0+1","2+1+0+2","0+3+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    struct Case {
+        float column, row;
+        const char* where;
+    } cases[] = {{0.5f, 0, "between two blocks of a group"},
+                 {1.5f, 0, "between two groups"},
+                 {1, 0.5f, "between two rows"}};
+    for (auto k : cases) {
+        Play("press " + std::to_string(k.column) + " " + std::to_string(k.row));
+        EXPECT_TRUE(controller()._selectedBlockGroup) << k.where;
+        Play("release\nwait 0.5");
+    }
+}
+
+TEST_F(GameTest, NoGroupIsSelectedOnceACharacterHasDied) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","0+2+1+4","2"]})");
+    Start();
+    WaitForBoard();
+    Play("press 0 1");
+    engine::Ref<VLBlockGroup> held = controller()._selectedBlockGroup;
+    ASSERT_TRUE(held);
+    auto* character = world->FindComponents<Velloren::VLCharacter>()[0];
+    character->Underwater();
+    character->SetHealth(-1.5f);
+    ASSERT_FALSE(character->enabled());
+    Frames(1);
+    EXPECT_FALSE(controller()._selectedBlockGroup) << "the held group is let go";
+    EXPECT_FALSE(held->blockOutline->enabled());
+    Play("release\npress 5 1\nframes 2");
+    EXPECT_TRUE(level().isGameRunning) << "still within the 0.7 s before the lose screen";
+    EXPECT_FALSE(controller()._selectedBlockGroup) << "a press after the death selects nothing";
+    Play("release\nwait 1");
+    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    for (auto& row : grid().rows)
+        for (auto& g : row.blockGroups) EXPECT_FALSE(g && g->blockOutline->enabled());
+}
+
+TEST_F(GameTest, AGroupWhoseOnlyObstacleAboveIsMovingMayRiseSoAStackedColumnRisesInOnePass) {
+    // Sliding: the group above is on its way sideways.
+    WriteLevel(0, R"({"Items":["2+1+0+1","2+1+1+2","2"]})");
+    Start();
+    WaitForBoard();
+    EXPECT_FALSE(GroupAt(1, 2)->CanMoveUp()) << "a resting block above";
+    ASSERT_TRUE(GroupAt(0, 2)->MoveRight());
+    EXPECT_TRUE(GroupAt(1, 2)->CanMoveUp()) << "the block above is sliding away";
+
+    // Rising: a column of three under an empty row all rise in the first pass, each seeing
+    // the one above it on its way up.
+    WriteLevel(0, R"({"Items":["6+1+0+4","0+1+1+1","0+1+2+2","0+1+3+3","4"]})");
+    Start();
+    WaitForBoard();
+    engine::Ref<VLBlockGroup> column[] = {GroupAt(1, 0), GroupAt(2, 0), GroupAt(3, 0)};
+    capture->Clear();
+    Play("press 6 0\nrelease");
+    for (int i = 0; i < 10 && LogCount("Can move up") == 0; ++i) Frames(1);
+    EXPECT_EQ(LogCount("Can move up"), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(column[i]);
+        EXPECT_TRUE(column[i]->isMoving) << i;
+        EXPECT_EQ(column[i]->rowIndex, i) << "one row up, all in the same pass";
+    }
+    Play("wait 1");
+    for (int r = 0; r < 3; ++r) EXPECT_NE(GroupAt(r, 0), nullptr) << r;
 }

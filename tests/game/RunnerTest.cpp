@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "app/RecordFeed.h"
 #include "app/ScriptRunner.h"
+#include "board/LevelFile.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -15,6 +16,7 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "scenes/Scenes.h"
 
 using gametest::GameTest;
 using nlohmann::json;
@@ -149,4 +151,26 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
 
     for (const char* field : {"sounds", "pulses", "events", "links"})
         EXPECT_TRUE(lines[2][field].empty()) << field << " repeated";
+}
+
+TEST(Runner, ScriptsAreRefusedForCellsThatCanNeverBeAndWaitsNoScriptNeeds) {
+    engine::World world({.logToStderr = false});
+    const int last = Velloren::LevelFile::kMaxRows - 1;
+    std::string error;
+    // Half a cell beyond the outermost centres still lies on the board.
+    std::string edges =
+        "press -0.5 -0.5\nmove 7.5 " + std::to_string(last) + ".5\nwait 3600\nframes 216000\n";
+    EXPECT_TRUE(Velloren::ScriptRunner::Parse(edges, world, error)) << error;
+    for (std::string bad :
+         std::vector<std::string>{"press 8 0", "press -0.6 0", "move 7.6 1", "move 0 -1",
+                                  "press 0 " + std::to_string(last + 1), "wait 3600.5", "frames 216001"}) {
+        EXPECT_FALSE(Velloren::ScriptRunner::Parse(bad + "\n", world, error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    }
+}
+
+TEST(Runner, TheCommandLineKnowsEverySceneThereIs) {
+    engine::World world({.logToStderr = false});
+    Velloren::Scenes::RegisterAll(world);
+    EXPECT_EQ(world.SceneNames(), Velloren::Scenes::Names());
 }

@@ -74,6 +74,8 @@ TEST_F(ShippedLevels, SixDragsThatClearNothingDrownACharacterOnEveryShippedLevel
         ASSERT_TRUE(std::filesystem::exists(script));
         StartShipped(i);
         Play("wait 2.5");
+        for (auto* c : world->FindComponents<Velloren::VLCharacter>())
+            EXPECT_FALSE(c->isUnderwater) << "dry at the start";
         float target = Velloren::VLWaterLevel::Instance->waterLevel;
         Play(engine::Files::ReadText(script.string()).value_or(""));
         EXPECT_FLOAT_EQ(Velloren::VLWaterLevel::Instance->waterLevel, target + 6);

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "engine/Audio.h"
 #include "engine/Links.h"
+#include "engine/Notices.h"
 #include "engine/World.h"
 #include "engine/desktop/DesktopEvents.h"
 #include "engine/desktop/DesktopRenderer.h"
@@ -31,6 +34,25 @@ bool CpuDrawnOpenGl(SDL_Renderer* renderer) {
     if (!name) return false;
     const char* text = reinterpret_cast<const char*>(name);
     return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") || SDL_strstr(text, "swrast");
+}
+
+// Whether this machine has no graphics device a driver could draw OpenGL with, so that any
+// OpenGL would be drawn by the CPU. Asking SDL for an accelerated renderer first would load
+// that OpenGL, about a tenth of a second and tens of MiB, only to fall back to SDL's own
+// software renderer, which costs less CPU.
+bool NoGraphicsDevice() {
+#ifdef __linux__
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && SDL_strcmp(forced, "0") != 0) return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -89,7 +111,9 @@ bool DesktopGame::Open(World& world, std::string& why) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Without this, a software-rendered window uploads every frame through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (m.settings.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    const bool noDevice = !m.settings.softwareRenderer && NoGraphicsDevice();
+    const bool softwareOnly = m.settings.softwareRenderer || noDevice;
+    if (softwareOnly) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no window: ") + SDL_GetError();
         return false;
@@ -113,7 +137,8 @@ bool DesktopGame::Open(World& world, std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(m.window, 135, 240);
-    Uint32 rendererFlags = m.settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (noDevice) world.log().Info("window: no graphics device here; using the software renderer");
+    Uint32 rendererFlags = softwareOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags | SDL_RENDERER_PRESENTVSYNC);
     if (m.renderer && CpuDrawnOpenGl(m.renderer)) {
         world.log().Info("window: OpenGL is drawn by the CPU here; using the software renderer");
@@ -175,6 +200,14 @@ bool DesktopGame::Impl::VsyncPaces() const {
 }
 
 bool DesktopGame::Impl::Apply(const SDL_Event& e) {
+    // The player's first press or key after a notice for information means it has been read.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN) {
+        Notices& notices = world->Get<Notices>();
+        if (const Notices::Notice* shown = notices.Current(); shown && shown->kind == Notices::Kind::Info) {
+            notices.DismissInfo();
+            redraw = true;
+        }
+    }
     switch (events->Handle(e)) {
         case DesktopEvents::Action::Quit:
             return false;
@@ -217,6 +250,9 @@ int DesktopGame::Run() {
         bool running = !m.world->quitting();
         while (running && SDL_PollEvent(&e)) running = m.Apply(e);
         if (!running || m.world->quitting()) break;
+        // A window exposed, shown again after being minimised or resized shows its picture at
+        // once, not when the next frame is due: until then it would stand blank.
+        if (m.redraw && m.driver->visible()) m.Draw(m.driver->paused());
         if (m.driver->paused()) continue;
 
         const bool vsyncPaces = m.VsyncPaces();

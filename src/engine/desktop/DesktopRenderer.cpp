@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -176,6 +177,26 @@ void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Co
     list.FillPolygon(points.data(), colors.data(), points.size());
 }
 
+// A button's face over `r`, standing on a darker rim; pressed, it sinks onto it.
+void PaintButtonFace(DrawList& list, const Rect& r, Color base, bool pressed) {
+    const float px = list.pixel();
+    const float radius = std::min(r.h * 0.5f, 36.0f);
+    const float depth = std::max(r.h * 0.07f, px);
+    const float sink = pressed ? depth * 0.7f : 0;
+    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
+    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
+    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
+    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
+    Rect body{r.x, r.y - sink, r.w, r.h};
+    auto face = RoundRect(body, radius, px);
+    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
+                 body.y, body.y + body.h);
+    auto gloss =
+        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
+                  radius * 0.6f, px);
+    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+}
+
 }  // namespace
 
 struct DesktopRenderer::Impl final : ShapeArt::Parts {
@@ -192,11 +213,27 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void DrawSlider(const Slider& s, const Rect& r);
     void DrawTextInput(World& world, const TextInput& field, const Rect& r);
     void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
-    void DrawOverlay();
+    // The overlay, or the current notice in its place.
+    void DrawOverlay(World& world);
     // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
     // pictures built of other shapes come here too.
     void Draw(const ArtFrame& frame, const SpriteAsset& sprite, Color tint, float age) override;
     void DrawBackdrop(const Rect& visible);
+    // Clears what lies outside the game area: inside it, the backdrop or a background that
+    // covers the screen paints every pixel, so clearing it too would only cost a pass over
+    // the whole output. The area's outermost pixels are cleared too, where an edge may fall
+    // between pixels.
+    void ClearBars(int ow, int oh) {
+        const Rect a = list.view().outputArea();
+        const int x0 = std::clamp(static_cast<int>(std::ceil(a.x)) + 1, 0, ow);
+        const int y0 = std::clamp(static_cast<int>(std::ceil(a.y)) + 1, 0, oh);
+        const int x1 = std::clamp(static_cast<int>(std::floor(a.x + a.w)) - 1, x0, ow);
+        const int y1 = std::clamp(static_cast<int>(std::floor(a.y + a.h)) - 1, y0, oh);
+        const SDL_Rect bars[4] = {
+            {0, 0, ow, y0}, {0, y1, ow, oh - y1}, {0, y0, x0, y1 - y0}, {x1, y0, ow - x1, y1 - y0}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+    }
     // Output pixels per label unit of a screen-space object.
     float PixelsPerUnit(const GameObject& o) const {
         return std::sqrt(std::abs(o.localToWorld().Det2())) * list.view().scale;
@@ -248,14 +285,17 @@ void DesktopRenderer::Impl::Draw(World& world) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, Channel(kLetterbox.r), Channel(kLetterbox.g), Channel(kLetterbox.b),
                            255);
-    SDL_RenderClear(renderer);
-    if (!(list.view().scale > 0)) return;
+    if (!(list.view().scale > 0)) {
+        SDL_RenderClear(renderer);
+        return;
+    }
+    ClearBars(ow, oh);
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     // Nothing of the game spills over into the bars.
     list.SetClip(&full);
     DrawSprites(world);
     DrawInterface(world);
-    if (!overlay.empty()) DrawOverlay();
+    DrawOverlay(world);
     list.Flush();
     list.SetClip(nullptr);
     text.EndFrame();
@@ -276,8 +316,7 @@ void DesktopRenderer::Impl::DrawBackdrop(const Rect& visible) {
     if (shapes && shapes->backdrop())
         Draw(frame, *shapes->backdrop(), {1, 1, 1, 1}, 0);
     else
-        ShapeRegistry::Paint(nullptr, list, frame, SpriteAsset{"Backdrop", "", kBackdrop}, {1, 1, 1, 1}, now,
-                             0, *this);
+        list.FillOutputRect(OutputRect(visible), kBackdrop);
 }
 
 void DesktopRenderer::Impl::DrawSprites(World& world) {
@@ -400,23 +439,21 @@ void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Butt
     } else if (button.hovered() && !pressed) {
         base = Lift(base, 0.08f);
     }
-    const float px = list.pixel();
-    const float radius = std::min(r.h * 0.5f, 36.0f);
-    // The face stands on a darker rim; pressed, it sinks onto it.
-    const float depth = std::max(r.h * 0.07f, px);
-    const float sink = pressed ? depth * 0.7f : 0;
-    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
-    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
-    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
-    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
-    Rect body{r.x, r.y - sink, r.w, r.h};
-    auto face = RoundRect(body, radius, px);
-    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
-                 body.y, body.y + body.h);
-    auto gloss =
-        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
-                  radius * 0.6f, px);
-    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
+    // A face costs dozens of blended triangles, a kept picture of it one copy.
+    static const ShapeArt kFace = [] {
+        ShapeArt art;
+        art.paint = [](const ShapeArt::Call& c) {
+            const ArtFrame& f = c.frame;
+            PaintButtonFace(c.list, {f.origin.x, f.origin.y, f.w, f.h}, c.color, c.sprite.symbol == 1);
+        };
+        art.holdsStill = true;
+        // The rim and the shadow below the face.
+        art.overhang = 0.12f;
+        return art;
+    }();
+    pictures.Draw(list, ArtFrame::FromRect(r, std::min(r.w, r.h)),
+                  SpriteAsset{"", "(button face)", base, pressed ? 1 : 0}, kFace, {1, 1, 1, 1}, now, shapes,
+                  *this);
 }
 
 void DesktopRenderer::Impl::DrawSlider(const Slider& s, const Rect& r) {
@@ -502,17 +539,30 @@ void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, c
     text.Draw(list, label.text, OutputRect(r), style);
 }
 
-void DesktopRenderer::Impl::DrawOverlay() {
+void DesktopRenderer::Impl::DrawOverlay(World& world) {
+    const Notices* notices = world.Find<Notices>();
+    const Notices::Notice* notice = notices ? notices->Current() : nullptr;
+    // The pause screen waits behind a notice that the game cannot go on, and covers any other.
+    if (notice && notice->kind != Notices::Kind::Fatal && !overlay.empty()) notice = nullptr;
+    if (!notice && overlay.empty()) return;
+    const std::string& title = notice ? notice->title : overlay;
     const ViewFit& v = list.view();
     list.FillOutputRect(v.outputArea(), {0.02f, 0.03f, 0.08f, 0.55f});
     TextRenderer::Style style;
-    style.fontSize = 110;
+    style.fontSize = notice ? 80 : 110;
     style.pixelsPerUnit = v.scale;
     style.bold = true;
     style.shadow = true;
     style.color = {1, 1, 1, 0.95f};
     Rect area = v.outputArea();
-    text.Draw(list, overlay, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+    text.Draw(list, title, {area.x, area.y + area.h * 0.4f, area.w, area.h * 0.12f}, style);
+    if (!notice || notice->detail.empty()) return;
+    // Plain text: a file path in it is no markup.
+    style.fontSize = 40;
+    style.bold = false;
+    style.richText = false;
+    text.Draw(list, notice->detail,
+              {area.x + area.w * 0.08f, area.y + area.h * 0.52f, area.w * 0.84f, area.h * 0.14f}, style);
 }
 
 }  // namespace engine

@@ -26,7 +26,8 @@ public:
     // Draws the world's current frame (without presenting it). The first problem with the
     // fonts is written to the world's log once.
     void Draw(World& world);
-    // A line shown over the dimmed game (the pause screen); empty for none.
+    // A line shown over the dimmed game (the pause screen); empty for none. The world's
+    // current notice (Notices) shows in its place, and a fatal one outranks it.
     void SetOverlay(std::string text);
     // Where the last frame put the virtual screen in the output.
     const ViewFit& view() const;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,23 @@ std::vector<uint8_t> Wav(const AudioClip& clip) {
     return out;
 }
 
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// While SDL looks for a sound device, ALSA's library prints its own complaints to standard
+// error: a dozen lines on a machine without a sound card. The game says that once, in its
+// own words; ALSA is given a quiet printer in the copy of the library SDL loads for itself.
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kept open for the run: SDL goes on using the same copy.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetPrinter = int (*)(Printer);
+    if (auto set = reinterpret_cast<SetPrinter>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&Quiet);
+}
+
 }  // namespace
 
 struct MixerAudioBackend::Impl {
@@ -125,6 +143,7 @@ struct MixerAudioBackend::Impl {
 MixerAudioBackend::MixerAudioBackend() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& why) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no sound device (") + SDL_GetError() + ")";
         return nullptr;

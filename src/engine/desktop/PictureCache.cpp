@@ -19,12 +19,35 @@ constexpr int64_t kKeepFrames = 180;
 constexpr float kNearRatio = 1.25f;
 constexpr int kAsksBeforeRender = 3;
 constexpr int kMaxSide = 4096;
+// Small pictures shown turned (one that spins as it flies) are kept turned in steps of this many
+// degrees and copied upright: the software renderer turns a copy through temporary surfaces,
+// several times the cost of the copy.
+constexpr float kTurnStep = 3;
+constexpr int kMaxTurnedSide = 256;
 
 }  // namespace
+
+size_t PictureCache::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<std::string>()(k.shape);
+    for (uint64_t v : {static_cast<uint64_t>(static_cast<uint32_t>(k.symbol)), static_cast<uint64_t>(k.color),
+                       static_cast<uint64_t>(static_cast<uint32_t>(k.proportion))})
+        h = (h ^ v) * 0x100000001b3ull;
+    return h;
+}
+
+size_t PictureCache::AskedHash::operator()(const Asked& a) const {
+    return (KeyHash()(a.key) ^ static_cast<size_t>(a.w) << 20 ^ static_cast<size_t>(a.h)) * 0x100000001b3ull;
+}
 
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer), painter_(renderer) {
     SDL_RendererInfo info{};
     works_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // Opaque pictures in the window's own format are copied to it, not converted pixel by pixel.
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    opaqueFormat_ = SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format)
+                        ? format
+                        : Uint32{SDL_PIXELFORMAT_ARGB8888};
 }
 
 PictureCache::~PictureCache() {
@@ -34,13 +57,20 @@ PictureCache::~PictureCache() {
 
 std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame, const SpriteAsset& sprite,
                                                           const ShapeArt& art, const ShapeRegistry* shapes,
-                                                          float scale, int w, int h) {
+                                                          float scale, int w, int h, float turn) {
     const int pad = static_cast<int>(std::ceil(art.overhang * static_cast<float>(std::min(w, h)))) +
                     (art.overhang > 0 ? 2 : 0);
-    const int tw = w + 2 * pad, th = h + 2 * pad;
+    const float cosT = std::cos(turn), sinT = std::sin(turn);
+    const float bw = static_cast<float>(w + 2 * pad), bh = static_cast<float>(h + 2 * pad);
+    const int tw =
+        turn == 0 ? w + 2 * pad : static_cast<int>(std::ceil(std::abs(bw * cosT) + std::abs(bh * sinT)));
+    const int th =
+        turn == 0 ? h + 2 * pad : static_cast<int>(std::ceil(std::abs(bw * sinT) + std::abs(bh * cosT)));
     if (tw > kMaxSide || th > kMaxSide) return std::nullopt;
+    const bool opaque = art.opaque && sprite.color.a >= 1;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        SDL_CreateTexture(renderer_, opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                          SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!texture) return std::nullopt;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, texture) != 0) {
@@ -60,20 +90,17 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     view.outputHeight = th;
     painter_.SetView(view);
     const float pw = static_cast<float>(w) / scale, ph = static_cast<float>(h) / scale;
-    ArtFrame local{{static_cast<float>(pad) / scale, static_cast<float>(pad) / scale},
-                   {1, 0},
-                   {0, 1},
-                   pw,
-                   ph,
-                   frame.unit * pw / frame.w};
+    // The picture's centre at the texture's, turned about it.
+    const Vec2 ex{cosT, sinT}, ey{-sinT, cosT};
+    const Vec2 centre{static_cast<float>(tw) * 0.5f / scale, static_cast<float>(th) * 0.5f / scale};
+    ArtFrame local{centre - ex * (pw * 0.5f) - ey * (ph * 0.5f), ex, ey, pw, ph, frame.unit * pw / frame.w};
     ShapeRegistry::Direct parts(shapes, painter_, 0);
     ShapeRegistry::Paint(&art, painter_, local, sprite, {1, 1, 1, 1}, 0, 0, parts);
     painter_.Flush();
     SDL_SetRenderTarget(renderer_, previous);
-    bool opaque = art.opaque && sprite.color.a >= 1;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return Picture{texture, w, h, pad, frame_};
+    return Picture{texture, w, h, tw, th, frame_};
 }
 
 void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
@@ -88,11 +115,18 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         return;
     }
     const int w = static_cast<int>(fw), h = static_cast<int>(fh);
-    // One picture per shape, colour, symbol and proportions; its alpha is applied when drawn.
+    // One picture per shape, colour, symbol and proportions; its alpha is applied when drawn
+    // unless the shape keeps it.
     const int proportion = static_cast<int>(std::lround(std::log(frame.w / frame.h) * 24));
-    std::string key = sprite.shape + '|' + std::to_string(sprite.symbol) + '|' +
-                      std::to_string(Channel(col.r)) + ',' + std::to_string(Channel(col.g)) + ',' +
-                      std::to_string(Channel(col.b)) + '|' + std::to_string(proportion);
+    // Clockwise on screen.
+    const float degrees = -std::atan2(frame.ex.y, frame.ex.x) / kDegToRad;
+    const bool keptTurned = std::max(w, h) <= kMaxTurnedSide;
+    const int turn = keptTurned ? static_cast<int>(std::lround(degrees / kTurnStep)) : 0;
+    const uint32_t alpha = art.keepsAlpha ? Channel(col.a) : 0;
+    const Key key{sprite.shape, sprite.symbol,
+                  alpha << 24 | static_cast<uint32_t>(Channel(col.r)) << 16 |
+                      static_cast<uint32_t>(Channel(col.g)) << 8 | Channel(col.b),
+                  proportion, turn};
     std::vector<Picture>& sizes = pictures_[key];
     Picture* use = nullptr;
     float best = kNearRatio;
@@ -110,12 +144,12 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         }
     }
     const bool exact = use && use->w == w && use->h == h;
-    if (!exact &&
-        (!use || ++asked_[key + '#' + std::to_string(w) + 'x' + std::to_string(h)] >= kAsksBeforeRender)) {
+    if (!exact && (!use || ++asked_[{key, w, h}] >= kAsksBeforeRender)) {
         list.Flush();
-        SpriteAsset opaque = sprite;
-        opaque.color = {col.r, col.g, col.b, 1};
-        if (auto made = Render(frame, opaque, art, shapes, scale, w, h)) {
+        SpriteAsset painted = sprite;
+        painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
+        if (auto made = Render(frame, painted, art, shapes, scale, w, h,
+                               -static_cast<float>(turn) * kTurnStep * kDegToRad)) {
             sizes.push_back(*made);
             use = &sizes.back();
         }
@@ -126,19 +160,22 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         return;
     }
     use->used = frame_;
-    const float kx = frame.w * scale / static_cast<float>(use->w),
-                ky = frame.h * scale / static_cast<float>(use->h);
     const Vec2 c = list.view().ToOutput(frame.At(frame.w * 0.5f, frame.h * 0.5f));
-    const float dw = static_cast<float>(use->w + 2 * use->pad) * kx,
-                dh = static_cast<float>(use->h + 2 * use->pad) * ky;
-    Rect dst{c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
-    const float degrees = -std::atan2(frame.ex.y, frame.ex.x) / kDegToRad;
-    // Shown at its own size, a picture lands on whole pixels and stays sharp.
-    if (use->w == w && use->h == h && std::abs(degrees) < 0.01f) {
-        dst.x = std::round(dst.x);
-        dst.y = std::round(dst.y);
+    // What is left to turn when copying: nothing for a picture kept turned (or upright, within
+    // half a step of it).
+    const float copyTurn = keptTurned ? 0 : degrees;
+    const float tw = static_cast<float>(use->textureW), th = static_cast<float>(use->textureH);
+    Rect dst;
+    if (use->w == w && use->h == h && std::abs(copyTurn) < 0.01f) {
+        // Shown at its own size, a picture lands on whole pixels at exactly its size: it stays
+        // sharp and is copied, not stretched (a size a hair off, 195.99998 for 196, would be).
+        dst = {std::round(c.x - tw * 0.5f), std::round(c.y - th * 0.5f), tw, th};
+    } else {
+        const float dw = tw * frame.w * scale / static_cast<float>(use->w),
+                    dh = th * frame.h * scale / static_cast<float>(use->h);
+        dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
-    list.Texture(use->texture, dst, {1, 1, 1, col.a}, degrees);
+    list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn);
 }
 
 void PictureCache::EndFrame() {

@@ -41,20 +41,47 @@ public:
 private:
     struct Picture {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0, pad = 0;
+        // The picture's own size, and its texture's, which holds the overhang and the turn.
+        int w = 0, h = 0, textureW = 0, textureH = 0;
         int64_t used = 0;
     };
 
+    // What tells one picture from another: shape, symbol, colour (alpha only where the shape
+    // keeps it) and proportions. A key of fields, not text, since one is made per sprite drawn.
+    struct Key {
+        std::string shape;
+        int symbol = 0;
+        uint32_t color = 0;
+        int proportion = 0;
+        // Steps of kTurnStep degrees the picture is kept turned by.
+        int turn = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    // A size of a picture asked for.
+    struct Asked {
+        Key key;
+        int w = 0, h = 0;
+        bool operator==(const Asked&) const = default;
+    };
+    struct AskedHash {
+        size_t operator()(const Asked& a) const;
+    };
+
+    // Paints a picture w x h output pixels, turned counter-clockwise by `turn` radians.
     std::optional<Picture> Render(const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
-                                  const ShapeRegistry* shapes, float scale, int w, int h);
+                                  const ShapeRegistry* shapes, float scale, int w, int h, float turn);
 
     SDL_Renderer* renderer_;
     DrawList painter_;
     bool works_ = false;
+    uint32_t opaqueFormat_ = 0;
     // Sizes of one picture (shape, colour, symbol, proportions) by its key.
-    std::unordered_map<std::string, std::vector<Picture>> pictures_;
+    std::unordered_map<Key, std::vector<Picture>, KeyHash> pictures_;
     // How often a size nobody has rendered yet was asked for.
-    std::unordered_map<std::string, int> asked_;
+    std::unordered_map<Asked, int, AskedHash> asked_;
     int64_t frame_ = 0;
 };
 

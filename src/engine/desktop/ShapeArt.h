@@ -46,6 +46,10 @@ struct ShapeArt {
     // How far the picture reaches beyond its rect (shadows, glows), as a fraction of the
     // rect's shorter side.
     float overhang = 0.03f;
+    // A kept picture is painted in its colour's alpha too, and drawn unfaded: for sprites
+    // whose alpha holds still, since the software renderer blends a copy it fades
+    // several times slower than one it does not.
+    bool keepsAlpha = false;
     // Covers every pixel of its rect, with nothing seen through, when its colour is opaque.
     bool opaque = false;
     // The colour the picture's soft edges fade into when painted onto nothing, from the

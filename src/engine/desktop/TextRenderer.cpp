@@ -211,8 +211,11 @@ const TextRenderer::Layout& TextRenderer::LayoutOf(std::string_view text, const 
     return layouts_[key] = std::move(layout);
 }
 
-TextRenderer::Texture* TextRenderer::TextureOf(const Piece& piece) {
+TextRenderer::Texture* TextRenderer::TextureOf(const Piece& piece, Color ink) {
+    const SDL_Color color{Channel(ink.r), Channel(ink.g), Channel(ink.b), Channel(ink.a)};
     std::string key = PieceKey(piece);
+    key += {'#', static_cast<char>(color.r), static_cast<char>(color.g), static_cast<char>(color.b),
+            static_cast<char>(color.a)};
     auto found = textures_.find(key);
     if (found != textures_.end()) {
         found->second.used = frame_;
@@ -227,7 +230,7 @@ TextRenderer::Texture* TextRenderer::TextureOf(const Piece& piece) {
     // No renderer takes a texture wider than this; such a line would not fit a screen anyway.
     int width = 0;
     if (TTF_SizeUTF8(font, shown.c_str(), &width, nullptr) != 0 || width > kMaxTextureSide) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
     if (!surface) return nullptr;
     Texture t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -266,16 +269,17 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
         left = std::round(left);
         for (size_t i = first; i < end; ++i) {
             const Piece& piece = layout.pieces[i];
-            Texture* t = TextureOf(piece);
-            if (!t) continue;
             Color c = piece.hasColor ? piece.color : Color{1, 1, 1, 1};
             c = Mul(c, style.color);
+            Texture* t = TextureOf(piece, c);
+            if (!t) continue;
             Rect dst{left + piece.x, top + piece.y, static_cast<float>(t->w), static_cast<float>(t->h)};
             if (style.shadow) {
                 float drop = std::max(1.0f, std::round(static_cast<float>(piece.pixels) * 0.05f));
-                draw(t->texture, {dst.x, dst.y + drop, dst.w, dst.h}, {0.02f, 0.03f, 0.1f, 0.45f * c.a});
+                if (Texture* s = TextureOf(piece, {0.02f, 0.03f, 0.1f, 0.45f * c.a}))
+                    draw(s->texture, {dst.x, dst.y + drop, dst.w, dst.h}, {1, 1, 1, 1});
             }
-            draw(t->texture, dst, c);
+            draw(t->texture, dst, {1, 1, 1, 1});
         }
     }
 }

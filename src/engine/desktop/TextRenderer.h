@@ -20,8 +20,8 @@ class DrawList;
 
 // Rich text drawn with SDL_ttf in the DejaVu fonts: laid out in a rect, wrapped at spaces,
 // aligned left, centred or right and centred vertically. Pieces of text are rendered once
-// into white textures and tinted when drawn; layouts and textures are cached and dropped
-// when they go unused for a while.
+// in each colour they are shown in; layouts and textures are cached and dropped when they go
+// unused for a while.
 class TextRenderer {
 public:
     struct Style {
@@ -77,7 +77,9 @@ private:
 
     _TTF_Font* Font(int pixels, bool bold, bool italic);
     const Layout& LayoutOf(std::string_view text, const Style& style, float maxWidth);
-    Texture* TextureOf(const Piece& piece);
+    // The piece rendered in `ink`, its alpha included: a texture drawn untinted blends by the
+    // software renderer's fast path, several times faster than a tinted one.
+    Texture* TextureOf(const Piece& piece, Color ink);
     static std::string PieceKey(const Piece& piece);
 
     SDL_Renderer* renderer_;

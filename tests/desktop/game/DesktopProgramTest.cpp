@@ -42,6 +42,15 @@ protected:
     fs::path dir = temp.path();
 };
 
+// A windowed run's command line. Under the sanitizers the window draws with the CPU
+// renderer: Mesa's OpenGL leaves allocations behind at exit that are not the game's.
+std::vector<std::string> Windowed(std::vector<std::string> args) {
+#ifdef __SANITIZE_ADDRESS__
+    args.push_back("--software");
+#endif
+    return args;
+}
+
 // A PNG's width and height from its header; 0 x 0 when the file is no PNG.
 std::pair<int, int> PngSize(const std::string& bytes) {
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
@@ -68,15 +77,27 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velloren ", 0), 0u) << version.out;
 
+    EXPECT_NE(help.out.find("--scene NAME        first scene, one of: LevelEditor, NewScene"),
+              std::string::npos)
+        << help.out;
+
+    fs::create_directories(dir / "folder");
     for (std::vector<std::string> bad : {std::vector<std::string>{"--no-such-option"},
                                          {"--quit-after"},
                                          {"--quit-after", "soon"},
-                                         {"--quit-after", "-1"}}) {
+                                         {"--quit-after", "-1"},
+                                         {"--script", "play.txt"},
+                                         {"--scene", "Nowhere"},
+                                         {"--headless", "--script", (dir / "folder").string()}}) {
         Outcome r = Velloren(bad);
         EXPECT_EQ(r.status, 2) << bad[0];
         EXPECT_TRUE(r.out.empty());
-        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_FALSE(r.err.empty());
     }
+    EXPECT_NE(Velloren({"--script", "play.txt"}).err.find("--script needs --headless"), std::string::npos);
+    EXPECT_NE(Velloren({"--scene", "Nowhere"}).err.find("one of: LevelEditor, NewScene"), std::string::npos);
+    EXPECT_NE(Velloren({"--headless", "--script", (dir / "folder").string()}).err.find("is a folder"),
+              std::string::npos);
 }
 
 TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
@@ -84,10 +105,38 @@ TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
     Outcome r = Velloren({"--headless", "--script", "-", "--data-dir", (dir / "data").string()},
                          "wait 2.5\nscreenshot " + shot.string() + "\nscreenshot " +
                              (dir / "no/such/folder/x.png").string() + "\ndump\n");
-    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(ReadFile(shot)), std::make_pair(540, 960));
-    // A screenshot that cannot be written is an error line, and the run goes on.
+    // A screenshot that cannot be written is an error line; the run goes on and then fails.
     EXPECT_NE(r.out.find("no screenshot written"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1) << r.err;
+}
+
+TEST_F(DesktopProgram, TheWindowWithoutLevelFilesEndsInFailureSayingWhereTheyAreMissing) {
+    Outcome r = Velloren(Windowed({"--assets", (dir / "nowhere").string(), "--data-dir",
+                                   (dir / "data").string(), "--quit-after", "0.5"}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the game's level files are missing from " + (dir / "nowhere/LevelsData").string()),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(DesktopProgram, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
+    // ALSA with an empty configuration has no device on any machine, and complains on its
+    // own when asked for one.
+    std::ofstream(dir / "alsa.conf") << "";
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa",
+                                 "ALSA_CONFIG_PATH=" + (dir / "alsa.conf").string()};
+    Outcome r =
+        Child(Windowed({VELLOREN_BINARY, "--data-dir", (dir / "data").string(), "--quit-after", "0.3"}), dir,
+              env)
+            .Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    int said = 0;
+    for (size_t at = r.err.find("no sound device"); at != std::string::npos;
+         at = r.err.find("no sound device", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1) << r.err;
 }
 
 TEST_F(DesktopProgram, TheWindowedGameRunsUnderXvfbAndQuitsCleanly) {

@@ -139,3 +139,42 @@ TEST_F(GameArtTest, AKeptPictureServesOnlyItsOwnShapeSymbolColourAndProportions)
         EXPECT_EQ(Differing(after, Block(alone, 2, 0, 2.2f)), 0) << c.what << " " << c.then->symbol;
     }
 }
+
+TEST_F(GameArtTest, TheWaterIsDrawnWithoutSeams) {
+    // Below its waves the water darkens smoothly with depth: no row of pixels stands out from
+    // the rows above and below it across the screen (a glint or a bubble marks a few columns
+    // only). Drawn at the logical size and scaled into a smaller window.
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{529, 942}})
+        for (float surface : {2.0f, 1.37f}) {
+            Load([&](World& w) {
+                AddCamera(w);
+                Add(w, MakeSprite("Ground", "rect", {0.3f, 0.3f, 0.3f, 1}), {0, 0, 0}, {20, 20})
+                    .sortingOrder = -1;
+                Add(w, MakeSprite("Water", "water", {0.2f, 0.55f, 0.9f, 0.72f}), {0, surface, 0}, {12, 20})
+                    .pivot = {0.5f, 1};
+            });
+            Frame();
+            OffscreenRenderer out(width, height);
+            out.Render(*world);
+            const Vec2 top =
+                out.view().ToOutput(Camera::Main(*world)->WorldToScreenPoint({0, surface - 0.15f, 0}).xy());
+            std::vector<std::vector<int>> columns;
+            for (int k = 0; k < 9; ++k) {
+                columns.emplace_back();
+                // Down to the game area's last whole row, above the letterbox bar.
+                const engine::Rect area = out.view().outputArea();
+                for (int y = static_cast<int>(top.y); y + 1 < static_cast<int>(area.y + area.h); ++y)
+                    columns.back().push_back(out.PixelAt(width * (2 * k + 1) / 18, y).b);
+            }
+            for (size_t i = 1; i + 1 < columns[0].size(); ++i) {
+                int darker = 0, lighter = 0;
+                for (const auto& c : columns) {
+                    const int bend = 2 * c[i] - c[i - 1] - c[i + 1];
+                    darker += bend < -3;
+                    lighter += bend > 3;
+                }
+                EXPECT_LT(std::max(darker, lighter), 7) << width << " x " << height << ": a seam " << i
+                                                        << " pixels below the waves, water at " << surface;
+            }
+        }
+}
