@@ -139,11 +139,14 @@ TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {
     }
     auto& audio = world->Get<engine::Audio>();
     audio.ClearPlays();
+    auto& haptics = world->Get<engine::Haptics>();
+    haptics.ClearPulses();
     for (auto* c : characters) c->SetHealth(-1.5f);
     Play("wait 1");
     int loses = 0;
     for (auto& p : audio.plays()) loses += p.clip == "Lose" ? 1 : 0;
     EXPECT_EQ(loses, 2);
+    EXPECT_EQ(std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::Failure), 2);
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 2);
     EXPECT_TRUE(level().loseCanvas->activeSelf());
     EXPECT_FALSE(controller().enabled()) << "no more drags once the level is lost";

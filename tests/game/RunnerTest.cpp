@@ -185,8 +185,11 @@ TEST_F(GameTest, SnapshotsShowMarkedGroupsDeadCharactersAndSwitchValues) {
     VLCharacter* drowned = world->FindComponents<VLCharacter>().front();
     drowned->Underwater();
     drowned->SetHealth(-1.5f);
-    Play("dump");
-    const json characters = Lines(out.str()).back()["characters"];
+    Play("dump\nwait 1\ndump");
+    const std::vector<json> after = Lines(out.str());
+    EXPECT_EQ(after[1]["screens"]["lose"], true);
+    EXPECT_EQ(after[1]["screens"]["win"], false);
+    const json characters = after[0]["characters"];
     ASSERT_FALSE(characters.empty());
     EXPECT_EQ(characters[0]["dead"], true);
     for (size_t i = 1; i < characters.size(); ++i) EXPECT_EQ(characters[i]["dead"], false);
