@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool dying_ = false;
+    uint64_t serial_ = 0;  // the order it was added in, among all the world's components
     std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
 

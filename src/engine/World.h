@@ -165,7 +165,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Every component in creation order; owned by its object.
     std::vector<Component*> components_;
+    // Created components waiting for their first-frame hook, by the order they were added in.
+    std::map<uint64_t, Component*> unstarted_;
+    uint64_t nextSerial_ = 0;
     uint64_t componentsVersion_ = 0;
+    // Whether components_ holds dying components still.
+    bool anyDying_ = false;
     // The components of each type asked for, as of componentsVersion_: finding is asked for
     // every frame (the main camera, the canvases), and a walk with a cast through every
     // component of the scene cost more than the rest of the frame.
