@@ -2,15 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "app/ScriptRunner.h"
 #include "board/LevelFile.h"
+#include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "scenes/GameScene.h"
 
 namespace Velloren {
 
@@ -192,6 +195,32 @@ const std::vector<CommandSpec> kCommands = {
      },
      [](ScriptRunner& r, const ScriptCommand& c) {
          r.world().LoadScene(c.name);
+         r.Frame();
+     }},
+    {"level",
+     "level N: plays level file N (stores LEVELINDEX N and LEVEL N + 1 and loads the game scene anew)",
+     [](const CommandArgs& a, const engine::World& world, ScriptCommand& c, std::string& why) {
+         auto n = a.words.size() == 1 ? LevelFile::ParseInt(a.words[0]) : std::nullopt;
+         if (!n || *n < 0 || *n == std::numeric_limits<int>::max()) {
+             why = "takes one level file index, a whole number, 0 or more";
+             return false;
+         }
+         std::string path = "LevelsData/Level" + std::to_string(*n);
+         if (world.assets().Resolve(path).empty()) {
+             why = "no level file " + path + ".json under the asset root " + world.assets().root();
+             return false;
+         }
+         c.count = *n;
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         // The scene that was playing comes to life first, so whatever it does on its first
+         // frame (a tutorial left half-way sends the player back to level 1) is over before
+         // the level is chosen.
+         r.Frame();
+         // The store keys the level manager reads its file index and level number from.
+         r.world().store().SetInts({{"LEVELINDEX", c.count}, {"LEVEL", c.count + 1}});
+         r.world().LoadScene(GameScene::kName);
          r.Frame();
      }},
     {"quit", "quit: the player closes the window; the scene may ask first, else the run ends", NoArgs,

@@ -9,6 +9,7 @@
 
 #include "app/RecordFeed.h"
 #include "app/ScriptCommand.h"
+#include "board/BoardRules.h"
 #include "engine/AnalyticsEvent.h"
 #include "engine/HapticKind.h"
 #include "engine/Log.h"
@@ -25,7 +26,8 @@ namespace Velloren {
 // Drives the real game like a player, from a script, printing JSON snapshots.
 class ScriptRunner {
 public:
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    // The frame the game caps itself at, stepped exactly.
+    static constexpr float kFrameSeconds = BoardRules::kFrameSeconds;
 
     // Checks the whole script before anything runs. On the first bad line returns none and
     // sets `error` to a message naming the line.

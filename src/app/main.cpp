@@ -9,6 +9,7 @@
 
 #include "app/AnalyticsDelivery.h"
 #include "app/GameSetup.h"
+#include "app/LevelTools.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "engine/Notices.h"
@@ -118,6 +119,7 @@ int RunDesktop(const Velloren::Options& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (Velloren::LevelTools::Handles(args)) return Velloren::LevelTools::Run(args, std::cout, std::cerr);
     std::string error;
     const std::vector<std::string> scenes = Velloren::Scenes::Names();
     auto options = Velloren::Options::Parse(args, scenes, error);
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(Velloren::Options::HelpText(scenes).c_str(), stdout);
+        std::fputs(Velloren::LevelTools::HelpText(), stdout);
         return 0;
     }
     if (options->version) {

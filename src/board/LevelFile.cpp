@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "board/BoardRules.h"
 #include "board/GridData.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -71,22 +72,22 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
         bool numbers = fields.size() >= 4 && v[0] && v[1] && v[2] && v[3];
         LevelEntry e;
         if (numbers) e = {*v[0], *v[1], *v[2], *v[3]};
-        bool inRange = numbers && e.column >= 0 && e.column <= 7 && e.width >= 1 && e.column + e.width <= 8 &&
-                       e.row >= 0 && e.row < file.rowCount && e.color >= 0;
+        bool inRange = numbers && e.column >= 0 && e.column <= BoardRules::kLastColumn && e.width >= 1 &&
+                       e.column + e.width <= BoardRules::kColumns && e.row >= 0 && e.row < file.rowCount &&
+                       e.color >= 0;
         if (!inRange) {
-            log.Error(
-                "level file " + fileName + ": entry " + std::to_string(i) + " \"" + item +
-                "\" skipped: it must be column (0-7) + width (1 or more, column + width at most 8) + row "
-                "(0 to " +
-                std::to_string(file.rowCount - 1) + ") + colour (0 or more)");
+            log.Error("level file " + fileName + ": entry " + std::to_string(i) + " \"" + item +
+                      "\" skipped: it must be column (0-" + std::to_string(BoardRules::kLastColumn) +
+                      ") + width (1 or more, column + width at most " + std::to_string(BoardRules::kColumns) +
+                      ") + row (0 to " + std::to_string(file.rowCount - 1) + ") + colour (0 or more)");
             continue;
         }
         // More blocks than a row has cells cannot be a level, only a cost: groups piled on one
         // cell are paired with each other by the physics, each with each.
-        if ((rowBlocks[static_cast<size_t>(e.row)] += e.width) > kColumns) {
+        if ((rowBlocks[static_cast<size_t>(e.row)] += e.width) > BoardRules::kColumns) {
             log.Error("level file " + fileName + " refused: row " + std::to_string(e.row) +
-                      " holds more than " + std::to_string(kColumns) + " blocks (entry " + std::to_string(i) +
-                      " \"" + item + "\")");
+                      " holds more than " + std::to_string(BoardRules::kColumns) + " blocks (entry " +
+                      std::to_string(i) + " \"" + item + "\")");
             return std::nullopt;
         }
         file.entries.push_back(e);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BoardRules.h"
 #include "board/VLGrid.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/Waits.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
+#include "hazard/HazardLayout.h"
 #include "hazard/VLWaterLevel.h"
 #include "pieces/VLBlock.h"
 #include "pieces/VLBlockGroup.h"
@@ -25,7 +27,6 @@ namespace {
 // The drag pulls the group until its leftmost block is within this share of the screen
 // width of the pointer.
 constexpr float kDragThreshold = 0.05f;
-constexpr int kFrameRateCap = 60;
 
 void Refile(VLGrid& grid, const engine::Ref<VLBlockGroup>& group, int fromRow) {
     int to = group->rowIndex;
@@ -44,7 +45,7 @@ float ActiveBlockCount(engine::World& world) {
 }  // namespace
 
 void VLGameController::OnCreate() {
-    world().time().targetFrameRate = kFrameRateCap;
+    world().time().targetFrameRate = BoardRules::kFramesPerSecond;
     engine::SingletonSlot::Claim(Instance, *this);
 }
 
@@ -60,7 +61,8 @@ void VLGameController::DragStep() {
         StartRoutine(HandleMoveCoroutine());
         if (performedAMove) {
             if (VLLevelManager* level = VLLevelManager::Instance.get()) level->streak = 1;
-            if (VLWaterLevel* water = VLWaterLevel::Instance.get()) water->ChangeWaterLevel(1);
+            if (VLWaterLevel* water = VLWaterLevel::Instance.get())
+                water->ChangeWaterLevel(HazardLayout::kRisePerMove);
         }
     }
     if (input.pointerHeld() && !editorMode && _selectedBlockGroup) {
@@ -173,7 +175,7 @@ engine::Routine VLGameController::HandleMoveCoroutine() {
 engine::Routine VLGameController::DeleteRowCoroutine(int index) {
     log().Info("Deleting Row..");
     ExplodeRow(index);
-    co_await engine::WaitSeconds{0.3};
+    co_await engine::WaitSeconds{BoardRules::kExplodeSeconds};
 
     VLGrid* grid = VLGrid::Instance.get();
     if (!grid || index >= static_cast<int>(grid->rows.size())) co_return;
@@ -184,7 +186,7 @@ engine::Routine VLGameController::DeleteRowCoroutine(int index) {
     DeleteRow(index);
     log().Info("Shifting up");
     ShiftUp(index + 1);
-    co_await engine::WaitSeconds{0.3};
+    co_await engine::WaitSeconds{BoardRules::kShiftSeconds};
 
     if (VLLevelManager* level = VLLevelManager::Instance.get())
         level->UpdateProgressBar(ActiveBlockCount(world()));

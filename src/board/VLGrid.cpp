@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/EventManager.h"
+#include "board/BoardRules.h"
 #include "board/LevelFile.h"
 #include "editor/EditorParams.h"
 #include "engine/Assets.h"
@@ -95,7 +96,7 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
     if (RateGame* rate = RateGame::Instance.get()) {
         if (rate->showFrequency <= 0) {
             log().Error("rate prompt: showFrequency must be 1 or more; the schedule is skipped");
-        } else if (level->level == rate->firstShowIndex + 1 || level->level % rate->showFrequency == 0) {
+        } else if (rate->ShowsAt(level->level)) {
             rate->ShowRateApp();
         }
     }
@@ -158,7 +159,7 @@ engine::Routine VLGrid::DelayedSpawn(engine::Ref<VLBlockGroup> spawn, float dela
     if (!spawn) co_return;
     spawn->Setup();
     spawn->PlayState("BlockHidden");
-    co_await engine::WaitSeconds{1.5 + 0.1 * delay};
+    co_await engine::WaitSeconds{BoardRules::kSpawnSeconds + BoardRules::kSpawnSecondsPerRow * delay};
     if (!spawn) co_return;
     spawn->PlayState("BlockSpawn");
     if (VLLevelManager* level = VLLevelManager::Instance.get()) level->isGameRunning = true;
@@ -172,8 +173,8 @@ int VLGrid::RowBlockCount(int index) const {
 }
 
 bool VLGrid::ShouldDeleteRow(int index) const {
-    // More than 7 blocks fill the 8 columns; a row without groups counts none.
-    return index >= 0 && index < static_cast<int>(rows.size()) && RowBlockCount(index) > 7;
+    // A row without groups counts none.
+    return index >= 0 && index < static_cast<int>(rows.size()) && BoardRules::IsFull(RowBlockCount(index));
 }
 
 bool VLGrid::IsSameColor(int index) const {

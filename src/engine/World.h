@@ -55,6 +55,7 @@ public:
     Random& random() { return random_; }
     Store& store() { return *store_; }
     Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
     RoutineScheduler& routines() { return routines_; }
     const std::string& dataDir() const { return dataDir_; }
     Screen& screen() { return screen_; }

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "flow/VLLevelManager.h"
+#include "hazard/HazardLayout.h"
 #include "hazard/VLWaterLevel.h"
 
 namespace Velloren {
@@ -71,7 +72,7 @@ void VLCharacter::SetHealth(float setValue) {
     if (grid && grid->editorMode) return;
     // Not std::clamp: the upper bound can fall below the lower one when the water already
     // stood above the row at submersion.
-    health = std::max(-2.0f, std::min(setValue, healthMax));
+    health = std::max(HazardLayout::kHealthFloor, std::min(setValue, healthMax));
     int n = static_cast<int>(faceBreath.size());
     if (n > 0) {
         int index = 0;
@@ -79,7 +80,7 @@ void VLCharacter::SetHealth(float setValue) {
             index = static_cast<int>(std::ceil(health / healthMax * static_cast<float>(n - 1)));
         ShowFace(faceBreath[std::clamp(index, 0, n - 1)]);
     }
-    if (health < -1) Die();
+    if (health < HazardLayout::kDrownBelowHealth) Die();
 }
 
 void VLCharacter::Die() {

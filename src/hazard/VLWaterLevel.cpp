@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "engine/Waits.h"
 #include "engine/World.h"
+#include "hazard/HazardLayout.h"
 #include "pieces/VLBlockGroup.h"
 
 namespace Velloren {
@@ -54,9 +55,9 @@ float VLWaterLevel::CheckDistanceToBlock() const {
 }
 
 engine::Routine VLWaterLevel::WaterHeightSetup() {
-    co_await engine::WaitSeconds{0.4};
+    co_await engine::WaitSeconds{HazardLayout::kSetupDelay};
     float rowY;
-    if (LowestRowHeight(rowY)) waterLevel = rowY - 4;
+    if (LowestRowHeight(rowY)) waterLevel = rowY - HazardLayout::kTargetBelowLowestRow;
 }
 
 engine::Routine VLWaterLevel::WaterBlocker() {

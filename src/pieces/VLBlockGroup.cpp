@@ -4,6 +4,7 @@
 
 #include "audio/VLAudioManager.h"
 #include "audio/VLHaptics.h"
+#include "board/BoardRules.h"
 #include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -19,8 +20,6 @@ namespace {
 // the neighbouring cell.
 constexpr float kProbeStart = 0.505f;
 constexpr float kProbeLength = 0.5f;
-// A slide ends once the group is this close to its target.
-constexpr float kArrived = 0.1f;
 
 }  // namespace
 
@@ -55,7 +54,7 @@ void VLBlockGroup::OnFrame() {
 void VLBlockGroup::SlideStep() {
     engine::GameObject& self = gameObject();
     float d = engine::Vec3::Distance(targetPos, self.localPosition());
-    if (d > kArrived) {
+    if (d > BoardRules::kArrivedDistance) {
         float t = isMovingUp ? moveUpDuration : duration;
         // The position comes before this frame's time is added: a slide's first frame stays put.
         self.SetLocalPosition(engine::Vec3::MoveTowards(initPos, targetPos, timeElapsed / t));
@@ -95,7 +94,7 @@ bool VLBlockGroup::MoveRight() {
     if (isMoving) return false;
     const auto& children = gameObject().children();
     float rightOffset = children.empty() ? 0.0f : children.back()->localPosition().x;
-    if (gameObject().localPosition().x + rightOffset >= 7) return false;
+    if (gameObject().localPosition().x + rightOffset >= BoardRules::kLastColumn) return false;
     if (blocks.empty() || !blocks.back()) return false;
     if (Probe(*blocks.back(), {1, 0})) {
         log().Info("Blocked");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/BoardRules.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -21,7 +22,7 @@ public:
     engine::Vec3 initPos;
     engine::Vec3 targetPos;
     float timeElapsed = 0;
-    float duration = 0.04f;
+    float duration = BoardRules::kSlideSeconds;
     float moveUpDuration = 0.2f;
     bool isMoving = false;
     bool isMovingUp = false;

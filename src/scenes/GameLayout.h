@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/LevelFile.h"
+#include "hazard/HazardLayout.h"
 
 namespace Velloren {
 
@@ -16,7 +17,7 @@ struct GameLayout {
     static constexpr float kCameraHalfHeight = 8.0f;
     // World position of the centre of cell (column 0, row 0); rows go down from here.
     static constexpr float kBoardLeft = -3.5f;
-    static constexpr float kBoardTop = 5.0f;
+    static constexpr float kBoardTop = HazardLayout::kBoardTop;
     // A block's collider covers its whole cell, so the colliders of neighbouring blocks meet
     // and a press anywhere on a block lands; it still stops short of the probes' start 0.505
     // from the centre.

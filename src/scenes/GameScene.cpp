@@ -154,7 +154,7 @@ engine::GameObject& Character(engine::World& w, const char* name, float x, engin
     auto& o = w.CreateObject({.name = name, .position = {x, 0, 0}});
     auto& rb = o.AddComponent<engine::Rigidbody2D>();
     rb.freezeRotation = true;
-    SceneryCollider(o, {0.8f, 0.8f});
+    SceneryCollider(o, {HazardLayout::kCharacterHeight, HazardLayout::kCharacterHeight});
     auto& bodyObject = w.CreateObject({.name = "Body", .parent = &o});
     auto& bodyDrawer = bodyObject.AddComponent<engine::SpriteRenderer>();
     bodyDrawer.sprite = engine::MakeSprite(std::string(name) + "Body", "character", body);

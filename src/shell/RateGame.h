@@ -17,10 +17,18 @@ public:
     std::string iOS_URL;
     std::string android_URL;
     engine::Ref<engine::GameObject> rateAppCanvas;
-    int firstShowIndex = 20;
-    int showFrequency = 10;
+    // The defaults of the schedule, for code that plans a level's play without a scene.
+    static constexpr int kFirstShowIndex = 20;
+    static constexpr int kShowFrequency = 10;
+    int firstShowIndex = kFirstShowIndex;
+    int showFrequency = kShowFrequency;
 
     RateGame();
+    // Whether the prompt opens when level number `level` starts (a positive showFrequency).
+    static bool ShowsAt(int level, int firstShowIndex, int showFrequency) {
+        return level == firstShowIndex + 1 || level % showFrequency == 0;
+    }
+    bool ShowsAt(int level) const { return ShowsAt(level, firstShowIndex, showFrequency); }
     void OnCreate() override;
 
     void ShowRateApp();

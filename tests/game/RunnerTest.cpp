@@ -18,21 +18,11 @@
 #include "engine/World.h"
 #include "hazard/VLCharacter.h"
 #include "scenes/Scenes.h"
+#include "support/JsonLines.h"
 
 using gametest::GameTest;
 using nlohmann::json;
 using Velloren::VLCharacter;
-
-namespace {
-
-std::vector<json> Lines(const std::string& out) {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
-
-}  // namespace
 
 TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     engine::RecentRecords<int> records;
@@ -118,7 +108,7 @@ TEST(Runner, TapSlideAndTypeWorkTheControlsAsAPlayerWould) {
     EXPECT_EQ(slid, (std::vector<float>{1, 0})) << "a tap flips a switch; slide sets it";
     EXPECT_EQ(edits, (std::vector<std::string>{"7 rows"}))
         << "the rest of the line, then the end of the edit";
-    auto snapshot = Lines(out.str()).at(0);
+    auto snapshot = testsupport::JsonLines(out.str()).at(0);
     bool refused = false;
     for (auto& l : snapshot["log"])
         refused |= l["level"] == "error" && l["text"].get<std::string>().find("Nothing") != std::string::npos;
@@ -132,7 +122,7 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
     WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
     Start();
     Play("wait 2.5\ndump\npress 5 1\nmove 3 1\nwait 0.5\nrelease\nwait 4\ndump\ndump\n");
-    auto lines = Lines(out.str());
+    auto lines = testsupport::JsonLines(out.str());
     ASSERT_EQ(lines.size(), 3u);
     ASSERT_EQ(lines[0]["events"].size(), 1u);
     EXPECT_EQ(lines[0]["events"][0], (json{{"kind", "progression"}, {"status", "start"}, {"name", "1"}}));
@@ -165,7 +155,7 @@ TEST_F(GameTest, SnapshotsShowMarkedGroupsDeadCharactersAndSwitchValues) {
     Start({}, {{"SettingsVibrations", 0}});
     Play("wait 2.5\ndump\npress 7 3\nrelease");
     for (int f = 0; f < 180; ++f) Play("frames 1\ndump");
-    auto lines = Lines(out.str());
+    auto lines = testsupport::JsonLines(out.str());
     EXPECT_EQ(lines[0]["settings"]["sound"], 1) << "the stored value, before the screen first shows";
     EXPECT_EQ(lines[0]["settings"]["vibrations"], 0);
     for (size_t r = 0; r < lines[0]["rows"].size(); ++r)
@@ -186,7 +176,7 @@ TEST_F(GameTest, SnapshotsShowMarkedGroupsDeadCharactersAndSwitchValues) {
     drowned->Underwater();
     drowned->SetHealth(-1.5f);
     Play("dump\nwait 1\ndump");
-    const std::vector<json> after = Lines(out.str());
+    const std::vector<json> after = testsupport::JsonLines(out.str());
     EXPECT_EQ(after[1]["screens"]["lose"], true);
     EXPECT_EQ(after[1]["screens"]["win"], false);
     const json characters = after[0]["characters"];
@@ -201,7 +191,7 @@ TEST_F(GameTest, ASnapshotWarnsOfRecordsLetGoAndOnlyOfThose) {
     Start();
     auto warnings = [&] {
         int n = 0;
-        const std::vector<json> snapshots = Lines(out.str());
+        const std::vector<json> snapshots = testsupport::JsonLines(out.str());
         for (const json& l : snapshots.back()["log"])
             n += l["text"].get<std::string>().find("were let go") != std::string::npos;
         out.str("");

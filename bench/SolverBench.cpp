@@ -1,0 +1,123 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/BoardModel.h"
+#include "board/LevelFile.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "solver/PatientPlay.h"
+#include "solver/Solver.h"
+
+namespace {
+
+using namespace Velloren;
+
+struct Level {
+    solver::Board board;
+    solver::Water water;
+};
+
+// The shipped levels, read once from the source tree.
+const std::vector<Level>& Shipped() {
+    static const std::vector<Level> levels = [] {
+        std::vector<Level> out;
+        engine::Log log;
+        log.SetEchoToStderr(false);
+        for (int i = 0;; ++i) {
+            auto path = std::filesystem::path(VELLOREN_SOURCE_DIR) / "Assets/Resources/LevelsData" /
+                        ("Level" + std::to_string(i) + ".json");
+            auto text = engine::Files::ReadText(path.string());
+            if (!text) break;
+            auto file = LevelFile::Read(*text, path.string(), log);
+            solver::Board board;
+            std::string why;
+            if (!file || !BoardModel::FromLevelFile(*file, board, why)) break;
+            out.push_back({board, BoardModel::WaterAtLevelStart(board)});
+        }
+        return out;
+    }();
+    return levels;
+}
+
+// Seconds per solve as a share of a frame at 60 frames a second, and boards met per second.
+void Report(benchmark::State& state, size_t statesPerSolve) {
+    state.counters["frames"] = benchmark::Counter(
+        1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["states"] = static_cast<double>(statesPerSolve);
+    state.counters["states_per_s"] = benchmark::Counter(static_cast<double>(statesPerSolve),
+                                                        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Solves `board` (`made` moves of `water` made) once per iteration.
+void SolveEachIteration(benchmark::State& state, const solver::Board& board, const solver::Water& water,
+                        int made = 0) {
+    size_t states = 0;
+    for (auto _ : state) {
+        auto r = solver::Solver::Solve(board, water, made);
+        states = r.states;
+        benchmark::DoNotOptimize(r);
+    }
+    Report(state, states);
+}
+
+void BM_SolveShippedLevel(benchmark::State& state) {
+    const Level& level = Shipped().at(static_cast<size_t>(state.range(0)));
+    SolveEachIteration(state, level.board, level.water);
+}
+
+void BM_SolveAllShippedLevels(benchmark::State& state) {
+    size_t states = 0;
+    for (auto _ : state) {
+        states = 0;
+        for (const Level& level : Shipped()) states += solver::Solver::Solve(level.board, level.water).states;
+    }
+    Report(state, states);
+}
+
+// The twelve-row shipped level whose search meets the most boards.
+const Level& LargestTwelveRowLevel() {
+    static const Level* largest = [] {
+        const Level* best = nullptr;
+        size_t most = 0;
+        for (const Level& level : Shipped()) {
+            if (level.board.RowCount() != 12) continue;
+            size_t states = solver::Solver::Solve(level.board, level.water).states;
+            if (!best || states > most) {
+                best = &level;
+                most = states;
+            }
+        }
+        return best ? best : &Shipped().back();
+    }();
+    return *largest;
+}
+
+void BM_SolveLargestTwelveRowLevel(benchmark::State& state) {
+    const Level& level = LargestTwelveRowLevel();
+    SolveEachIteration(state, level.board, level.water);
+}
+
+// What a hint costs: a search from the middle of that level, half its shortest win played.
+void BM_HintFromTheMiddleOfALevel(benchmark::State& state) {
+    const Level& level = LargestTwelveRowLevel();
+    auto solution = solver::Solver::Solve(level.board, level.water).solution;
+    solver::Board board = level.board;
+    int made = 0;
+    for (size_t i = 0; i < solution.size() / 2; ++i) {
+        solver::PatientPlay::Play(board, solution[i], level.water, made);
+        if (solution[i].Slides()) ++made;
+    }
+    SolveEachIteration(state, board, level.water, made);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SolveShippedLevel)
+    ->DenseRange(0, static_cast<int>(Shipped().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveAllShippedLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveLargestTwelveRowLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintFromTheMiddleOfALevel)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,393 @@
+#include "app/LevelTools.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iomanip>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+
+#include "app/GameSetup.h"
+#include "app/SolutionScript.h"
+#include "board/BoardModel.h"
+#include "board/LevelFile.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "solver/Generator.h"
+#include "solver/LevelCheck.h"
+#include "solver/MoveRules.h"
+#include "solver/Solver.h"
+
+namespace Velloren {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+// A level file read as the game reads it, and its model.
+struct Level {
+    std::string path;
+    int index = -1;  // from its name LevelN.json, -1 otherwise
+    solver::Board board;
+    // Entries the game would skip, each with why.
+    std::vector<std::string> skipped;
+};
+
+std::optional<int> Whole(const std::string& s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+int IndexFromName(const fs::path& path) {
+    static const std::regex kName("Level([0-9]+)\\.json");
+    std::smatch m;
+    std::string name = path.filename().string();
+    if (!std::regex_match(name, m, kName)) return -1;
+    return Whole(m[1].str()).value_or(-1);
+}
+
+std::string LevelPath(const std::string& assets, int index) {
+    return (fs::path(assets) / "LevelsData" / ("Level" + std::to_string(index) + ".json")).string();
+}
+
+// False, with `why`, when the file is missing, is no level file, or is one the model cannot
+// play.
+bool Load(const std::string& path, Level& out, std::string& why) {
+    auto text = engine::Files::ReadText(path);
+    if (!text) {
+        why = "cannot read " + path;
+        return false;
+    }
+    engine::Log log;
+    log.SetEchoToStderr(false);
+    engine::LogCapture capture(log);
+    auto file = LevelFile::Read(*text, path, log);
+    for (const auto& line : capture.lines())
+        if (line.level == engine::LogLevel::Error) out.skipped.push_back(line.text);
+    if (!file) {
+        why = out.skipped.empty() ? path + " is no level file" : out.skipped.front();
+        return false;
+    }
+    std::string modelWhy;
+    if (!BoardModel::FromLevelFile(*file, out.board, modelWhy)) {
+        why = path + ": " + modelWhy;
+        return false;
+    }
+    if (!solver::Water::Supports(solver::Water::GameParams(file->rowCount), file->rowCount, modelWhy)) {
+        why = path + ": " + modelWhy;
+        return false;
+    }
+    out.path = path;
+    out.index = IndexFromName(path);
+    return true;
+}
+
+ordered_json MoveJson(const solver::Move& m) { return {{"row", m.row}, {"from", m.from}, {"to", m.to}}; }
+
+// Options of a level command: words after the command name, flags with a value.
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> flags;
+};
+
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& known, Args& out,
+               std::string& why) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            out.positional.push_back(a);
+            continue;
+        }
+        bool isKnown = false;
+        for (const auto& k : known) isKnown = isKnown || k == a;
+        if (!isKnown) {
+            why = args[0] + ": unknown option " + a;
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            why = args[0] + ": " + a + " needs a value";
+            return false;
+        }
+        out.flags[a] = args[++i];
+    }
+    return true;
+}
+
+// The whole number given with flag `name`, from `low` to `high`, into `out` (left alone when
+// the flag is absent); false, with an error line, for any other value.
+bool WholeFlag(const Args& a, const std::string& name, int low, int high, int& out, std::ostream& err) {
+    auto it = a.flags.find(name);
+    if (it == a.flags.end()) return true;
+    auto n = Whole(it->second);
+    if (!n || *n < low || *n > high) {
+        err << "velloren: " << name << " takes a whole number from " << low << " to " << high << ", not "
+            << it->second << "\n";
+        return false;
+    }
+    out = *n;
+    return true;
+}
+
+bool Limits(const Args& a, solver::SolveLimits& limits, std::ostream& err) {
+    int most = static_cast<int>(std::min<size_t>(limits.maxStates, std::numeric_limits<int>::max()));
+    if (!WholeFlag(a, "--max-states", 1, std::numeric_limits<int>::max(), most, err)) return false;
+    limits.maxStates = static_cast<size_t>(most);
+    return true;
+}
+
+std::string AssetRoot(const Args& a) {
+    auto it = a.flags.find("--assets");
+    return it != a.flags.end() ? it->second : GameSetup::DefaultAssetRoot();
+}
+
+std::string ReplayCommand(const Args& a, const std::string& script) {
+    std::string line = "velloren --headless";
+    if (a.flags.count("--assets")) line += " --assets " + a.flags.at("--assets");
+    return line + " --script " + script;
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::ostream& err) {
+    std::string why = engine::Files::WriteTextAtomic(path, text);
+    if (why.empty()) return true;
+    err << "velloren: cannot write " << path << ": " << why << "\n";
+    return false;
+}
+
+int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Args a;
+    std::string why;
+    if (!ParseArgs(args, {"--level", "--assets", "--script", "--max-states"}, a, why)) {
+        err << "velloren: " << why << "\n";
+        return 2;
+    }
+    int index = -1;
+    solver::SolveLimits limits;
+    if (!WholeFlag(a, "--level", 0, std::numeric_limits<int>::max() - 1, index, err) ||
+        !Limits(a, limits, err))
+        return 2;
+    if ((index >= 0) == (a.positional.size() == 1) || a.positional.size() > 1) {
+        err << "velloren: solve takes a level file or --level N\n";
+        return 2;
+    }
+    std::string path = index >= 0 ? LevelPath(AssetRoot(a), index) : a.positional[0];
+    Level level;
+    if (!Load(path, level, why)) {
+        err << "velloren: " << why << "\n";
+        return 1;
+    }
+    for (const auto& s : level.skipped) err << "velloren: " << s << "\n";
+    if (index >= 0) level.index = index;
+    solver::Water water = BoardModel::WaterAtLevelStart(level.board);
+    solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, limits);
+    ordered_json solution = ordered_json::array();
+    for (const auto& m : r.solution) solution.push_back(MoveJson(m));
+    ordered_json j{{"solvable", r.solvable}, {"moves", r.moves},     {"allowance", r.allowance},
+                   {"states", r.states},     {"solution", solution}, {"gaveUp", r.gaveUp}};
+    out << j.dump() << "\n";
+    if (!a.flags.count("--script")) return 0;
+    const std::string& script = a.flags["--script"];
+    if (!r.solvable) {
+        err << "velloren: no winning line, so no script written to " << script << "\n";
+        return 1;
+    }
+    std::string text =
+        SolutionScript::Win({level.index, level.board, water, path}, r.solution, ReplayCommand(a, script));
+    return WriteText(script, text, err) ? 0 : 1;
+}
+
+// A shipped level's row of the table and whether it passes.
+struct Checked {
+    std::string file;
+    int index = -1;
+    std::string problem;
+    Level level;
+    std::optional<solver::LevelReport> report;
+};
+
+std::string ObviousCell(const solver::LevelReport& r) {
+    if (!r.obvious) return "-";
+    std::string what = solver::LevelCheck::Describe(*r.obvious);
+    if (r.obviousMoves < 0) return what + " loses";
+    if (r.ObviousIsBest()) return what + " best";
+    return what + " +" + std::to_string(r.obviousMoves - r.solve.moves);
+}
+
+int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Args a;
+    std::string why;
+    if (!ParseArgs(args, {"--assets", "--solutions", "--max-states"}, a, why) || !a.positional.empty()) {
+        err << "velloren: " << (why.empty() ? "check-levels takes only options" : why) << "\n";
+        return 2;
+    }
+    solver::SolveLimits limits;
+    if (!Limits(a, limits, err)) return 2;
+    std::string folder = (fs::path(AssetRoot(a)) / "LevelsData").string();
+    std::error_code ec;
+    std::map<int, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        int index = IndexFromName(entry.path());
+        if (index >= 0) files[index] = entry.path().string();
+    }
+    if (ec || files.empty()) {
+        err << "velloren: no level files in " << folder << "\n";
+        return 1;
+    }
+    std::vector<Checked> rows;
+    int expected = 0;
+    for (const auto& [index, path] : files) {
+        // Play goes through the files in order; a missing one falls back to file 3.
+        for (; expected < index; ++expected) {
+            Checked missing;
+            missing.file = "Level" + std::to_string(expected) + ".json";
+            missing.index = expected;
+            missing.problem = "missing: play would fall back to file 3 here";
+            rows.push_back(std::move(missing));
+        }
+        ++expected;
+        Checked c;
+        c.file = fs::path(path).filename().string();
+        c.index = index;
+        if (!Load(path, c.level, why)) {
+            c.problem = why;
+        } else if (!c.level.skipped.empty()) {
+            c.problem = c.level.skipped.front();
+        } else if (c.level.board.RowCount() > LevelTools::kMaxShippedRows) {
+            c.problem = std::to_string(c.level.board.RowCount()) + " rows; the scene shows " +
+                        std::to_string(LevelTools::kMaxShippedRows);
+        } else if (!solver::MoveRules::Settled(c.level.board)) {
+            c.problem = "not settled: a group has room to rise or a row is full before any move";
+        } else {
+            solver::Water water = BoardModel::WaterAtLevelStart(c.level.board);
+            c.report = solver::LevelCheck::Analyse(c.level.board, water, limits);
+            const solver::LevelReport& r = *c.report;
+            if (r.gaveUp)
+                c.problem = "gave up: a search met more than " + std::to_string(limits.maxStates) + " states";
+            else if (!r.solve.solvable)
+                c.problem = "cannot be won in time";
+            else if (r.drownLine.empty())
+                c.problem = "cannot be lost by needless moves";
+            else if (index >= LevelTools::kGentleLevels && r.ObviousIsBest())
+                c.problem = "won by its obvious move";
+        }
+        rows.push_back(std::move(c));
+    }
+
+    out << std::left << std::setw(6) << "level" << std::setw(13) << "file" << std::right << std::setw(5)
+        << "rows" << std::setw(7) << "blocks" << std::setw(6) << "moves" << std::setw(6) << "allow"
+        << std::setw(9) << "states" << std::setw(7) << "first" << std::setw(9) << "tempting"
+        << "  " << std::left << std::setw(14) << "obvious" << std::right << std::setw(6) << "drown"
+        << "  result\n";
+    int failures = 0;
+    for (const Checked& c : rows) {
+        out << std::left << std::setw(6) << (c.index + 1) << std::setw(13) << c.file << std::right;
+        if (c.report) {
+            const solver::LevelReport& r = *c.report;
+            out << std::setw(5) << c.level.board.RowCount() << std::setw(7) << c.level.board.Blocks()
+                << std::setw(6) << r.solve.moves << std::setw(6) << r.solve.allowance << std::setw(9)
+                << r.solve.states << std::setw(7) << r.firstMoves << std::setw(9) << r.tempting << "  "
+                << std::left << std::setw(14) << ObviousCell(r) << std::right << std::setw(6)
+                << (r.drownLine.empty() ? std::string("-") : std::to_string(r.drownLine.size()));
+        } else {
+            out << std::setw(5) << "-" << std::setw(7) << "-" << std::setw(6) << "-" << std::setw(6) << "-"
+                << std::setw(9) << "-" << std::setw(7) << "-" << std::setw(9) << "-"
+                << "  " << std::left << std::setw(14) << "-" << std::right << std::setw(6) << "-";
+        }
+        out << "  " << (c.problem.empty() ? "ok" : "FAIL: " + c.problem) << "\n";
+        if (!c.problem.empty()) ++failures;
+    }
+    out << "\nmoves: the fewest moves that win before a character drowns, for a player who waits for the "
+           "water to stop after every move; allow: the moves that clear nothing the water allows from the "
+           "start; first: distinct first moves; tempting: first moves that clear a row at once but leave a "
+           "level that can no longer be won; obvious: of the first moves that clear the most rows at once, "
+           "the first in reading order (top row first, then leftmost group, then the nearer target), with "
+           "what it costs (best: it starts a shortest win; +N: N moves more; loses); from level "
+        << (LevelTools::kGentleLevels + 1)
+        << " on it must not be best; drown: needless moves (none clears a row) that drown a character.\n";
+    out << rows.size() - static_cast<size_t>(failures) << " of " << rows.size() << " levels pass\n";
+
+    if (a.flags.count("--solutions")) {
+        fs::path dir = a.flags["--solutions"];
+        fs::create_directories(dir, ec);
+        for (const Checked& c : rows) {
+            if (!c.report || !c.problem.empty()) continue;
+            std::string stem = "Level" + std::to_string(c.index);
+            std::string win = (dir / (stem + ".win")).string();
+            std::string drown = (dir / (stem + ".drown")).string();
+            SolutionScript::Level level{c.index, c.level.board, BoardModel::WaterAtLevelStart(c.level.board),
+                                        c.file};
+            if (!WriteText(win, SolutionScript::Win(level, c.report->solve.solution, ReplayCommand(a, win)),
+                           err) ||
+                !WriteText(drown, SolutionScript::Drown(level, c.report->drownLine, ReplayCommand(a, drown)),
+                           err))
+                return 1;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Args a;
+    std::string why;
+    if (!ParseArgs(args, {"--seed", "--rows", "--moves"}, a, why) || !a.positional.empty()) {
+        err << "velloren: " << (why.empty() ? "generate takes only options" : why) << "\n";
+        return 2;
+    }
+    solver::GeneratorOptions o;
+    int seed = -1;
+    if (!WholeFlag(a, "--seed", 0, std::numeric_limits<int>::max(), seed, err) ||
+        !WholeFlag(a, "--rows", 2, LevelTools::kMaxShippedRows, o.rows, err) ||
+        !WholeFlag(a, "--moves", 1, 30, o.moves, err))
+        return 2;
+    if (seed < 0) {
+        err << "velloren: generate needs --seed S\n";
+        return 2;
+    }
+    o.seed = static_cast<uint32_t>(seed);
+    auto board = solver::Generator::Generate(o);
+    if (!board) {
+        err << "velloren: no level of " << o.rows << " rows needing exactly " << o.moves
+            << " moves found from seed " << o.seed << "; try another seed or fewer moves\n";
+        return 1;
+    }
+    out << solver::Generator::LevelText(*board) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+bool LevelTools::Handles(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "solve" || args[0] == "check-levels" || args[0] == "generate");
+}
+
+int LevelTools::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args[0] == "solve") return Solve(args, out, err);
+    if (args[0] == "check-levels") return CheckLevels(args, out, err);
+    return Generate(args, out, err);
+}
+
+const char* LevelTools::HelpText() {
+    return "Level tools:\n"
+           "  velloren solve FILE|--level N [--assets DIR] [--script OUT] [--max-states N]\n"
+           "      prints "
+           "{\"solvable\",\"moves\",\"allowance\",\"states\",\"solution\":[{\"row\",\"from\",\"to\"}],"
+           "\"gaveUp\"}\n"
+           "      for a player who waits for the water to stop after every move; --script writes a runner\n"
+           "      script that plays the solution and wins\n"
+           "  velloren check-levels [--assets DIR] [--solutions DIR] [--max-states N]\n"
+           "      checks every level file (readable, settled, winnable in time, losable by needless moves,\n"
+           "      not won by its obvious move after level 10), prints a table, exits 1 on any failure;\n"
+           "      --solutions writes LevelN.win and LevelN.drown scripts for the levels that pass\n"
+           "  velloren generate --seed S [--rows R] [--moves M]\n"
+           "      prints a new level file whose shortest win takes exactly M moves (default 6 rows, 3 "
+           "moves)\n";
+}
+
+}  // namespace Velloren

@@ -1,0 +1,192 @@
+#include "solver/MoveRules.h"
+
+#include <algorithm>
+
+#include "solver/Timeline.h"
+#include "solver/Timing.h"
+
+namespace Velloren::solver {
+
+namespace {
+
+// The farthest columns the group at `index` of `row` can slide to, along its row while the
+// cells are free.
+void SlideRange(const Row& row, int index, int& lowest, int& highest) {
+    const Group& g = row.groups[index];
+    uint8_t others = static_cast<uint8_t>(row.Cells() & ~g.Cells());
+    lowest = g.column;
+    while (lowest > 0 && !(others & (1u << (lowest - 1)))) --lowest;
+    highest = g.column;
+    while (highest + g.width < BoardRules::kColumns && !(others & (1u << (highest + g.width)))) ++highest;
+}
+
+// The release's resolution, step by step as the game's routine takes it, with the frame each
+// step happens in (frame 0 is the release; the routine first looks at the group in frame 1).
+class Resolution {
+public:
+    Resolution(Board& board, Timeline* timeline)
+        : board_(board), timeline_(timeline), timing_(Timing::Game()) {}
+
+    Resolved Run(int row, int index) {
+        FloatDragged(row, index);
+        for (;;) {
+            while (SettlingPass()) {
+            }
+            // Rows are deleted in scan order; after a deletion the scan goes on at the next
+            // index, which now holds what was two rows below.
+            bool changed = false;
+            for (int i = 0; i < board_.RowCount(); ++i) {
+                if (!board_.rows[i].Full()) continue;
+                changed = true;
+                DeleteRow(i);
+            }
+            if (!changed) break;
+        }
+        if (timeline_) timeline_->Ended(clock_);
+        return {cleared_, clock_};
+    }
+
+private:
+    void ListsChanged() {
+        if (timeline_) timeline_->ListsChanged(clock_, board_);
+    }
+    void RiseStarted(const Group& g, int from) {
+        if (timeline_) timeline_->RiseStarted(clock_, g, from);
+    }
+
+    // The dragged group floats first, one row at a time, filed in each row as it arrives; a
+    // row it completes is deleted at once.
+    void FloatDragged(int row, int index) {
+        while (MoveRules::HasRoomAbove(board_, row, index)) {
+            Group g = board_.rows[row].groups[index];
+            RiseStarted(g, row);
+            clock_ += timing_.riseFrames;
+            board_.rows[row].Erase(index);
+            --row;
+            board_.rows[row].Append(g);
+            index = board_.rows[row].count - 1;
+            ListsChanged();
+            if (board_.rows[row].Full()) {
+                DeleteRow(row);
+                return;
+            }
+        }
+    }
+
+    // Every unmarked group with room rises one row, rows from the top, each row's groups in
+    // list order. A group that rose is filed in its new row at once; the groups below see a
+    // rising group as free space, so a stacked column rises in one pass.
+    bool SettlingPass() {
+        bool moved = false;
+        for (int r = 1; r < board_.RowCount(); ++r) {
+            if (!AnyRises(board_.rows[r], board_.rows[r - 1])) continue;
+            const Row copy = board_.rows[r];
+            for (int i = 0; i < copy.count; ++i) {
+                const Group& g = copy.groups[i];
+                Row& above = board_.rows[r - 1];
+                // Groups that rose out of the row above this pass left its list: free space.
+                if (g.marked || (g.Cells() & above.Cells())) continue;
+                moved = true;
+                RiseStarted(g, r);
+                Row& own = board_.rows[r];
+                own.Erase(own.GroupAt(g.column));
+                above.Append(g);
+                if (above.Full()) above.groups[above.count - 1].marked = true;
+            }
+        }
+        if (moved) ListsChanged();
+        // The routine waits until every group is still: the risen ones arrive, or the next
+        // frame when none rose.
+        clock_ += moved ? timing_.riseFrames : 1;
+        return moved;
+    }
+
+    static bool AnyRises(const Row& row, const Row& above) {
+        for (int i = 0; i < row.count; ++i)
+            if (!row.groups[i].marked && !(row.groups[i].Cells() & above.Cells())) return true;
+        return false;
+    }
+
+    // Explodes the row, removes it after the explosion, shifts every row below it up one
+    // place, and waits for the shift.
+    void DeleteRow(int index) {
+        clock_ += timing_.explodeFrames;
+        board_.rows.erase(board_.rows.begin() + index);
+        board_.rows.emplace_back();
+        for (int r = index; r < board_.RowCount(); ++r) {
+            const Row& row = board_.rows[r];
+            for (int i = 0; i < row.count; ++i) RiseStarted(row.groups[i], r + 1);
+        }
+        ListsChanged();
+        clock_ += timing_.shiftFrames;
+        ++cleared_;
+    }
+
+    Board& board_;
+    Timeline* timeline_;
+    const Timing& timing_;
+    int clock_ = 1;
+    int cleared_ = 0;
+};
+
+}  // namespace
+
+bool MoveRules::HasRoomAbove(const Board& board, int row, int index) {
+    if (row <= 0) return false;
+    return !(board.rows[row].groups[index].Cells() & board.rows[row - 1].Cells());
+}
+
+bool MoveRules::Settled(const Board& board) {
+    for (int r = 0; r < board.RowCount(); ++r) {
+        const Row& row = board.rows[r];
+        if (row.Full()) return false;
+        for (int i = 0; i < row.count; ++i)
+            if (!row.groups[i].marked && HasRoomAbove(board, r, i)) return false;
+    }
+    return true;
+}
+
+void MoveRules::Moves(const Board& board, std::vector<Move>& out, std::vector<int>* indexes) {
+    out.clear();
+    if (indexes) indexes->clear();
+    bool settled = Settled(board);
+    for (int r = 0; r < board.RowCount(); ++r) {
+        const Row& row = board.rows[r];
+        // The list index of the group whose leftmost block is in each column.
+        int at[BoardRules::kColumns];
+        std::fill(std::begin(at), std::end(at), -1);
+        for (int i = 0; i < row.count; ++i) at[row.groups[i].column] = i;
+        for (int column = 0; column < BoardRules::kColumns; ++column) {
+            int index = at[column];
+            if (index < 0) continue;
+            int lowest = 0, highest = 0;
+            SlideRange(row, index, lowest, highest);
+            for (int d = 1; column - d >= lowest || column + d <= highest; ++d) {
+                if (column - d >= lowest) out.push_back({r, column, column - d});
+                if (column + d <= highest) out.push_back({r, column, column + d});
+            }
+            if (!settled || HasRoomAbove(board, r, index)) out.push_back({r, column, column});
+            if (indexes) indexes->resize(out.size(), index);
+        }
+    }
+}
+
+bool MoveRules::IsLegal(const Board& board, const Move& move) {
+    if (move.row < 0 || move.row >= board.RowCount()) return false;
+    const Row& row = board.rows[move.row];
+    int index = row.GroupAt(move.from);
+    if (index < 0) return false;
+    int lowest = 0, highest = 0;
+    SlideRange(row, index, lowest, highest);
+    return move.to >= lowest && move.to <= highest;
+}
+
+Resolved MoveRules::Play(Board& board, const Move& move, Timeline* timeline) {
+    Row& row = board.rows[move.row];
+    int index = row.GroupAt(move.from);
+    row.Slide(index, move.to);
+    if (timeline) timeline->Start(board);
+    return Resolution(board, timeline).Run(move.row, index);
+}
+
+}  // namespace Velloren::solver

@@ -1,0 +1,92 @@
+#include "solver/StateSet.h"
+
+#include <cstring>
+
+namespace Velloren::solver {
+
+void StateSet::Encode(const Board& board, Key& out) {
+    uint16_t at = 0;
+    for (const Row& row : board.rows) {
+        out.bytes[at++] = row.count;
+        for (int i = 0; i < row.count; ++i) {
+            const Group& g = row.groups[i];
+            out.bytes[at++] = static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0));
+        }
+    }
+    out.size = at;
+}
+
+void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* rowStarts) {
+    size_t at = 0;
+    for (size_t r = 0; r < board.rows.size(); ++r) {
+        Row& row = board.rows[r];
+        if (rowStarts) rowStarts[r] = static_cast<uint16_t>(at);
+        row.Clear();
+        int count = at < size ? key[at++] : 0;
+        for (int i = 0; i < count; ++i) {
+            uint8_t b = key[at++];
+            Group g;
+            g.column = static_cast<int8_t>(b & 7);
+            g.width = static_cast<int8_t>(((b >> 3) & 7) + 1);
+            g.marked = (b & 0x40) != 0;
+            row.Append(g);
+        }
+    }
+}
+
+void StateSet::Decode(uint32_t index, Board& board, uint16_t* rowStarts) const {
+    Decode(arena_.data() + offsets_[index], offsets_[index + 1] - offsets_[index], board, rowStarts);
+}
+
+void StateSet::KeyOf(uint32_t index, Key& out) const {
+    out.size = static_cast<uint16_t>(offsets_[index + 1] - offsets_[index]);
+    std::memcpy(out.bytes.data(), arena_.data() + offsets_[index], out.size);
+}
+
+uint32_t StateSet::Hash(const uint8_t* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= data[i];
+        h *= 1099511628211ull;
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint32_t StateSet::Insert(const Key& key, bool& added) {
+    uint32_t h = Hash(key.bytes.data(), key.size);
+    size_t mask = slots_.size() - 1;
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+        uint64_t slot = slots_[s];
+        uint32_t stored = static_cast<uint32_t>(slot);
+        if (stored == 0) {
+            uint32_t index = static_cast<uint32_t>(size());
+            arena_.insert(arena_.end(), key.bytes.begin(), key.bytes.begin() + key.size);
+            offsets_.push_back(static_cast<uint32_t>(arena_.size()));
+            slots_[s] = (static_cast<uint64_t>(h) << 32) | (index + 1);
+            added = true;
+            if (size() * 2 > slots_.size()) Grow();
+            return index;
+        }
+        if (static_cast<uint32_t>(slot >> 32) != h) continue;
+        uint32_t index = stored - 1;
+        size_t size = offsets_[index + 1] - offsets_[index];
+        if (size == key.size && std::memcmp(arena_.data() + offsets_[index], key.bytes.data(), size) == 0) {
+            added = false;
+            return index;
+        }
+    }
+}
+
+void StateSet::Grow() {
+    std::vector<uint64_t> slots(slots_.size() * 2, 0);
+    size_t mask = slots.size() - 1;
+    for (uint64_t slot : slots_) {
+        if (static_cast<uint32_t>(slot) == 0) continue;
+        size_t s = static_cast<uint32_t>(slot >> 32) & mask;
+        while (slots[s] != 0) s = (s + 1) & mask;
+        slots[s] = slot;
+    }
+    slots_ = std::move(slots);
+}
+
+}  // namespace Velloren::solver

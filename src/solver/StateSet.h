@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "solver/Board.h"
+
+namespace Velloren::solver {
+
+// The boards a search has met, each stored once as a compact key: per row its group count,
+// then per group its column, width and mark, in list order. Colours are left out: no rule
+// reads them, so boards that differ only in colour play alike.
+class StateSet {
+public:
+    static constexpr int kMaxRows = 31;
+    struct Key {
+        std::array<uint8_t, kMaxRows*(BoardRules::kColumns + 1)> bytes;
+        uint16_t size = 0;
+    };
+
+    static void Encode(const Board& board, Key& out);
+    // Decodes into `board`, which keeps its storage. With `rowStarts`, also where each row's
+    // bytes begin in the key.
+    static void Decode(const uint8_t* key, size_t size, Board& board, uint16_t* rowStarts = nullptr);
+
+    // The index of the key, adding it when it is new (`added` tells which).
+    uint32_t Insert(const Key& key, bool& added);
+    size_t size() const { return offsets_.size() - 1; }
+    void Decode(uint32_t index, Board& board, uint16_t* rowStarts = nullptr) const;
+    // A copy of the key stored at `index`.
+    void KeyOf(uint32_t index, Key& out) const;
+
+private:
+    static uint32_t Hash(const uint8_t* data, size_t size);
+    void Grow();
+
+    std::vector<uint8_t> arena_;
+    std::vector<uint32_t> offsets_{0};
+    // Open addressing, each slot the key's hash (high half) and index + 1 (low half; 0 is an
+    // empty slot), so that a probe rarely looks at a key it does not match.
+    std::vector<uint64_t> slots_ = std::vector<uint64_t>(1024, 0);
+};
+
+}  // namespace Velloren::solver

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/BoardModel.h"
+#include "board/LevelFile.h"
+#include "engine/Log.h"
+#include "solver/Generator.h"
+#include "solver/LevelCheck.h"
+#include "solver/MoveRules.h"
+#include "solver/PatientPlay.h"
+#include "solver/Solver.h"
+
+using namespace Velloren;
+using solver::Board;
+using solver::Move;
+
+namespace {
+
+Board FromText(const std::string& text) {
+    engine::Log log;
+    log.SetEchoToStderr(false);
+    auto file = LevelFile::Read(text, "test", log);
+    Board board;
+    std::string why;
+    EXPECT_TRUE(file && BoardModel::FromLevelFile(*file, board, why)) << why;
+    return board;
+}
+
+solver::SolveResult Solve(const Board& board, size_t maxStates = 1'000'000) {
+    solver::SolveLimits limits;
+    limits.maxStates = maxStates;
+    return solver::Solver::Solve(board, BoardModel::WaterAtLevelStart(board), 0, limits);
+}
+
+}  // namespace
+
+TEST(Solver, FindsTheShortestWinAndReplaysItOnTheModel) {
+    // Row 1's block slides under the gap of row 0, floats up and completes it.
+    Board board = FromText(R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    auto r = Solve(board);
+    ASSERT_TRUE(r.solvable);
+    EXPECT_FALSE(r.gaveUp);
+    EXPECT_EQ(r.moves, 1);
+    ASSERT_EQ(r.solution.size(), 1u);
+    EXPECT_EQ(r.solution[0], (Move{1, 5, 3}));
+    EXPECT_EQ(r.allowance, 4) << "four needless moves live, the fifth drowns";
+
+    // A longer level: the solution, played move by move, wins and never drowns.
+    Board five = FromText(
+        R"({"Items":["1+1+0+2","2+3+0+1","5+1+0+6","7+1+0+3","1+4+1+3","5+2+1+6","7+1+1+0","0+4+2+5","4+1+2+0",)"
+        R"("6+2+2+4","1+1+3+4","2+3+3+5","6+1+3+2","0+4+4+6","4+2+4+3","6+1+4+0","5"]})");
+    auto water = BoardModel::WaterAtLevelStart(five);
+    auto longer = Solve(five);
+    ASSERT_TRUE(longer.solvable);
+    EXPECT_EQ(longer.moves, 5);
+    int made = 0;
+    for (size_t i = 0; i < longer.solution.size(); ++i) {
+        ASSERT_TRUE(solver::MoveRules::IsLegal(five, longer.solution[i]));
+        auto outcome = solver::PatientPlay::Play(five, longer.solution[i], water, made++);
+        ASSERT_FALSE(outcome.drowned);
+        EXPECT_EQ(outcome.won, i + 1 == longer.solution.size());
+    }
+}
+
+TEST(Solver, ProvesLossesAndGivesUpPastItsLimit) {
+    // Seven blocks can never fill a row.
+    auto seven = Solve(FromText(R"({"Items":["0+3+0+1","4+3+0+2","1+1+1+3","2"]})"));
+    EXPECT_FALSE(seven.solvable);
+    EXPECT_FALSE(seven.gaveUp);
+    EXPECT_EQ(seven.moves, -1);
+    EXPECT_TRUE(seven.solution.empty());
+
+    // Winnable in five moves with every unit of water still to come, but not once four
+    // needless moves have used the allowance up.
+    Board five = FromText(
+        R"({"Items":["1+1+0+2","2+3+0+1","5+1+0+6","7+1+0+3","1+4+1+3","5+2+1+6","7+1+1+0","0+4+2+5","4+1+2+0",)"
+        R"("6+2+2+4","1+1+3+4","2+3+3+5","6+1+3+2","0+4+4+6","4+2+4+3","6+1+4+0","5"]})");
+    auto water = BoardModel::WaterAtLevelStart(five);
+    EXPECT_TRUE(solver::Solver::Solve(five, water, 3).solvable);
+    auto late = solver::Solver::Solve(five, water, 4);
+    EXPECT_FALSE(late.solvable);
+    EXPECT_FALSE(late.gaveUp);
+    EXPECT_EQ(late.allowance, 0);
+
+    auto limited = Solve(FromText(R"({"Items":["0+3+0+1","4+3+0+2","1+1+1+3","2"]})"), 3);
+    EXPECT_TRUE(limited.gaveUp);
+    EXPECT_FALSE(limited.solvable);
+    EXPECT_GT(limited.states, 3u);
+
+    auto empty = Solve(FromText(R"({"Items":["4"]})"));
+    EXPECT_TRUE(empty.solvable);
+    EXPECT_EQ(empty.moves, 0);
+}
+
+TEST(Solver, APressAndReleaseThatSlidesNothingIsAFreeMoveWhenItFloatsAGroup) {
+    // A level file may leave a group with room above: the first release floats it, and a
+    // press and release on it costs no water.
+    Board board = FromText(R"({"Items":["0+3+0+1","4+4+0+2","3+1+1+3","2"]})");
+    EXPECT_FALSE(solver::MoveRules::Settled(board));
+    auto r = Solve(board);
+    ASSERT_TRUE(r.solvable);
+    EXPECT_EQ(r.moves, 0);
+    ASSERT_EQ(r.solution.size(), 1u);
+    EXPECT_FALSE(r.solution[0].Slides());
+}
+
+TEST(Solver, TheModelRefusesBoardsItCannotPlay) {
+    engine::Log log;
+    log.SetEchoToStderr(false);
+    auto overlapping = LevelFile::Read(R"({"Items":["0+3+0+1","2+2+0+2","1"]})", "test", log);
+    ASSERT_TRUE(overlapping);
+    Board board;
+    std::string why;
+    EXPECT_FALSE(BoardModel::FromLevelFile(*overlapping, board, why));
+    EXPECT_NE(why.find("covers a cell"), std::string::npos) << why;
+
+    // The drowning line of the lowest row must stand above the characters' heads: the scene
+    // lays every board it shows out so, and a layout that did not would be refused.
+    for (int rows = 1; rows <= LevelFile::kMaxRows; ++rows)
+        EXPECT_TRUE(solver::Water::Supports(solver::Water::GameParams(rows), rows, why)) << rows;
+    auto high = solver::Water::GameParams(12);
+    high.characterTop = high.boardTop;
+    EXPECT_FALSE(solver::Water::Supports(high, 12, why));
+    EXPECT_NE(why.find("12 rows"), std::string::npos) << why;
+}
+
+TEST(LevelCheck, NamesTheObviousMoveTheTrapsAndANeedlessLineThatDrowns) {
+    // Row 1's single block completing row 0 is the obvious move, and the best.
+    Board board = FromText(R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    auto water = BoardModel::WaterAtLevelStart(board);
+    auto report = solver::LevelCheck::Analyse(board, water);
+    ASSERT_TRUE(report.obvious);
+    EXPECT_EQ(*report.obvious, (Move{1, 5, 3}));
+    EXPECT_TRUE(report.ObviousIsBest());
+    EXPECT_EQ(report.tempting, 0);
+    ASSERT_FALSE(report.drownLine.empty());
+    // The line is needless (clears nothing) and drowns on its last move only.
+    int made = 0;
+    for (size_t i = 0; i < report.drownLine.size(); ++i) {
+        auto outcome = solver::PatientPlay::Play(board, report.drownLine[i], water, made++);
+        EXPECT_EQ(outcome.cleared, 0);
+        EXPECT_EQ(outcome.drowned, i + 1 == report.drownLine.size());
+    }
+    EXPECT_EQ(report.drownLine.size(), static_cast<size_t>(report.solve.allowance + 1));
+}
+
+TEST(Generator, MakesSettledLevelsThatNeedExactlyTheMovesAsked) {
+    for (int moves : {3, 5}) {
+        solver::GeneratorOptions o;
+        o.seed = 42;
+        o.rows = 5;
+        o.moves = moves;
+        auto board = solver::Generator::Generate(o);
+        ASSERT_TRUE(board);
+        EXPECT_TRUE(solver::MoveRules::Settled(*board));
+        std::string text = solver::Generator::LevelText(*board);
+        Board read = FromText(text);
+        EXPECT_TRUE(read.SameAs(*board, true)) << text;
+        EXPECT_EQ(Solve(read).moves, moves) << text;
+        EXPECT_EQ(solver::Generator::LevelText(*solver::Generator::Generate(o)), text) << "the seed decides";
+    }
+}
