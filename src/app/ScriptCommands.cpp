@@ -225,8 +225,7 @@ const std::vector<CommandSpec> kCommands = {
          // the level is chosen.
          r.Frame();
          // The store keys the level manager reads its file index and level number from.
-         r.world().store().SetInt("LEVELINDEX", c.count);
-         r.world().store().SetInt("LEVEL", c.count + 1);
+         r.world().store().SetInts({{"LEVELINDEX", c.count}, {"LEVEL", c.count + 1}});
          r.world().LoadScene(GameScene::kName);
          r.Frame();
      }},

@@ -98,6 +98,8 @@ void ScriptRunner::PullRecords() {
     if (auto* analytics = world_.Find<engine::Analytics>()) records_.events.Pull(analytics->eventsRecords());
     if (auto* links = world_.Find<engine::Links>()) records_.links.Pull(links->records());
     records_.log.Pull(logLines_);
+    // Only the feed reads the runner's own lines, and it has them now.
+    logLines_.Clear();
 }
 
 void ScriptRunner::Frame() {

@@ -78,7 +78,9 @@ private:
     engine::World& world_;
     std::ostream& out_;
     int sink_ = 0;
-    engine::RecentRecords<engine::LogLine> logLines_;
+    // Emptied at every pull, so it may hold what a frame can write: a level file with many bad
+    // entries writes a line for each.
+    engine::RecentRecords<engine::LogLine> logLines_{RecordFeed<engine::LogLine>::kMaxPending};
     Records records_;
     engine::Vec2 pointer_{};
     Screenshotter screenshotter_;

@@ -61,6 +61,7 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
 
     LevelFile file;
     file.rowCount = *rows;
+    std::vector<int> rowBlocks(static_cast<size_t>(file.rowCount), 0);
     for (size_t i = 0; i + 1 < data.Items.size(); ++i) {
         const std::string& item = data.Items[i];
         if (item.empty()) continue;
@@ -80,6 +81,14 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
                       ") + width (1 or more, column + width at most " + std::to_string(BoardRules::kColumns) +
                       ") + row (0 to " + std::to_string(file.rowCount - 1) + ") + colour (0 or more)");
             continue;
+        }
+        // More blocks than a row has cells cannot be a level, only a cost: groups piled on one
+        // cell are paired with each other by the physics, each with each.
+        if ((rowBlocks[static_cast<size_t>(e.row)] += e.width) > BoardRules::kColumns) {
+            log.Error("level file " + fileName + " refused: row " + std::to_string(e.row) +
+                      " holds more than " + std::to_string(BoardRules::kColumns) + " blocks (entry " +
+                      std::to_string(i) + " \"" + item + "\")");
+            return std::nullopt;
         }
         file.entries.push_back(e);
     }

@@ -32,8 +32,9 @@ struct LevelFile {
 
     // Reads a level text. A text that is not a level file at all (no JSON object with an
     // array of strings under "Items", no items, a row count that is not a whole number from
-    // 0 to kMaxRows) gives none, with an error line naming `fileName`. A bad group entry is
-    // skipped with an error line naming the file and the entry; the rest is kept.
+    // 0 to kMaxRows, a row with more blocks than its cells) gives none, with an error
+    // line naming `fileName`. A bad group entry is skipped with an error line naming the file and the
+    // entry; the rest is kept.
     static std::optional<LevelFile> Read(std::string_view text, const std::string& fileName,
                                          engine::Log& log);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,24 @@ struct AnimationClip {
     float length = 1;  // seconds
     bool loop = false;
     std::vector<AnimTrack> tracks;
+};
+
+// The states of an animation controller, fixed once given. Copies share one list, so the
+// controllers of a template's many copies cost one list in all.
+class AnimationClips {
+public:
+    AnimationClips() = default;
+    AnimationClips(std::vector<AnimationClip> clips)
+        : clips_(std::make_shared<const std::vector<AnimationClip>>(std::move(clips))) {}
+    AnimationClips(std::initializer_list<AnimationClip> clips)
+        : AnimationClips(std::vector<AnimationClip>(clips)) {}
+
+    size_t size() const { return clips_ ? clips_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const AnimationClip& operator[](size_t i) const { return (*clips_)[i]; }
+
+private:
+    std::shared_ptr<const std::vector<AnimationClip>> clips_;
 };
 
 }  // namespace engine

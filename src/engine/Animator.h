@@ -27,7 +27,7 @@ struct AnimTransition {
 // current one.
 class Animator final : public Component {
 public:
-    std::vector<AnimationClip> clips;
+    AnimationClips clips;
     std::vector<AnimTransition> transitions;
     std::string defaultState;
     // Playback rate; 0 holds the current pose (a bar driven by normalized time).

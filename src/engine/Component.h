@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace engine {
 
 class Assets;
 class Collider;
+class Control;
 class GameObject;
 class Log;
 class Random;
@@ -61,6 +63,10 @@ public:
     // to keep it running, say to ask the player something first; World::Quit then ends it.
     virtual bool OnQuitRequested() { return true; }
 
+    // This component as a screen-space control, nullptr for any other: the UI asks every
+    // component of its objects each frame, and this costs less than a cast.
+    virtual Control* AsControl() { return nullptr; }
+
     // Routines run on this component's object: they end when the object is destroyed or
     // deactivated, not when this component is disabled.
     RoutineHandle StartRoutine(Routine routine);
@@ -92,6 +98,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool dying_ = false;
+    uint64_t serial_ = 0;  // the order it was added in, among all the world's components
     std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
 

@@ -17,6 +17,8 @@ public:
         Refused,  // the control wrote an error line saying why
     };
 
+    Control* AsControl() final { return this; }
+
     // Whether a press on this control's rect stops here, so nothing beneath gets it.
     virtual bool TakesPresses() const { return true; }
     // The pointer went down on this control's object, at a screen point.

@@ -1,10 +1,21 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/World.h"
 
 namespace engine {
+
+namespace {
+
+// Bitwise, so that writing back the same value (a -0 for a 0 included) keeps what was computed.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
@@ -14,16 +25,16 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::RefreshActive() {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& child : children_) child->RefreshActive();
 }
 
 void GameObject::SetActive(bool active) {
     if (active == active_) return;
     bool wasActive = activeInHierarchy();
     active_ = active;
+    RefreshActive();
     bool isActive = activeInHierarchy();
     if (wasActive && !isActive) world_->OnDeactivated(*this);
     if (!wasActive && isActive) world_->OnActivated(*this);
@@ -57,6 +68,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldTransform) {
         world_->RemoveRoot(*this, self);
     }
     parent_ = parent;
+    TransformChanged();
+    RefreshActive();
     if (parent)
         parent->children_.push_back(std::move(self));
     else
@@ -92,9 +105,38 @@ void GameObject::SetAsFirstSibling() {
     std::rotate(siblings.begin(), it, it + 1);
 }
 
-Affine GameObject::localToWorld() const {
-    Affine local = Affine::FromTrs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+void GameObject::SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    TransformChanged();
+}
+
+void GameObject::SetLocalRotation(float degrees) {
+    if (SameBits(degrees, localRotation_)) return;
+    localRotation_ = degrees;
+    TransformChanged();
+}
+
+void GameObject::SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    TransformChanged();
+}
+
+void GameObject::TransformChanged() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++transformVersion_;
+    for (auto& child : children_) child->TransformChanged();
+}
+
+const Affine& GameObject::localToWorld() const {
+    if (worldStale_) {
+        Affine local = Affine::FromTrs(localPosition_, localRotation_, localScale_);
+        worldTransform_ = parent_ ? parent_->localToWorld() * local : local;
+        worldStale_ = false;
+    }
+    return worldTransform_;
 }
 
 Vec3 GameObject::position() const {
@@ -102,12 +144,12 @@ Vec3 GameObject::position() const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->worldToLocal().Apply(world) : world;
+    SetLocalPosition(parent_ ? parent_->worldToLocal().Apply(world) : world);
 }
 
 void GameObject::RotateWorld(float degrees) {
     bool mirrored = parent_ && parent_->localToWorld().Det2() < 0;
-    localRotation_ += mirrored ? -degrees : degrees;
+    SetLocalRotation(localRotation_ + (mirrored ? -degrees : degrees));
 }
 
 void GameObject::RegisterComponent(Component& c) { world_->OnComponentAdded(c); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -26,7 +27,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Deactivating ends the routines run by this object and its children.
     void SetActive(bool active);
 
@@ -41,13 +42,17 @@ public:
 
     // Transform. Local values are relative to the parent; world values through all parents.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p);
     float localRotation() const { return localRotation_; }  // degrees about z
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees);
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s);
 
-    Affine localToWorld() const;
+    // Kept from one call to the next until this object or a parent changes its transform.
+    const Affine& localToWorld() const;
+    // Differs from any value read after localToWorld() once the world transform may have
+    // changed since: a cheap test of "has this object moved" for those who follow it.
+    uint64_t transformVersion() const { return transformVersion_; }
     Affine worldToLocal() const { return localToWorld().Inverse(); }
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -84,10 +89,16 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
     void RegisterComponent(Component& c);
+    // Forgets the world transform of this object and its children.
+    void TransformChanged();
+    // Works out again whether this object and its children are active in the hierarchy.
+    void RefreshActive();
 
     World* world_;
     std::string name_;
     bool active_ = true;
+    // Asked for by every hook of every component each frame; kept up to date by RefreshActive.
+    bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     bool kept_ = false;
     GameObject* parent_ = nullptr;
@@ -96,6 +107,11 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    // A child's world transform is only ever kept while its parent's is: a stale object
+    // therefore has only stale children, and forgetting stops at the first stale one.
+    mutable Affine worldTransform_;
+    mutable bool worldStale_ = true;
+    uint64_t transformVersion_ = 0;
     Prefab prefab_;
 };
 

@@ -56,10 +56,11 @@ void JsonReader::Field(const char* key, int& value) {
 void JsonReader::Field(const char* key, float& value) {
     const json* v = Find(impl_->doc, key);
     if (!v) return;
-    if (v->is_number())
+    // A number beyond what a float holds would come out infinite, which no JSON text can hold.
+    if (v->is_number() && std::isfinite(v->get<float>()))
         value = v->get<float>();
     else if (error_.empty())
-        error_ = std::string(key) + " is not a number";
+        error_ = std::string(key) + " is not a number in the range of a float";
 }
 
 void JsonReader::Field(const char* key, bool& value) {

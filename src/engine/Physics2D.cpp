@@ -124,6 +124,14 @@ struct Physics2D::Impl {
         float angle = 0;      // in the body's frame
         bool sensor = false;
         bool reportedBad = false;
+        // What the fixture was last made from: while all of it holds, the fixture stands.
+        bool synced = false;
+        uint64_t transformVersion = 0;
+        uint64_t bodiesVersion = 0;
+        Vec2 size{0, 0};
+        Vec2 offset{0, 0};
+        bool trigger = false;
+        bool pointer = false;
     };
     struct BodyEntry {
         Ref<Rigidbody2D> ref;
@@ -152,9 +160,22 @@ struct Physics2D::Impl {
     }
 
     void DropFixture(ColliderEntry& e) {
-        if (e.fixture) e.fixtureBody->DestroyFixture(e.fixture);
+        if (e.fixture) {
+            e.fixtureBody->DestroyFixture(e.fixture);
+            PointerMayChange(e);
+        }
         e.fixture = nullptr;
         e.fixtureBody = nullptr;
+        e.synced = false;
+    }
+
+    // Point queries for the pointer see only colliders that take it.
+    void PointerMayChange(const ColliderEntry& e) {
+        if (e.pointer) ++pointerVersion;
+    }
+    void PointerMayChange(const b2Body* body) {
+        for (auto& c : colliders)
+            if (c.fixtureBody == body) PointerMayChange(c);
     }
 
     void DestroyCollider(ColliderEntry& e) {
@@ -191,7 +212,12 @@ struct Physics2D::Impl {
     void SyncBody(BodyEntry& e) {
         Rigidbody2D& rb = *e.ref.get();
         bool active = rb.isActiveAndEnabled();
-        if (e.body->IsEnabled() != active) e.body->SetEnabled(active);
+        if (e.body->IsEnabled() != active) {
+            e.body->SetEnabled(active);
+            // Colliders change hands, and the body's fixtures come or go for queries.
+            ++bodiesVersion;
+            PointerMayChange(e.body);
+        }
         if (!active) return;
         if (b2BodyType type = ToB2(rb.bodyType); e.body->GetType() != type) e.body->SetType(type);
         if (Finite(rb.gravityScale) && e.body->GetGravityScale() != rb.gravityScale)
@@ -205,15 +231,34 @@ struct Physics2D::Impl {
         e.body->SetAwake(true);
         e.lastPosition = m.t;
         e.lastAngle = angle;
+        PointerMayChange(e.body);
     }
 
     void SyncCollider(ColliderEntry& e) {
         Collider& c = *e.ref.get();
+        if (c.takesPointer != e.pointer) {
+            e.pointer = c.takesPointer;
+            ++pointerVersion;
+        }
         if (!c.isActiveAndEnabled()) {
             DropFixture(e);
             return;
         }
-        Affine m = c.gameObject().localToWorld();
+        const GameObject& object = c.gameObject();
+        const Affine& m = object.localToWorld();
+        if (e.synced && e.transformVersion == object.transformVersion() && e.bodiesVersion == bodiesVersion &&
+            e.size == c.size && e.offset == c.offset && e.trigger == c.isTrigger)
+            return;
+        SyncChangedCollider(e, c, m);
+        e.synced = true;
+        e.transformVersion = object.transformVersion();
+        e.bodiesVersion = bodiesVersion;
+        e.size = c.size;
+        e.offset = c.offset;
+        e.trigger = c.isTrigger;
+    }
+
+    void SyncChangedCollider(ColliderEntry& e, Collider& c, const Affine& m) {
         WorldBox box = BoxOf(c, m);
         bool finite = Finite(FromB2(box.centre)) && Finite(FromB2(box.half)) && Finite(box.angle);
         if (!finite || box.half.x < kMinHalfExtent || box.half.y < kMinHalfExtent) {
@@ -251,6 +296,7 @@ struct Physics2D::Impl {
                 e.ownBody = b2.CreateBody(&def);
             } else if (e.ownBody->GetPosition() != box.centre || e.ownBody->GetAngle() != box.angle) {
                 e.ownBody->SetTransform(box.centre, box.angle);
+                PointerMayChange(e);
             }
             target = e.ownBody;
         }
@@ -259,6 +305,7 @@ struct Physics2D::Impl {
             Near(e.centre, centre) && NearAngle(e.angle, angle))
             return;
         DropFixture(e);
+        PointerMayChange(e);
         b2PolygonShape shape;
         shape.SetAsBox(box.half.x, box.half.y, centre, angle);
         b2FixtureDef def;
@@ -282,7 +329,7 @@ struct Physics2D::Impl {
         std::erase_if(colliders, [](const ColliderEntry& e) { return !e.ref; });
         for (auto& e : bodies)
             if (!e.ref) DestroyBody(e);
-        std::erase_if(bodies, [](const BodyEntry& e) { return !e.ref; });
+        if (std::erase_if(bodies, [](const BodyEntry& e) { return !e.ref; }) > 0) ++bodiesVersion;
 
         for (auto& e : bodies) SyncBody(e);
         for (auto& e : colliders) SyncCollider(e);
@@ -354,6 +401,18 @@ struct Physics2D::Impl {
 
     World& world;
     b2World b2;
+    // Changes whenever a collider may have changed hands between bodies.
+    uint64_t bodiesVersion = 0;
+    // Changes whenever what a point query can find may have changed: a fixture made, moved
+    // or dropped, a body moved or switched, a collider's pointer flag turned.
+    uint64_t pointerVersion = 0;
+    // The last pointer query, kept while nothing it could find has changed.
+    struct PointQuery {
+        bool valid = false;
+        Vec2 point;
+        uint64_t version = 0;
+        Ref<Collider> hit;
+    } lastPointQuery;
     // Trigger pairs touching after the last step.
     std::vector<TriggerPair> touching;
     // In the order they were added; point queries prefer the last.
@@ -393,6 +452,7 @@ void Physics2D::Add(Rigidbody2D& rb) {
     if (def.type != b2_staticBody && Finite(rb.velocity_)) def.linearVelocity = ToB2(rb.velocity_);
     b2Body* body = impl_->b2.CreateBody(&def);
     impl_->bodies.push_back({Ref<Rigidbody2D>(rb), &rb, body, m.t, BodyAngle(m)});
+    ++impl_->bodiesVersion;
 }
 
 void Physics2D::Remove(Rigidbody2D& rb) {
@@ -401,6 +461,7 @@ void Physics2D::Remove(Rigidbody2D& rb) {
     if (it == list.end()) return;
     impl_->DestroyBody(*it);
     list.erase(it);
+    ++impl_->bodiesVersion;
 }
 
 Vec2 Physics2D::BodyPosition(const Rigidbody2D& rb) const {
@@ -423,6 +484,7 @@ void Physics2D::SetBodyPosition(Rigidbody2D& rb, Vec2 position) {
     e->body->SetTransform(ToB2(position), e->body->GetAngle());
     e->body->SetAwake(true);
     impl_->MatchObject(*e);
+    impl_->PointerMayChange(e->body);
 }
 
 Vec2 Physics2D::BodyVelocity(const Rigidbody2D& rb) const {
@@ -480,12 +542,18 @@ Collider* Physics2D::OverlapPoint(Vec2 point, bool pointerOnly) {
         return nullptr;
     }
     impl_->Sync();
-    for (auto it = impl_->colliders.rbegin(); it != impl_->colliders.rend(); ++it) {
+    // The pointer asks every frame, mostly at the same place over the same colliders.
+    Impl::PointQuery& last = impl_->lastPointQuery;
+    if (pointerOnly && last.valid && last.point == point && last.version == impl_->pointerVersion)
+        return last.hit.get();
+    Collider* hit = nullptr;
+    for (auto it = impl_->colliders.rbegin(); it != impl_->colliders.rend() && !hit; ++it) {
         Collider* c = it->ref.get();
         if (!c || !Impl::Live(*it) || (pointerOnly && !c->takesPointer)) continue;
-        if (it->fixture->TestPoint(ToB2(point))) return c;
+        if (it->fixture->TestPoint(ToB2(point))) hit = c;
     }
-    return nullptr;
+    if (pointerOnly) last = {true, point, impl_->pointerVersion, hit ? Ref<Collider>(*hit) : Ref<Collider>()};
+    return hit;
 }
 
 void Physics2D::AfterFixedStep() {
@@ -496,6 +564,12 @@ void Physics2D::AfterFixedStep() {
     impl_->Sync();
     impl_->b2.SetGravity(Finite(gravity) ? ToB2(gravity) : b2Vec2(0, 0));
     impl_->b2.Step(dt, kVelocityIterations, kPositionIterations);
+    // Fixtures on moving bodies have moved with them.
+    for (auto& e : impl_->colliders)
+        if (e.pointer && e.fixture && e.fixtureBody->GetType() != b2_staticBody) {
+            ++impl_->pointerVersion;
+            break;
+        }
     impl_->WriteBack();
     impl_->DeliverTriggers();
 }

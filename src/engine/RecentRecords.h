@@ -7,18 +7,22 @@
 namespace engine {
 
 // What a service did (sounds played, pulses given, events sent), kept for tests and scripts to
-// read. The program may run for hours, so only the latest few thousand entries stay; every
-// entry also has a running number (0 for the first ever added), so a reader that keeps the
-// number it has read up to (a cursor) gets each entry exactly once, as long as it reads at
-// least once per kKept entries.
+// read. The program may run for hours, so only the latest few hundred entries stay (nothing
+// reads them in the window; a thousand levels filled a few thousand of each); every entry also
+// has a running number (0 for the first ever added), so a reader that keeps the number it has
+// read up to (a cursor) gets each entry exactly once, as long as it reads at least once per
+// kKept entries (or as many as the records were made to keep).
 template <class T>
 class RecentRecords {
 public:
-    static constexpr size_t kKept = 4096;
+    static constexpr size_t kKept = 512;
+
+    // A reader that empties the records itself as often as it reads may keep more at a time.
+    explicit RecentRecords(size_t kept = kKept) : kept_(kept) {}
 
     void Add(T record) {
-        if (items_.size() >= 2 * kKept) {
-            const size_t drop = items_.size() - kKept;
+        if (items_.size() >= 2 * kept_) {
+            const size_t drop = items_.size() - kept_;
             items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(drop));
             first_ += drop;
         }
@@ -45,6 +49,7 @@ public:
     }
 
 private:
+    size_t kept_;
     std::vector<T> items_;
     size_t first_ = 0;
 };

@@ -16,7 +16,7 @@ namespace {
 
 // The component as a control while it is enabled; nullptr for anything else.
 Control* AsControl(Component& c) {
-    auto* control = dynamic_cast<Control*>(&c);
+    Control* control = c.AsControl();
     return control && control->enabled() ? control : nullptr;
 }
 
@@ -44,11 +44,18 @@ void EachControl(const GameObject& o, F&& f) {
         if (Control* c = ref.get(); c && c->isActiveAndEnabled()) f(*c);
 }
 
-// Active objects of a tree in draw order: a parent before its children, earlier siblings first.
-void CollectActive(GameObject& o, std::vector<GameObject*>& out) {
-    if (!o.activeSelf()) return;
-    out.push_back(&o);
-    for (auto& child : o.children()) CollectActive(*child, out);
+// The topmost object of a tree under a screen point that takes presses. The tree draws a
+// parent before its children and earlier siblings first, so the walk goes the other way:
+// later children first, each child's tree before the parent.
+GameObject* TopmostAt(GameObject& o, Vec2 screen, const Rect& full) {
+    if (!o.activeSelf()) return nullptr;
+    const auto& children = o.children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (GameObject* hit = TopmostAt(**child, screen, full)) return hit;
+    if (!TakesPresses(o)) return nullptr;
+    const UIRect* r = o.GetComponent<UIRect>();
+    return (r ? r->rect().Contains(screen) : o.GetComponent<Canvas>() && full.Contains(screen)) ? &o
+                                                                                                : nullptr;
 }
 
 void CollectNamed(GameObject& o, std::string_view name, std::vector<GameObject*>& out) {
@@ -81,16 +88,8 @@ GameObject* UI::ControlAt(Vec2 screen) const {
     const Screen& s = world().screen();
     Rect full{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
     std::vector<Canvas*> canvases = CanvasesInOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        std::vector<GameObject*> objects;
-        CollectActive((*it)->gameObject(), objects);
-        for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
-            if (!TakesPresses(**o)) continue;
-            const UIRect* r = (*o)->GetComponent<UIRect>();
-            if (r ? r->rect().Contains(screen) : (*o)->GetComponent<Canvas>() && full.Contains(screen))
-                return *o;
-        }
-    }
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (GameObject* hit = TopmostAt((*it)->gameObject(), screen, full)) return hit;
     return nullptr;
 }
 

@@ -34,7 +34,6 @@ World::~World() {
         if (components_[i]->created_ && !components_[i]->dying_) components_[i]->OnDestroyed();
     routines_.Clear();
     components_.clear();
-    ++componentsVersion_;
     while (!roots_.empty()) roots_.pop_back();
     // Services go last: components may reach them while being destroyed.
     while (!services_.empty()) services_.pop_back();
@@ -53,6 +52,7 @@ GameObject& World::CreateObject(ObjectDef def) {
     } else {
         roots_.push_back(std::move(obj));
     }
+    ref.RefreshActive();
     return ref;
 }
 
@@ -82,8 +82,9 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 worldPosition, G
     GameObject& root = original.prefab().BuildInto(*this, parent);
     root.prefab_ = original.prefab();
     root.active_ = original.activeSelf();
-    root.localRotation_ = 0;
-    root.localScale_ = original.localScale();
+    root.RefreshActive();
+    root.SetLocalRotation(0);
+    root.SetLocalScale(original.localScale());
     root.SetPosition(worldPosition);
     EndBatch();
     return &root;
@@ -106,6 +107,7 @@ void World::KeepAcrossLoads(GameObject& object) {
 }
 
 void World::OnComponentAdded(Component& c) {
+    c.serial_ = nextSerial_++;
     components_.push_back(&c);
     ++componentsVersion_;
     if (batchDepth_ > 0) {
@@ -118,6 +120,7 @@ void World::OnComponentAdded(Component& c) {
 void World::CreateNow(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    unstarted_.emplace(c.serial_, &c);
     c.OnCreate();
 }
 
@@ -237,14 +240,21 @@ void World::RunFor(double seconds, float frameSeconds) {
 }
 
 void World::RunFirstFrameHooks() {
-    // Components made during this walk get their hook next frame.
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->created_ && !c->started_ && !c->dying_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->OnFirstFrame();
+    // Components made during this walk get their hook next frame; ones made earlier and
+    // created during it (an object activated by a hook) get it in this walk when it has not
+    // passed them yet, as a walk through every component in order would.
+    const uint64_t made = nextSerial_;
+    for (auto it = unstarted_.begin(); it != unstarted_.end() && it->first < made;) {
+        Component* c = it->second;
+        if (c->dying_ || !c->isActiveAndEnabled()) {
+            ++it;
+            continue;
         }
+        const uint64_t serial = it->first;
+        unstarted_.erase(it);
+        c->started_ = true;
+        c->OnFirstFrame();
+        it = unstarted_.upper_bound(serial);
     }
 }
 
@@ -312,7 +322,9 @@ void World::FlushDestroyed() {
         for (auto& ref : batch)
             if (GameObject* o = ref.get()) DestroyTree(*o);
     }
-    if (std::erase_if(components_, [](Component* c) { return c->dying_; }) > 0) ++componentsVersion_;
+    // Every frame: walking every component for nothing cost more than the destruction itself.
+    if (anyDying_) std::erase_if(components_, [](Component* c) { return c->dying_; });
+    anyDying_ = false;
     std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target || !d.target->target; });
     routines_.EndOrphans();
 }
@@ -324,11 +336,14 @@ void World::DestroyTree(GameObject& object) {
         for (auto& c : o->components_) {
             if (c->dying_) continue;
             c->dying_ = true;
+            ++componentsVersion_;
+            anyDying_ = true;
+            unstarted_.erase(c->serial_);
             if (c->created_) c->OnDestroyed();
         }
     }
     // OnDestroyed may have asked for more destruction; that is flushed by the caller's loop.
-    if (std::erase_if(components_, [](Component* c) { return c->dying_; }) > 0) ++componentsVersion_;
+    std::erase_if(components_, [](Component* c) { return c->dying_; });
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object.parent_) {
         auto& siblings = p->children_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -65,14 +63,6 @@ public:
     // Whether this run counts as the development machine (a setting, off by default).
     bool developerMode() const { return developerMode_; }
     void SetDeveloperMode(bool on) { developerMode_ = on; }
-    // How long a frame waits for work it handed off the frame loop (a search on a thread of
-    // its own) before it goes on without the answer: not at all while a player watches the
-    // frames; for a run nobody watches (the headless runner) up to a minute, so that it plays
-    // alike on every machine, however fast.
-    std::chrono::milliseconds offLoopWait() const { return offLoopWait_; }
-    void SetAwaitsOffLoopWork(bool on) {
-        offLoopWait_ = on ? std::chrono::minutes(1) : std::chrono::milliseconds(0);
-    }
     // Replaces the store (the program opens the player's file; tests use their own).
     void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
@@ -172,23 +162,31 @@ private:
     Screen screen_;
     std::string dataDir_;
     bool developerMode_ = false;
-    std::chrono::milliseconds offLoopWait_{0};
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Every component in creation order; owned by its object.
     std::vector<Component*> components_;
-    // Counts changes to components_, so that answers kept by type know when they are stale.
-    uint64_t componentsVersion_ = 1;
-    // The components of one type (each with its cast to it), in creation order, as of a
-    // version of components_: some types are asked for every frame (the renderer's sprites and
-    // canvases), and casting every component each time costs far more.
-    struct OfType {
-        uint64_t version = 0;
-        std::vector<std::pair<Component*, void*>> components;
+    // Created components waiting for their first-frame hook, by the order they were added in.
+    std::map<uint64_t, Component*> unstarted_;
+    uint64_t nextSerial_ = 0;
+    uint64_t componentsVersion_ = 0;
+    // Whether components_ holds dying components still.
+    bool anyDying_ = false;
+    // The components of each type asked for, as of componentsVersion_: finding is asked for
+    // every frame (the main camera, the canvases), and a walk with a cast through every
+    // component of the scene cost more than the rest of the frame.
+    struct Found {
+        Component* component;
+        void* typed;  // the same component as the type asked for
     };
-    mutable std::unordered_map<std::type_index, OfType> ofType_;
+    struct TypeCache {
+        bool valid = false;
+        uint64_t version = 0;
+        std::vector<Found> items;
+    };
+    mutable std::vector<std::pair<std::type_index, TypeCache>> typeCaches_;
     template <class T>
-    const OfType& ComponentsOfType() const;
+    const std::vector<Found>& OfType() const;
     std::vector<Ref<Component>> pendingCreate_;
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
@@ -220,44 +218,44 @@ S* World::Find() const {
 }
 
 template <class T>
-T* World::FindComponent(bool includeInactive) const {
-    for (Component* c : components_) {
-        if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+const std::vector<World::Found>& World::OfType() const {
+    const std::type_index type(typeid(T));
+    auto it =
+        std::find_if(typeCaches_.begin(), typeCaches_.end(), [&](const auto& e) { return e.first == type; });
+    if (it == typeCaches_.end()) it = typeCaches_.insert(typeCaches_.end(), {type, TypeCache{}});
+    TypeCache& cache = it->second;
+    if (!cache.valid || cache.version != componentsVersion_) {
+        cache.items.clear();
+        for (Component* c : components_)
+            if (!c->dying_)
+                if (auto* t = dynamic_cast<T*>(c)) cache.items.push_back({c, t});
+        cache.version = componentsVersion_;
+        cache.valid = true;
     }
+    return cache.items;
+}
+
+template <class T>
+T* World::FindComponent(bool includeInactive) const {
+    for (const Found& f : OfType<T>())
+        if (includeInactive || f.component->gameObject().activeInHierarchy()) return static_cast<T*>(f.typed);
     return nullptr;
 }
 
 template <class T, class Pred>
 T* World::FindComponentIf(Pred pred) const {
-    for (Component* c : components_) {
-        if (c->dying_) continue;
-        if (auto* t = dynamic_cast<T*>(c))
-            if (c->gameObject().activeInHierarchy() && pred(*t)) return t;
-    }
+    for (const Found& f : OfType<T>())
+        if (f.component->gameObject().activeInHierarchy() && pred(*static_cast<T*>(f.typed)))
+            return static_cast<T*>(f.typed);
     return nullptr;
-}
-
-template <class T>
-const World::OfType& World::ComponentsOfType() const {
-    OfType& kept = ofType_[std::type_index(typeid(T))];
-    if (kept.version != componentsVersion_) {
-        kept.components.clear();
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) kept.components.emplace_back(c, t);
-        kept.version = componentsVersion_;
-    }
-    return kept;
 }
 
 template <class T>
 std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (auto [c, t] : ComponentsOfType<T>().components) {
-        if (c->dying_) continue;
-        if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(static_cast<T*>(t));
-    }
+    for (const Found& f : OfType<T>())
+        if (includeInactive || f.component->gameObject().activeInHierarchy())
+            out.push_back(static_cast<T*>(f.typed));
     return out;
 }
 

@@ -61,16 +61,14 @@ int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
 }  // namespace
 
 void VLLevelManager::NextLevel() {
-    store().SetInt(settingsKey_LevelIndex, Next(levelIndex));
-    store().SetInt(settingsKey_Level, Next(level));
+    store().SetInts({{settingsKey_LevelIndex, Next(levelIndex)}, {settingsKey_Level, Next(level)}});
     world().LoadScene(world().activeSceneName());
 }
 
 void VLLevelManager::RestartLevel() { world().LoadScene(world().activeSceneName()); }
 
 void VLLevelManager::RestartFromScratch() {
-    store().SetInt(settingsKey_LevelIndex, 0);
-    store().SetInt(settingsKey_Level, 1);
+    store().SetInts({{settingsKey_LevelIndex, 0}, {settingsKey_Level, 1}});
     world().LoadScene(world().activeSceneName());
 }
 

@@ -84,7 +84,7 @@ engine::Prefab Templates::BlockGroup() {
         engine::Sprite flash = SceneArt::Flash();
         engine::Sprite outline = SceneArt::Outline();
         engine::Sprite explosion = SceneArt::Explosion();
-        std::vector<engine::AnimationClip> states = GroupStates();
+        engine::AnimationClips states = GroupStates();
     };
     auto art = std::make_shared<const Art>();
     return engine::Prefab(

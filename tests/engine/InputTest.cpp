@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,12 +162,64 @@ TEST_F(InputTest, AnObjectDestroyedByItsPressHandlerIsNoLongerPressed) {
     EXPECT_TRUE(input->pointerReleasedThisFrame());
 }
 
-TEST_F(InputTest, ObjectsMovingUnderAStillPointerAreEntered) {
+TEST_F(InputTest, WhatComesUnderAStillPointerIsEntered) {
+    auto& holder = world->CreateObject({.name = "Holder", .position = {-10, 0, 0}});
+    auto& c = world->CreateObject({.name = "C", .parent = &holder});
+    auto& cCollider = c.AddComponent<Collider>();
+    c.AddComponent<PointerLog>().trace = &trace;
+    Collider& aCollider = *world->FindObject("A")->GetComponent<Collider>();
+    GameObject& b = *world->FindObject("B");
+    Collider& bCollider = *b.GetComponent<Collider>();
+
     input->PointerMove(At({4, 0, 0}));
     Frame();
-    world->FindObject("B")->SetPosition({4, 0, 0});
-    Frame();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"B.entered"}));
+    ASSERT_EQ(Take(), std::vector<std::string>{});
+    // The pointer stays where it is. An object is entered again only after the pointer has
+    // left it, so each change that takes B away is followed by one that brings it back.
+    const std::vector<std::pair<std::function<void()>, std::vector<std::string>>> steps = {
+        {[&] {
+             b.SetPosition({4, 0, 0});
+         },
+         {"B.entered"}},
+        {[&] {
+             b.SetLocalScale({0, 0, 1});
+         },
+         {}},
+        {[&] {
+             b.SetLocalScale({1, 1, 1});
+         },
+         {"B.entered"}},
+        {[&] { b.SetActive(false); }, {}},
+        {[&] { b.SetActive(true); }, {"B.entered"}},
+        {[&] { bCollider.takesPointer = false; }, {}},
+        {[&] { bCollider.takesPointer = true; }, {"B.entered"}},
+        {[&] { bCollider.SetEnabled(false); }, {}},
+        {[&] { bCollider.SetEnabled(true); }, {"B.entered"}},
+        {[&] {
+             c.SetLocalPosition({0, -3, 0});
+             holder.SetPosition({4, 3, 0});
+         },
+         {"C.entered"}},  // the last added wins
+        {[&] { holder.SetLocalRotation(180); }, {"B.entered"}},
+        {[&] {
+             cCollider.offset = {0, 6};
+         },
+         {"C.entered"}},
+        {[&] { world->Destroy(b); }, {}},
+        {[&] {
+             holder.SetLocalScale({0, 0, 1});
+         },
+         {}},
+        {[&] {
+             aCollider.size = {9, 1};
+         },
+         {"A.entered"}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        Frame();
+        EXPECT_EQ(Take(), steps[i].second) << "step " << i;
+    }
 }
 
 TEST_F(InputTest, CameraProjectsThroughItsRigAroundTheScreenCentre) {

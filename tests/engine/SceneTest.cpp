@@ -142,6 +142,28 @@ TEST_F(SceneTest, FindSkipsInactiveUnlessAsked) {
     EXPECT_NE(root->GetComponentInChildren<Counter>(true), nullptr);
 }
 
+TEST_F(SceneTest, ActivityFollowsTheParentAnObjectIsMovedUnder) {
+    Load([](World& w) {
+        w.CreateObject({.name = "Off", .active = false});
+        auto& mover = w.CreateObject({.name = "Mover"});
+        auto& child = w.CreateObject({.name = "Child", .parent = &mover});
+        child.AddComponent<Counter>();
+    });
+    GameObject& off = *world->FindObject("Off", true);
+    GameObject& mover = *world->FindObject("Mover");
+    GameObject& child = *world->FindObject("Child");
+    mover.SetParent(&off);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(world->FindComponent<Counter>(), nullptr);
+    off.SetActive(true);
+    EXPECT_TRUE(child.activeInHierarchy());
+    mover.SetActive(false);
+    mover.SetParent(nullptr);
+    EXPECT_FALSE(child.activeInHierarchy());
+    mover.SetActive(true);
+    EXPECT_NE(world->FindComponent<Counter>(), nullptr);
+}
+
 TEST_F(SceneTest, TemplatesBuildFreshCopies) {
     Prefab tmpl("Thing", [](World& w, GameObject* parent) -> GameObject& {
         auto& o = w.CreateObject({.name = "Thing", .parent = parent});

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/SqliteStore.h"
@@ -67,6 +70,48 @@ TEST_F(StoreTest, UnusableLocationStillWorksInMemory) {
     s->SetInt("LEVEL", 2);
     EXPECT_EQ(s->GetInt("LEVEL", 1), 2);
     EXPECT_FALSE(capture.lines().empty());
+}
+
+TEST_F(StoreTest, AFileThatReadsButTakesNoWriteHandsItsValuesToAFreshStore) {
+    auto sql = [&](const char* statements) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> files = {
+        {"a table of that name without a unique key",
+         [&] { sql("CREATE TABLE store (key, value); INSERT INTO store VALUES ('LEVEL', 6);"); }},
+        {"a file whose header says it may only be read",
+         [&] {
+             SqliteStore::Open(Path(), log)->SetInt("LEVEL", 6);
+             std::fstream f(Path(), std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(18);  // the file format's write version
+             f.put(3);
+         }},
+    };
+    for (const auto& [what, make] : files) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        make();
+        {
+            LogCapture capture(log);
+            auto s = SqliteStore::Open(Path(), log);
+            EXPECT_FALSE(s->movedAside().empty());
+            bool said = false;
+            for (const auto& l : capture.lines())
+                said = said ||
+                       (l.level == LogLevel::Error && l.text.find("cannot take writes") != std::string::npos);
+            EXPECT_TRUE(said);
+            EXPECT_EQ(s->GetInt("LEVEL", 1), 6);
+            s->SetInt("LEVELINDEX", 5);
+        }
+        auto s = SqliteStore::Open(Path(), log);
+        EXPECT_TRUE(s->movedAside().empty());
+        EXPECT_EQ(s->GetInt("LEVEL", 1), 6);
+        EXPECT_EQ(s->GetInt("LEVELINDEX", 0), 5);
+    }
 }
 
 TEST_F(StoreTest, SeveralKeysAreWrittenAllOrNone) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -38,4 +41,55 @@ TEST(Transform, SlerpTurnsAroundTheOrigin) {
     EXPECT_NEAR(mid.Length(), 15.0f, 1e-4f);
     EXPECT_NEAR(mid.x, mid.y, 1e-4f);
     EXPECT_EQ(Vec3::Slerp(a, b, 1.0f).y, 20.0f);
+}
+
+TEST(Transform, KeptWorldTransformsFollowEveryChangeAbove) {
+    World world({.logToStderr = false});
+    auto& board = world.CreateObject({.name = "Board", .position = {1, 10, 0}, .scale = {1, -1, 1}});
+    auto& group = world.CreateObject({.name = "Group", .parent = &board, .position = {2, 3, 0}});
+    auto& block = world.CreateObject({.name = "Block", .parent = &group, .position = {1, 0, 0}});
+    auto& other = world.CreateObject({.name = "Other", .position = {-5, 0, 0}});
+    // The world transform worked out from scratch, through every parent.
+    auto fresh = [](const GameObject& o) {
+        std::vector<const GameObject*> chain;
+        for (const GameObject* p = &o; p; p = p->parent()) chain.insert(chain.begin(), p);
+        Affine m =
+            Affine::FromTrs(chain[0]->localPosition(), chain[0]->localRotation(), chain[0]->localScale());
+        for (size_t i = 1; i < chain.size(); ++i)
+            m = m *
+                Affine::FromTrs(chain[i]->localPosition(), chain[i]->localRotation(), chain[i]->localScale());
+        return m.Apply({0.5f, 0.25f, 0});
+    };
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            board.SetLocalPosition({4, 4, 0});
+        },
+        [&] { board.SetLocalRotation(30); },
+        [&] {
+            group.SetLocalScale({2, 1, 1});
+        },
+        [&] {
+            group.SetPosition({0, 0, 0});
+        },
+        [&] { board.RotateWorld(15); },
+        [&] { group.SetParent(&other); },
+        [&] {
+            other.SetLocalPosition({7, 1, 0});
+        },
+        [&] { group.SetParent(&board, false); },
+        [&] {
+            board.SetLocalScale({1, 1, 1});
+        },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        (void)block.TransformPoint({});  // keeps the world transform
+        uint64_t version = block.transformVersion();
+        changes[i]();
+        EXPECT_NE(block.transformVersion(), version) << "change " << i;
+        EXPECT_EQ(block.TransformPoint({0.5f, 0.25f, 0}), fresh(block)) << "change " << i;
+    }
+    uint64_t version = block.transformVersion();
+    board.SetLocalPosition(board.localPosition());
+    other.SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(block.transformVersion(), version) << "nothing above the block moved";
 }

@@ -324,6 +324,9 @@ TEST_F(Counter, LabelsGroupThousandsOrShowTheCap) {
     r->SetResource(14, 3);
     EXPECT_EQ(r->valueText->text, "10/10");
     EXPECT_FALSE(world.store().HasKey("GEMS")) << "shown, not stored";
+    r->SetResource(7);
+    EXPECT_EQ(world.store().GetInt("GEMS", 0), 7) << "set and stored";
+    EXPECT_EQ(world.store().GetInt("GEMSTOTAL", -1), 0) << "the total stored unchanged";
 }
 
 TEST_F(Counter, AdditionsStayWithinTheCapAboveZeroAndInThirtyTwoBits) {

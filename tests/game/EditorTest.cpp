@@ -350,6 +350,17 @@ TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
     EXPECT_EQ(LiveGroups(), 4 + 8 + 8 + 8);
 }
 
+TEST_F(Editor, TestPlayOfTheFirstLevelFileBuildsIt) {
+    developer = true;
+    WriteLevel(0, kExample);
+    Start();
+    Open(0);
+    Play("tap PlayButton\nwait 2.5");
+    EXPECT_EQ(EditorParams::_instance->testLevel, 0);
+    EXPECT_EQ(LogCount("LOADED LEVEL INDEX 0"), 1);
+    EXPECT_EQ(LiveGroups(), 5);
+}
+
 TEST_F(Editor, TestPlayAndEditHandTheLevelOverBothWays) {
     developer = true;
     WriteLevel(4, kExample);

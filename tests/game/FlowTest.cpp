@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "GameFixture.h"
@@ -46,6 +47,7 @@ TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
     Play("press 5 1\nmove 3 1\nframes 15\nrelease");
     while (!controller().gameIsWon) Frames(1);
     double won = world->time().time;
+    EXPECT_FALSE(controller().enabled()) << "no more drags once the level is won";
     auto& audio = world->Get<engine::Audio>();
     audio.ClearPlays();
     auto at = [&](double t) {
@@ -137,18 +139,45 @@ TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {
     }
     auto& audio = world->Get<engine::Audio>();
     audio.ClearPlays();
+    auto& haptics = world->Get<engine::Haptics>();
+    haptics.ClearPulses();
     for (auto* c : characters) c->SetHealth(-1.5f);
     Play("wait 1");
     int loses = 0;
     for (auto& p : audio.plays()) loses += p.clip == "Lose" ? 1 : 0;
     EXPECT_EQ(loses, 2);
+    EXPECT_EQ(std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::Failure), 2);
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 2);
     EXPECT_TRUE(level().loseCanvas->activeSelf());
+    EXPECT_FALSE(controller().enabled()) << "no more drags once the level is lost";
     EXPECT_EQ(world->PendingCalls() >= 2, true) << "two restarts requested";
     Play("wait 3");
     EXPECT_EQ(world->store().GetInt("LEVELINDEX", -1), -1) << "a loss stores nothing";
     EXPECT_FALSE(level().loseCanvas->activeSelf()) << "the same level again";
     EXPECT_EQ(level().levelIndex, 0);
+}
+
+TEST_F(GameTest, RisingWaterSendsEachCharacterUnderOnceWithOnePulse) {
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    auto& haptics = world->Get<engine::Haptics>();
+    auto rigid = [&] {
+        return std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::RigidImpact);
+    };
+    const auto before = rigid();
+    auto& water = *VLWaterLevel::Instance;
+    water.riseSpeed = 2;
+    water.waterLevel += 3;
+    auto characters = world->FindComponents<VLCharacter>();
+    auto under = [&] {
+        return std::count_if(characters.begin(), characters.end(),
+                             [](VLCharacter* c) { return c->isUnderwater; });
+    };
+    for (int f = 0; f < 600 && under() < static_cast<long>(characters.size()); ++f) Frames(1);
+    ASSERT_EQ(under(), static_cast<long>(characters.size()));
+    Play("wait 2");  // the surface goes on past them
+    EXPECT_EQ(rigid() - before, static_cast<long>(characters.size())) << "one pulse each, once";
 }
 
 TEST_F(GameTest, CharacterBreathFollowsTheWaterAndDiesBelowMinusOne) {

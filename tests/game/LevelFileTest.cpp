@@ -98,6 +98,7 @@ TEST_F(GameTest, TextThatIsNoLevelFileFallsBackToFileThree) {
         R"({"Items":["0+1+0+0","-1"]})",
         R"({"Items":["0+1+0+0","17"]})",
         R"({"Items":["0+1+0+0","two"]})",
+        R"({"Items":["0+8+0+0","0+7+1+0","0+1+1+0","0+1+1+0","2"]})",  // 9 blocks in row 1
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);

@@ -70,7 +70,19 @@ TEST_F(GameTest, DragThatCompletesARowClearsItAndWinsOnce) {
     Play("press 5 1\nmove 3 1\nframes 15");
     EXPECT_TRUE(controller().performedAMove);
     EXPECT_EQ(GroupAt(1, 3) != nullptr, true) << "slid two columns to the gap";
-    Play("release\nwait 1.5");
+    // While the row goes its groups play their explosion and show the effect.
+    std::vector<engine::Ref<engine::GameObject>> effects;
+    for (auto& g : grid().rows[0].blockGroups)
+        if (g) effects.push_back(g->explodeEffect);
+    Play("release");
+    bool exploding = false, shown = false;
+    for (int f = 0; f < 90 && LogCount("Deleting Row..") == 0; ++f) Frames(1);
+    for (auto& g : grid().rows[0].blockGroups)
+        exploding = exploding || (g && g->thisAnimator && g->thisAnimator->currentState() == "BlockExplode");
+    for (auto& e : effects) shown = shown || (e && e->activeInHierarchy());
+    EXPECT_TRUE(exploding);
+    EXPECT_TRUE(shown);
+    Play("wait 1.5");
     EXPECT_EQ(LiveGroups(), 0);
     EXPECT_EQ(LogCount("Deleting Row.."), 1);
     EXPECT_TRUE(controller().gameIsWon);

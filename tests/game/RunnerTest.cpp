@@ -16,20 +16,24 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "hazard/VLCharacter.h"
 #include "scenes/Scenes.h"
 #include "support/JsonLines.h"
 
 using gametest::GameTest;
 using nlohmann::json;
+using Velloren::VLCharacter;
 
 TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     engine::RecentRecords<int> records;
     Velloren::RecordFeed<int> feed;
     std::vector<int> seen;
-    // Far more entries than the records keep, pulled now and then as the runner does.
-    for (int i = 0; i < 5 * static_cast<int>(engine::RecentRecords<int>::kKept); ++i) {
+    // Far more entries than the records keep, pulled now and then (more often than the records
+    // trim) as the runner does.
+    const int kept = static_cast<int>(engine::RecentRecords<int>::kKept);
+    for (int i = 0; i < 5 * kept; ++i) {
         records.Add(i);
-        if (i % 1000 == 999) feed.Pull(records);
+        if (i % (kept / 2) == kept / 2 - 1) feed.Pull(records);
         if (i % 7000 == 6999)
             for (int v : feed.Take()) seen.push_back(v);
     }
@@ -44,6 +48,25 @@ TEST(RecordFeed, EveryEntryReachesOneTakeInOrderAcrossTrimming) {
     late.Pull(records);
     EXPECT_EQ(late.TakeMissed(), records.firstKept());
     EXPECT_EQ(late.Take().size(), records.items().size());
+}
+
+TEST(RecordFeed, LongTextsWaitingForASnapshotAreBoundedInBytes) {
+    using Feed = Velloren::RecordFeed<std::string>;
+    engine::RecentRecords<std::string> records;
+    Feed feed;
+    const std::string text(1 << 20, 'x');
+    const size_t added = Feed::kMaxPendingBytes / text.size() + 5;
+    for (size_t i = 0; i < added; ++i) {
+        records.Add(text + std::to_string(i));
+        feed.Pull(records);
+    }
+    std::vector<std::string> kept = feed.Take();
+    size_t bytes = 0;
+    for (const auto& t : kept) bytes += Velloren::RecordBytes(t);
+    EXPECT_LE(bytes, Feed::kMaxPendingBytes);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), text + std::to_string(added - 1)) << "the newest stay";
+    EXPECT_EQ(feed.TakeMissed() + kept.size(), added) << "what was let go is counted";
 }
 
 // A screen of controls for the runner's tap, slide and type.
@@ -120,6 +143,70 @@ TEST_F(GameTest, SnapshotsReportSoundsPulsesAndEventsSinceThePreviousOneOnce) {
 
     for (const char* field : {"sounds", "pulses", "events", "links"})
         EXPECT_TRUE(lines[2][field].empty()) << field << " repeated";
+}
+
+// What the snapshot says is what the game holds: groups marked while their row goes, drowned
+// characters, the switches' stored values before their screen shows.
+TEST_F(GameTest, SnapshotsShowMarkedGroupsDeadCharactersAndSwitchValues) {
+    // Three rows that miss their last cell over a column of single blocks: the released block
+    // fills the lowest row, and the two below it rise into the others in the settling passes.
+    WriteLevel(0, R"({"Items":["0+7+0+1","0+7+1+2","0+7+2+3","7+1+3+4","7+1+4+5","7+1+5+6","0+2+3+1",)"
+                  R"("0+2+4+2","0+2+5+3","6"]})");
+    Start({}, {{"SettingsVibrations", 0}});
+    Play("wait 2.5\ndump\npress 7 3\nrelease");
+    for (int f = 0; f < 180; ++f) Play("frames 1\ndump");
+    auto lines = testsupport::JsonLines(out.str());
+    EXPECT_EQ(lines[0]["settings"]["sound"], 1) << "the stored value, before the screen first shows";
+    EXPECT_EQ(lines[0]["settings"]["vibrations"], 0);
+    for (size_t r = 0; r < lines[0]["rows"].size(); ++r)
+        for (const json& g : lines[0]["rows"][r])
+            EXPECT_EQ(g["row"], r) << "a group's row is the one it is filed in";
+    int marked = 0;
+    for (const json& line : lines)
+        for (const json& row : line["rows"])
+            for (const json& g : row) marked += g["marked"].get<bool>();
+    EXPECT_GT(marked, 0) << "a group that rises into a full row is marked until the row goes";
+
+    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+    Start();
+    WaitForBoard();
+    out.str("");
+    for (auto* c : world->FindComponents<VLCharacter>()) EXPECT_TRUE(c->enabled());
+    VLCharacter* drowned = world->FindComponents<VLCharacter>().front();
+    drowned->Underwater();
+    drowned->SetHealth(-1.5f);
+    Play("dump\nwait 1\ndump");
+    const std::vector<json> after = testsupport::JsonLines(out.str());
+    EXPECT_EQ(after[1]["screens"]["lose"], true);
+    EXPECT_EQ(after[1]["screens"]["win"], false);
+    const json characters = after[0]["characters"];
+    ASSERT_FALSE(characters.empty());
+    EXPECT_EQ(characters[0]["dead"], true);
+    for (size_t i = 1; i < characters.size(); ++i) EXPECT_EQ(characters[i]["dead"], false);
+}
+
+// A snapshot says so when records were let go before it, and only then.
+TEST_F(GameTest, ASnapshotWarnsOfRecordsLetGoAndOnlyOfThose) {
+    WriteLevel(0, R"({"Items":["0+8+0+0","1"]})");
+    Start();
+    auto warnings = [&] {
+        int n = 0;
+        const std::vector<json> snapshots = testsupport::JsonLines(out.str());
+        for (const json& l : snapshots.back()["log"])
+            n += l["text"].get<std::string>().find("were let go") != std::string::npos;
+        out.str("");
+        return n;
+    };
+    Play("wait 1\ndump");
+    EXPECT_EQ(warnings(), 0);
+    // Each tap of a control that is not there writes an error line, with no frame between them.
+    const size_t lines = Velloren::RecordFeed<engine::LogLine>::kMaxPending + 10;
+    std::string taps;
+    for (size_t i = 0; i < lines; ++i) taps += "tap Nothing\n";
+    Play(taps + "dump");
+    EXPECT_EQ(warnings(), 1);
+    Play("dump");
+    EXPECT_EQ(warnings(), 0);
 }
 
 TEST(Runner, ScriptsAreRefusedForCellsThatCanNeverBeAndWaitsNoScriptNeeds) {

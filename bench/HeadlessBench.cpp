@@ -1,0 +1,68 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "app/ScriptRunner.h"
+#include "engine/Files.h"
+#include "engine/World.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every shipped winning and drowning script, each on its own level, one after another: a long
+// stretch of real play (about 270 game seconds a pass). bench/long_script.sh writes the same.
+std::string LongScript() {
+    const fs::path solutions = fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Solutions";
+    std::string script;
+    for (int level = 0;; ++level) {
+        auto win = engine::Files::ReadText((solutions / ("Level" + std::to_string(level) + ".win")).string());
+        auto drown =
+            engine::Files::ReadText((solutions / ("Level" + std::to_string(level) + ".drown")).string());
+        if (!win || !drown) break;
+        for (const std::string* play : {&*win, &*drown})
+            script += "set LEVELINDEX " + std::to_string(level) + "\nset LEVEL " + std::to_string(level + 1) +
+                      "\nscene NewScene\n" + *play + "\n";
+    }
+    return script;
+}
+
+// Game seconds played per second of wall time, headless, over the long script: how many times
+// faster than real time a script plays.
+void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
+    const std::string script = LongScript();
+    const fs::path root = fs::temp_directory_path() / "velloren-bench-headless";
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(root);
+        Velloren::Options o;
+        o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
+        o.dataDir = root.string();
+        o.seed = 7;
+        auto world = Velloren::GameSetup::MakeWorld(o);
+        world->log().SetEchoToStderr(false);
+        std::string error;
+        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
+        if (!commands) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        std::ostringstream out;
+        world->LoadSceneNow("NewScene");
+        Velloren::ScriptRunner runner(*world, out);
+        state.ResumeTiming();
+        runner.Run(*commands);
+        gameSeconds += world->time().time;
+    }
+    fs::remove_all(root);
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeadlessGameSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,9 @@
+# The libraries the game is built on; the game's build and the fuzzers' both find them here.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_ttf REQUIRED)
+find_package(SDL2_image REQUIRED)
+find_package(SDL2_mixer REQUIRED)
+find_package(box2d REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
