@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,14 @@ public:
     // Whether this run counts as the development machine (a setting, off by default).
     bool developerMode() const { return developerMode_; }
     void SetDeveloperMode(bool on) { developerMode_ = on; }
+    // How long a frame waits for work it handed off the frame loop (a search on a thread of
+    // its own) before it goes on without the answer: not at all while a player watches the
+    // frames; for a run nobody watches (the headless runner) up to a minute, so that it plays
+    // alike on every machine, however fast.
+    std::chrono::milliseconds offLoopWait() const { return offLoopWait_; }
+    void SetAwaitsOffLoopWork(bool on) {
+        offLoopWait_ = on ? std::chrono::minutes(1) : std::chrono::milliseconds(0);
+    }
     // Replaces the store (the program opens the player's file; tests use their own).
     void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
@@ -162,6 +171,7 @@ private:
     Screen screen_;
     std::string dataDir_;
     bool developerMode_ = false;
+    std::chrono::milliseconds offLoopWait_{0};
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Every component in creation order; owned by its object.
