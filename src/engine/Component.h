@@ -44,8 +44,11 @@ public:
     virtual void OnCreate() {}
     // On the first frame after creation, before the first OnFrame.
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnFixedStep() {}
+    // Most components override neither of these: the first call of the empty one marks the
+    // component, and the frame loop skips it from then on (an override that calls these
+    // base versions would be skipped too, so none does).
+    virtual void OnFrame() { noFrameHook_ = true; }
+    virtual void OnFixedStep() { noFixedStepHook_ = true; }
     virtual void OnDestroyed() {}
 
     // Pointer handlers, for objects with a collider or a screen-space control.
@@ -98,6 +101,8 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool dying_ = false;
+    bool noFrameHook_ = false;
+    bool noFixedStepHook_ = false;
     uint64_t serial_ = 0;  // the order it was added in, among all the world's components
     std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };

@@ -67,8 +67,8 @@ void Input::OnPointerPhase() {
         }
         UpdateHover(e.position);
     }
-    // Objects move under a pointer that stands still, too.
-    if (events.empty() && hasPosition_) UpdateHover(position_);
+    // A pointer that stands still enters nothing: asking the physics under it every frame
+    // was a tenth of headless play, and only a moving pointer sweeps over groups.
 
     held_ = down_;
     if (held_ && !pressed_)

@@ -146,7 +146,11 @@ struct Physics2D::Impl {
         Ref<Collider> a, b;
     };
 
-    explicit Impl(World& w) : world(w), b2(b2Vec2(0, 0)) {}
+    explicit Impl(World& w) : world(w), b2(b2Vec2(0, 0)) {
+        // Discrete steps only (see the class comment): the time-of-impact pass for every
+        // awake body was a seventh of headless play.
+        b2.SetContinuousPhysics(false);
+    }
 
     ColliderEntry* Find(const Collider& c) {
         for (auto& e : colliders)

@@ -18,6 +18,9 @@ class Rigidbody2D;
 // When a collider starts to overlap a trigger collider, every enabled component of both
 // objects gets OnTriggerEntered with the other collider, after the step. As in any contact,
 // one of the two must belong to a dynamic body.
+//
+// Steps are discrete: a body that moves further than a collider's thickness in one fixed step
+// can pass through it.
 class Physics2D final : public Service {
 public:
     explicit Physics2D(World& world);

@@ -207,7 +207,9 @@ void UI::OnScreenPointerUp(Vec2 screen) {
     EachControl(*o, [](Control& c) { c.Release(); });
 }
 
-void UI::WorkOutLooks() {
+void UI::WorkOutLooks() const {
+    if (!looksStale_) return;
+    looksStale_ = false;
     const Input* input = world().Find<Input>();
     GameObject* under = input && input->pointerSeen() ? ControlAt(input->pointerPosition()) : nullptr;
     const bool down = input && input->pointerHeld();
@@ -219,7 +221,7 @@ void UI::OnPointerPhase() { CheckScreen(); }
 
 void UI::OnLateFrame() {
     CheckScreen();
-    WorkOutLooks();
+    looksStale_ = true;
 }
 
 }  // namespace engine

@@ -45,8 +45,16 @@ public:
     // As of the end of the last frame: the pressed control while the held pointer is over it
     // still (a release would click it), and the topmost control under the pointer while it
     // is not held.
-    GameObject* held() const { return held_.get(); }
-    GameObject* hovered() const { return hovered_.get(); }
+    // Worked out on the first ask after a frame: only a drawn frame asks, and a hit test of
+    // every canvas each frame was a tenth of headless play.
+    GameObject* held() const {
+        WorkOutLooks();
+        return held_.get();
+    }
+    GameObject* hovered() const {
+        WorkOutLooks();
+        return hovered_.get();
+    }
     // Moves typing to `field` (nullptr: to none); the field that loses the focus ends its edit.
     void Focus(TextInput* field);
     // Typing into the focused field; nothing happens with none.
@@ -76,12 +84,13 @@ private:
     // Lays out again when the screen size has changed since the last look.
     void CheckScreen();
     std::vector<GameObject*> NamedObjects(std::string_view name) const;
-    // The pressed and hovered looks, from where the pointer is now.
-    void WorkOutLooks();
+    // The pressed and hovered looks, from where the pointer is now, once per frame.
+    void WorkOutLooks() const;
 
     Ref<GameObject> pressed_;
-    Ref<GameObject> held_;
-    Ref<GameObject> hovered_;
+    mutable Ref<GameObject> held_;
+    mutable Ref<GameObject> hovered_;
+    mutable bool looksStale_ = true;
     Ref<TextInput> focused_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;

@@ -268,21 +268,30 @@ void World::RunFixedSteps() {
             break;
         }
         for (size_t i = 0; i < services_.size(); ++i) services_[i].second->BeforeFixedStep();
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && !c->dying_ && c->isActiveAndEnabled()) c->OnFixedStep();
-        }
+        RunHook(fixedHooked_, &Component::noFixedStepHook_, &Component::OnFixedStep);
         for (size_t i = 0; i < services_.size(); ++i) services_[i].second->AfterFixedStep();
     }
 }
 
-void World::RunFrameHooks() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->dying_ && c->isActiveAndEnabled()) c->OnFrame();
+void World::RunFrameHooks() { RunHook(frameHooked_, &Component::noFrameHook_, &Component::OnFrame); }
+
+void World::RunHook(HookList& list, bool Component::*skip, void (Component::*hook)()) {
+    if (list.version != componentsVersion_) {
+        list.items.clear();
+        for (Component* c : components_)
+            if (!(c->*skip)) list.items.push_back(c);
+        list.version = componentsVersion_;
     }
+    // Components made by a hook wait for the next walk, as they would in a walk over all of
+    // them; none is freed before the frame's end, so the list's pointers hold throughout.
+    bool anySkipped = false;
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!(c->*skip) && c->started_ && !c->dying_ && c->isActiveAndEnabled()) (c->*hook)();
+        anySkipped = anySkipped || c->*skip;
+    }
+    if (anySkipped) std::erase_if(list.items, [skip](Component* c) { return c->*skip; });
 }
 
 void World::RunDelayedCalls() {

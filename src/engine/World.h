@@ -157,6 +157,13 @@ private:
     void RunFirstFrameHooks();
     void RunFixedSteps();
     void RunFrameHooks();
+    // The components whose hook (flagged by `skip` once it proved empty) may do something,
+    // in creation order, each called when started, alive and active.
+    struct HookList {
+        uint64_t version = 0;
+        std::vector<Component*> items;
+    };
+    void RunHook(HookList& list, bool Component::*skip, void (Component::*hook)());
     void RunDelayedCalls();
     void FlushDestroyed();
     void DestroyTree(GameObject& object);
@@ -180,6 +187,10 @@ private:
     std::map<uint64_t, Component*> unstarted_;
     uint64_t nextSerial_ = 0;
     uint64_t componentsVersion_ = 0;
+    // Walking every component of a scene twice a frame for hooks that most leave empty cost
+    // more than the hooks themselves.
+    HookList frameHooked_;
+    HookList fixedHooked_;
     // Whether components_ holds dying components still.
     bool anyDying_ = false;
     // The components of each type asked for, as of componentsVersion_: finding is asked for

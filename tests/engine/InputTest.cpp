@@ -162,7 +162,7 @@ TEST_F(InputTest, AnObjectDestroyedByItsPressHandlerIsNoLongerPressed) {
     EXPECT_TRUE(input->pointerReleasedThisFrame());
 }
 
-TEST_F(InputTest, WhatComesUnderAStillPointerIsEntered) {
+TEST_F(InputTest, WhatComesUnderThePointerIsEnteredWhenThePointerNextReports) {
     auto& holder = world->CreateObject({.name = "Holder", .position = {-10, 0, 0}});
     auto& c = world->CreateObject({.name = "C", .parent = &holder});
     auto& cCollider = c.AddComponent<Collider>();
@@ -174,8 +174,15 @@ TEST_F(InputTest, WhatComesUnderAStillPointerIsEntered) {
     input->PointerMove(At({4, 0, 0}));
     Frame();
     ASSERT_EQ(Take(), std::vector<std::string>{});
-    // The pointer stays where it is. An object is entered again only after the pointer has
-    // left it, so each change that takes B away is followed by one that brings it back.
+    // A pointer that reports nothing is not asked about: B comes under it unseen.
+    b.SetPosition({4, 0, 0});
+    Frame();
+    ASSERT_EQ(Take(), std::vector<std::string>{});
+    b.SetPosition({2, 0, 0});
+    // The pointer reports the same place after each change (the answer the physics kept for
+    // that place must not outlive the change). An object is entered again only after the
+    // pointer has left it, so each change that takes B away is followed by one that brings it
+    // back.
     const std::vector<std::pair<std::function<void()>, std::vector<std::string>>> steps = {
         {[&] {
              b.SetPosition({4, 0, 0});
@@ -217,6 +224,7 @@ TEST_F(InputTest, WhatComesUnderAStillPointerIsEntered) {
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         steps[i].first();
+        input->PointerMove(At({4, 0, 0}));
         Frame();
         EXPECT_EQ(Take(), steps[i].second) << "step " << i;
     }
