@@ -18,7 +18,7 @@ constexpr int kPointerOrder = 70;
 // Over the game's interface, under the end screens.
 constexpr int kCaptionOrder = 15;
 // The shell's panel blue, a little see-through so the board stays in view, and its inks.
-constexpr engine::Color kPanel{0.13f, 0.2f, 0.37f, 0.9f};
+constexpr engine::Color kTeachingPanel{0.13f, 0.2f, 0.37f, 0.9f};
 constexpr engine::Color kGold{1, 0.85f, 0.3f, 1};
 constexpr engine::Color kSoftInk{0.82f, 0.88f, 1, 1};
 
@@ -54,7 +54,7 @@ engine::GameObject& Overlay(engine::World& w, engine::GameObject& parent, const 
     auto& panel = UiBuilder::Rect(w, caption, "Panel", {0.5f, 0.5f}, {0, -120}, {960, 250});
     auto& backing = panel.AddComponent<engine::Image>();
     backing.sprite = engine::MakeSprite("OnBoardingPanel", "panel");
-    backing.color = kPanel;
+    backing.color = kTeachingPanel;
     UiBuilder::Text(w, panel, "Title", {0.5f, 0.5f}, {0, 40}, {920, 100},
                     std::string("<b>") + lesson.title + "</b>", 66, kGold);
     UiBuilder::Text(w, panel, "Hint", {0.5f, 0.5f}, {0, -50}, {920, 90}, lesson.hint, 44, kSoftInk);

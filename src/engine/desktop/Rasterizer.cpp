@@ -38,7 +38,7 @@ int64_t FloorDiv(int64_t n, int64_t d) {
 
 // An interpolated channel along a row: the barycentric sum divided by the area, kept as
 // quotient and remainder so that a step costs two additions and no division.
-struct Channel {
+struct RowChannel {
     int64_t q = 0, r = 0, dq = 0, dr = 0;
     void Start(int64_t sum, int64_t step, int64_t area) {
         q = sum / area;
@@ -116,7 +116,7 @@ void Rasterizer::FillTriangle(const Compositor::Target& target, const Bounds& bo
         }
         if (row_.size() < static_cast<size_t>(n)) row_.resize(static_cast<size_t>(n));
         // Channels in SDL's byte order of a vertex colour: r, g, b, a.
-        Channel ch[4];
+        RowChannel ch[4];
         for (int k = 0; k < 4; ++k) {
             int64_t sum = 0, step = 0;
             for (int e = 0; e < 3; ++e) {
@@ -129,7 +129,7 @@ void Rasterizer::FillTriangle(const Compositor::Target& target, const Bounds& bo
             row_[static_cast<size_t>(x)] =
                 static_cast<uint32_t>(ch[3].q) << 24 | static_cast<uint32_t>(ch[0].q) << 16 |
                 static_cast<uint32_t>(ch[1].q) << 8 | static_cast<uint32_t>(ch[2].q);
-            for (Channel& k : ch) k.Step(area);
+            for (RowChannel& k : ch) k.Step(area);
         }
         blender_.BlendRow(out, row_.data(), n);
     }

@@ -17,7 +17,7 @@ using enginetest::EngineTest;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 // The game's pictures in a bare world: a camera that sees 16 units top to bottom, 60 output
 // pixels a unit at 540 x 960.
@@ -72,7 +72,7 @@ TEST_F(GameArtTest, EveryShapeSurvivesBadSizesAndSymbols) {
         AddCamera(w);
         for (const std::string& shape : names)
             for (int symbol : {-1, 12345, -7})
-                for (Vec2 size : {Vec2{1e-6f, 3}, Vec2{kNaN, 1}, Vec2{40, 1e-5f}, Vec2{1, 1}}) {
+                for (Vec2 size : {Vec2{1e-6f, 3}, Vec2{kNotANumber, 1}, Vec2{40, 1e-5f}, Vec2{1, 1}}) {
                     auto& s = Add(w, MakeSprite(shape, shape, {1, 0, 0, 1}, symbol), {0, 0, 0}, size);
                     s.color = {1, 1, 1, 0.5f};
                 }
