@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <string>
@@ -14,8 +13,8 @@ std::string BoardOfSingles(int perRow) {
     std::string items;
     for (int row = 0; row < 16; ++row)
         for (int col = 0; col < perRow; ++col)
-            items += "\"" + std::to_string(col) + "+1+" + std::to_string(row) + "+" + std::to_string((row + col) % 7) +
-                     "\",";
+            items += "\"" + std::to_string(col) + "+1+" + std::to_string(row) + "+" +
+                     std::to_string((row + col) % 7) + "\",";
     return "{\"Items\":[" + items + "\"16\"]}";
 }
 
@@ -38,7 +37,8 @@ void BM_MemoryPerGroup(benchmark::State& state) {
                 heap[i] = HeapInUse() - before;
             }
         }
-        perGroup = (static_cast<double>(heap[1]) - static_cast<double>(heap[0])) / (16.0 * (perRow[1] - perRow[0]));
+        perGroup =
+            (static_cast<double>(heap[1]) - static_cast<double>(heap[0])) / (16.0 * (perRow[1] - perRow[0]));
         scene = static_cast<double>(heap[0]);
     }
     state.counters["bytes_per_group"] = perGroup;
