@@ -44,11 +44,10 @@ public:
     virtual void OnCreate() {}
     // On the first frame after creation, before the first OnFrame.
     virtual void OnFirstFrame() {}
-    // Most components override neither of these: the first call of the empty one marks the
-    // component, and the frame loop skips it from then on (an override that calls these
-    // base versions would be skipped too, so none does).
-    virtual void OnFrame() { noFrameHook_ = true; }
-    virtual void OnFixedStep() { noFixedStepHook_ = true; }
+    // The frame loop calls these only on components whose type declares its own (see
+    // GameObject::AddComponent).
+    virtual void OnFrame() {}
+    virtual void OnFixedStep() {}
     virtual void OnDestroyed() {}
 
     // Pointer handlers, for objects with a collider or a screen-space control.

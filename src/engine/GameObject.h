@@ -121,8 +121,7 @@ T& GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     ref.object_ = this;
-    // A type that declares neither frame hook of its own is left out of the frame loop's
-    // walks from the start, before it ever runs (inactive ones would otherwise stay in them).
+    // A type that does not declare a frame hook of its own is left out of that hook's walks.
     ref.noFrameHook_ = std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
     ref.noFixedStepHook_ = std::is_same_v<decltype(&T::OnFixedStep), void (Component::*)()>;
     components_.push_back(std::move(c));

@@ -131,7 +131,6 @@ struct Physics2D::Impl {
         Vec2 size{0, 0};
         Vec2 offset{0, 0};
         bool trigger = false;
-        bool pointer = false;
     };
     struct BodyEntry {
         Ref<Rigidbody2D> ref;
@@ -164,22 +163,10 @@ struct Physics2D::Impl {
     }
 
     void DropFixture(ColliderEntry& e) {
-        if (e.fixture) {
-            e.fixtureBody->DestroyFixture(e.fixture);
-            PointerMayChange(e);
-        }
+        if (e.fixture) e.fixtureBody->DestroyFixture(e.fixture);
         e.fixture = nullptr;
         e.fixtureBody = nullptr;
         e.synced = false;
-    }
-
-    // Point queries for the pointer see only colliders that take it.
-    void PointerMayChange(const ColliderEntry& e) {
-        if (e.pointer) ++pointerVersion;
-    }
-    void PointerMayChange(const b2Body* body) {
-        for (auto& c : colliders)
-            if (c.fixtureBody == body) PointerMayChange(c);
     }
 
     void DestroyCollider(ColliderEntry& e) {
@@ -220,7 +207,6 @@ struct Physics2D::Impl {
             e.body->SetEnabled(active);
             // Colliders change hands, and the body's fixtures come or go for queries.
             ++bodiesVersion;
-            PointerMayChange(e.body);
         }
         if (!active) return;
         if (b2BodyType type = ToB2(rb.bodyType); e.body->GetType() != type) e.body->SetType(type);
@@ -235,15 +221,10 @@ struct Physics2D::Impl {
         e.body->SetAwake(true);
         e.lastPosition = m.t;
         e.lastAngle = angle;
-        PointerMayChange(e.body);
     }
 
     void SyncCollider(ColliderEntry& e) {
         Collider& c = *e.ref.get();
-        if (c.takesPointer != e.pointer) {
-            e.pointer = c.takesPointer;
-            ++pointerVersion;
-        }
         if (!c.isActiveAndEnabled()) {
             DropFixture(e);
             return;
@@ -300,7 +281,6 @@ struct Physics2D::Impl {
                 e.ownBody = b2.CreateBody(&def);
             } else if (e.ownBody->GetPosition() != box.centre || e.ownBody->GetAngle() != box.angle) {
                 e.ownBody->SetTransform(box.centre, box.angle);
-                PointerMayChange(e);
             }
             target = e.ownBody;
         }
@@ -309,7 +289,6 @@ struct Physics2D::Impl {
             Near(e.centre, centre) && NearAngle(e.angle, angle))
             return;
         DropFixture(e);
-        PointerMayChange(e);
         b2PolygonShape shape;
         shape.SetAsBox(box.half.x, box.half.y, centre, angle);
         b2FixtureDef def;
@@ -407,16 +386,6 @@ struct Physics2D::Impl {
     b2World b2;
     // Changes whenever a collider may have changed hands between bodies.
     uint64_t bodiesVersion = 0;
-    // Changes whenever what a point query can find may have changed: a fixture made, moved
-    // or dropped, a body moved or switched, a collider's pointer flag turned.
-    uint64_t pointerVersion = 0;
-    // The last pointer query, kept while nothing it could find has changed.
-    struct PointQuery {
-        bool valid = false;
-        Vec2 point;
-        uint64_t version = 0;
-        Ref<Collider> hit;
-    } lastPointQuery;
     // Trigger pairs touching after the last step.
     std::vector<TriggerPair> touching;
     // In the order they were added; point queries prefer the last.
@@ -488,7 +457,6 @@ void Physics2D::SetBodyPosition(Rigidbody2D& rb, Vec2 position) {
     e->body->SetTransform(ToB2(position), e->body->GetAngle());
     e->body->SetAwake(true);
     impl_->MatchObject(*e);
-    impl_->PointerMayChange(e->body);
 }
 
 Vec2 Physics2D::BodyVelocity(const Rigidbody2D& rb) const {
@@ -546,17 +514,12 @@ Collider* Physics2D::OverlapPoint(Vec2 point, bool pointerOnly) {
         return nullptr;
     }
     impl_->Sync();
-    // The pointer asks every frame, mostly at the same place over the same colliders.
-    Impl::PointQuery& last = impl_->lastPointQuery;
-    if (pointerOnly && last.valid && last.point == point && last.version == impl_->pointerVersion)
-        return last.hit.get();
     Collider* hit = nullptr;
     for (auto it = impl_->colliders.rbegin(); it != impl_->colliders.rend() && !hit; ++it) {
         Collider* c = it->ref.get();
         if (!c || !Impl::Live(*it) || (pointerOnly && !c->takesPointer)) continue;
         if (it->fixture->TestPoint(ToB2(point))) hit = c;
     }
-    if (pointerOnly) last = {true, point, impl_->pointerVersion, hit ? Ref<Collider>(*hit) : Ref<Collider>()};
     return hit;
 }
 
@@ -568,12 +531,6 @@ void Physics2D::AfterFixedStep() {
     impl_->Sync();
     impl_->b2.SetGravity(Finite(gravity) ? ToB2(gravity) : b2Vec2(0, 0));
     impl_->b2.Step(dt, kVelocityIterations, kPositionIterations);
-    // Fixtures on moving bodies have moved with them.
-    for (auto& e : impl_->colliders)
-        if (e.pointer && e.fixture && e.fixtureBody->GetType() != b2_staticBody) {
-            ++impl_->pointerVersion;
-            break;
-        }
     impl_->WriteBack();
     impl_->DeliverTriggers();
 }

@@ -284,14 +284,11 @@ void World::RunHook(HookList& list, bool Component::*skip, void (Component::*hoo
     }
     // Components made by a hook wait for the next walk, as they would in a walk over all of
     // them; none is freed before the frame's end, so the list's pointers hold throughout.
-    bool anySkipped = false;
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list.items[i];
-        if (!(c->*skip) && c->started_ && !c->dying_ && c->isActiveAndEnabled()) (c->*hook)();
-        anySkipped = anySkipped || c->*skip;
+        if (c->started_ && !c->dying_ && c->isActiveAndEnabled()) (c->*hook)();
     }
-    if (anySkipped) std::erase_if(list.items, [skip](Component* c) { return c->*skip; });
 }
 
 void World::RunDelayedCalls() {

@@ -157,8 +157,8 @@ private:
     void RunFirstFrameHooks();
     void RunFixedSteps();
     void RunFrameHooks();
-    // The components whose hook (flagged by `skip` once it proved empty) may do something,
-    // in creation order, each called when started, alive and active.
+    // The components whose type declares the hook (`skip` is false), in creation order, each
+    // called when started, alive and active.
     struct HookList {
         uint64_t version = 0;
         std::vector<Component*> items;
