@@ -10,8 +10,8 @@
 
 #include "app/GameSetup.h"
 #include "app/ScriptRunner.h"
-#include "board/VLGameController.h"
 #include "engine/World.h"
+#include "game/board/VLGameController.h"
 
 // The game scene over one level file in a temporary asset root, driven by script lines the
 // way the headless runner drives it.

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "BenchGame.h"
-#include "coins/VLResource.h"
 #include "engine/World.h"
 #include "engine/desktop/OffscreenRenderer.h"
-#include "flow/VLLevelManager.h"
+#include "game/coins/VLResource.h"
+#include "game/flow/VLLevelManager.h"
 
 namespace {
 

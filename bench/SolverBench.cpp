@@ -6,12 +6,12 @@
 
 #include "BenchGame.h"
 #include "app/SolutionScript.h"
-#include "board/BoardModel.h"
-#include "board/LevelFile.h"
-#include "board/VLGrid.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "hazard/VLWaterLevel.h"
+#include "game/board/BoardModel.h"
+#include "game/board/LevelFile.h"
+#include "game/board/VLGrid.h"
+#include "game/hazard/VLWaterLevel.h"
 #include "solver/PatientPlay.h"
 #include "solver/Solver.h"
 

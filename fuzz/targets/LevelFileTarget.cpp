@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "board/LevelFile.h"
 #include "engine/Log.h"
+#include "game/board/LevelFile.h"
 #include "targets/FuzzTargets.h"
 
 namespace fuzztargets {

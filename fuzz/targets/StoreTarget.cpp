@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/Log.h"
-#include "engine/SqliteStore.h"
+#include "engine/desktop/SqliteStore.h"
 #include "targets/FuzzTargets.h"
 
 namespace fuzztargets {

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "art/GameArt.h"
 #include "engine/Notices.h"
 #include "engine/Platform.h"
-#include "engine/SqliteStore.h"
 #include "engine/World.h"
+#include "engine/desktop/SqliteStore.h"
+#include "game/art/GameArt.h"
 #include "scenes/Scenes.h"
 
 namespace Velloren {
@@ -23,19 +23,20 @@ std::unique_ptr<engine::World> GameSetup::MakeWorld(const Options& options) {
     config.assetRoot = options.assets.empty() ? DefaultAssetRoot() : options.assets;
     std::string dataDir = options.dataDir.empty() ? engine::Platform::UserDataDir() : options.dataDir;
     config.dataDir = dataDir;
-    config.storePath = dataDir.empty() ? ":memory:" : (std::filesystem::path(dataDir) / "store.db").string();
     config.seed = options.seed
                       ? *options.seed
                       : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto world = std::make_unique<engine::World>(config);
     world->SetDeveloperMode(options.developer);
+    auto store = engine::SqliteStore::Open(
+        dataDir.empty() ? ":memory:" : (std::filesystem::path(dataDir) / "store.db").string(), world->log());
     // The store moved a damaged file aside and started afresh; the player hears of it once,
     // on this start, with where the file was kept.
-    if (auto* store = dynamic_cast<engine::SqliteStore*>(&world->store());
-        store && !store->movedAside().empty())
+    if (!store->movedAside().empty())
         world->Get<engine::Notices>().Post(
             engine::Notices::Kind::Info, "Your saved progress could not be read",
             "The game starts afresh. The damaged file was kept at " + store->movedAside() + ".");
+    world->SetStore(std::move(store));
     Scenes::RegisterAll(*world);
     GameArt::Register(*world);
     return world;

@@ -14,10 +14,10 @@
 
 #include "app/GameSetup.h"
 #include "app/SolutionScript.h"
-#include "board/BoardModel.h"
-#include "board/LevelFile.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "game/board/BoardModel.h"
+#include "game/board/LevelFile.h"
 #include "solver/Generator.h"
 #include "solver/LevelCheck.h"
 #include "solver/MoveRules.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/LevelFile.h"
+#include "game/board/LevelFile.h"
 
 namespace Velloren {
 

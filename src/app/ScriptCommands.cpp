@@ -6,15 +6,15 @@
 #include <optional>
 
 #include "app/ScriptRunner.h"
-#include "board/BoardRules.h"
-#include "board/LevelFile.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Store.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "hint/VLHint.h"
+#include "game/board/LevelFile.h"
+#include "game/hint/VLHint.h"
+#include "rules/BoardRules.h"
 #include "scenes/GameScene.h"
 
 namespace Velloren {

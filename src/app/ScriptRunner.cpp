@@ -7,7 +7,6 @@
 
 #include "app/ScriptCommands.h"
 #include "app/snapshot/SnapshotWriters.h"
-#include "board/VLGrid.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -17,6 +16,7 @@
 #include "engine/UI.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "game/board/VLGrid.h"
 
 namespace Velloren {
 

@@ -9,13 +9,13 @@
 
 #include "app/RecordFeed.h"
 #include "app/ScriptCommand.h"
-#include "board/BoardRules.h"
 #include "engine/AnalyticsEvent.h"
 #include "engine/HapticKind.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/PlayRecord.h"
 #include "engine/RecentRecords.h"
+#include "rules/BoardRules.h"
 
 namespace engine {
 class World;

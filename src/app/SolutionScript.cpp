@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/BoardRules.h"
-#include "shell/RateGame.h"
+#include "game/shell/RateGame.h"
+#include "rules/BoardRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/Timing.h"
 

@@ -6,21 +6,21 @@
 #include <filesystem>
 #include <map>
 
-#include "board/BoardModel.h"
-#include "board/BoardRules.h"
-#include "board/JsonHelper.h"
-#include "board/LevelFile.h"
-#include "board/VLGameController.h"
-#include "board/VLGrid.h"
 #include "editor/EditorParams.h"
 #include "engine/Assets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SingletonSlot.h"
 #include "engine/World.h"
-#include "pieces/VLBlock.h"
-#include "pieces/VLBlockGroup.h"
-#include "themes/VLThemeManager.h"
+#include "game/board/BoardModel.h"
+#include "game/board/JsonHelper.h"
+#include "game/board/LevelFile.h"
+#include "game/board/VLGameController.h"
+#include "game/board/VLGrid.h"
+#include "game/pieces/VLBlock.h"
+#include "game/pieces/VLBlockGroup.h"
+#include "game/themes/VLThemeManager.h"
+#include "rules/BoardRules.h"
 
 namespace Velloren {
 

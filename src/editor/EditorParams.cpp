@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "engine/SingletonSlot.h"
 #include "engine/World.h"
-#include "flow/VLLevelManager.h"
+#include "game/flow/VLLevelManager.h"
 
 namespace Velloren {
 

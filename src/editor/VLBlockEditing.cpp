@@ -3,10 +3,10 @@
 // click picks a one-block group for the keys.
 #include <algorithm>
 
-#include "board/VLGameController.h"
 #include "editor/EditorController.h"
-#include "pieces/VLBlock.h"
-#include "pieces/VLBlockGroup.h"
+#include "game/board/VLGameController.h"
+#include "game/pieces/VLBlock.h"
+#include "game/pieces/VLBlockGroup.h"
 
 namespace Velloren {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "board/VLGrid.h"
 #include "editor/EditorController.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "pieces/VLBlockGroup.h"
+#include "game/board/VLGrid.h"
+#include "game/pieces/VLBlockGroup.h"
 
 namespace Velloren {
 

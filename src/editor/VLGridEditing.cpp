@@ -1,12 +1,12 @@
 // The level editor's operations of the board: the blank board and its create button.
 #include <optional>
 
-#include "board/BoardRules.h"
-#include "board/LevelFile.h"
-#include "board/VLGrid.h"
 #include "editor/EditorController.h"
 #include "engine/Log.h"
-#include "themes/VLThemeManager.h"
+#include "game/board/LevelFile.h"
+#include "game/board/VLGrid.h"
+#include "game/themes/VLThemeManager.h"
+#include "rules/BoardRules.h"
 
 namespace Velloren {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/SqliteStore.h"
+#include "engine/MemoryStore.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ void CollectTree(GameObject& o, std::vector<GameObject*>& out) {
 
 World::World(WorldConfig config) : random_(config.seed), assets_(config.assetRoot), routines_(time_, log_) {
     log_.SetEchoToStderr(config.logToStderr);
-    store_ = SqliteStore::Open(config.storePath, log_);
+    store_ = std::make_unique<MemoryStore>();
     dataDir_ = std::move(config.dataDir);
 }
 

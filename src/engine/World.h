@@ -27,8 +27,6 @@ namespace engine {
 
 struct WorldConfig {
     std::string assetRoot = "Assets/Resources";
-    // The player's store; ":memory:" keeps nothing after the run.
-    std::string storePath = ":memory:";
     // The player's data folder (analytics log and the like); empty: nothing is written.
     std::string dataDir = {};
     uint32_t seed = 5489u;
@@ -72,7 +70,8 @@ public:
     void SetAwaitsOffLoopWork(bool on) {
         offLoopWait_ = on ? std::chrono::minutes(1) : std::chrono::milliseconds(0);
     }
-    // Replaces the store (the program opens the player's file; tests use their own).
+    // Replaces the store. A world starts with one in memory, which keeps nothing after the
+    // run; the program hands it the player's file (tests their own).
     void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
     // The service of type S, made on first use with S(World&).

@@ -1,7 +1,5 @@
 #include "scenes/CoinsScene.h"
 
-#include "audio/VLAudioPlayer.h"
-#include "coins/VLResource.h"
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -12,8 +10,10 @@
 #include "engine/Prefab.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
-#include "flow/VLBonus.h"
-#include "flow/VLLevelManager.h"
+#include "game/audio/VLAudioPlayer.h"
+#include "game/coins/VLResource.h"
+#include "game/flow/VLBonus.h"
+#include "game/flow/VLLevelManager.h"
 #include "scenes/UiBuilder.h"
 
 namespace Velloren {

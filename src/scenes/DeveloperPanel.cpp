@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "board/LevelFile.h"
 #include "editor/EditorParams.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/TextInput.h"
 #include "engine/World.h"
+#include "game/board/LevelFile.h"
 #include "scenes/UiBuilder.h"
 
 namespace Velloren {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "board/VLGameController.h"
-#include "board/VLGrid.h"
 #include "editor/EditorController.h"
 #include "editor/EditorParams.h"
 #include "engine/Button.h"
@@ -13,11 +11,13 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/World.h"
+#include "game/board/VLGameController.h"
+#include "game/board/VLGrid.h"
+#include "game/themes/VLThemeManager.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/Templates.h"
 #include "scenes/UiBuilder.h"
-#include "themes/VLThemeManager.h"
 
 namespace Velloren {
 

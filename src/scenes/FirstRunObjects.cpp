@@ -1,13 +1,13 @@
 #include "scenes/FirstRunObjects.h"
 
-#include "analytics/AttributionManager.h"
 #include "engine/Image.h"
 #include "engine/SpriteAsset.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
+#include "game/analytics/AttributionManager.h"
+#include "game/shell/OnBoardingManager.h"
+#include "game/shell/OnBoardingPointer.h"
 #include "scenes/UiBuilder.h"
-#include "shell/OnBoardingManager.h"
-#include "shell/OnBoardingPointer.h"
 
 namespace Velloren {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "board/LevelFile.h"
-#include "hazard/HazardLayout.h"
+#include "game/board/LevelFile.h"
+#include "rules/HazardLayout.h"
 
 namespace Velloren {
 

@@ -1,9 +1,6 @@
 #include "scenes/GameScene.h"
 
-#include "analytics/EventManager.h"
-#include "audio/VLAudioManager.h"
-#include "board/VLGameController.h"
-#include "board/VLGrid.h"
+#include "editor/EditorParams.h"
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -14,13 +11,19 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
-#include "flow/VLBonus.h"
-#include "flow/VLLevelManager.h"
-#include "hazard/HazardLayout.h"
-#include "hazard/VLCameraController.h"
-#include "hazard/VLCharacter.h"
-#include "hazard/VLWaterLevel.h"
-#include "hazard/VLWaterSensor.h"
+#include "game/analytics/EventManager.h"
+#include "game/audio/VLAudioManager.h"
+#include "game/board/VLGameController.h"
+#include "game/board/VLGrid.h"
+#include "game/flow/VLBonus.h"
+#include "game/flow/VLLevelManager.h"
+#include "game/hazard/VLCameraController.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "game/hazard/VLWaterSensor.h"
+#include "game/shell/VLSettings.h"
+#include "game/themes/VLThemeManager.h"
+#include "rules/HazardLayout.h"
 #include "scenes/CoinsScene.h"
 #include "scenes/DeveloperPanel.h"
 #include "scenes/FirstRunObjects.h"
@@ -31,8 +34,6 @@
 #include "scenes/ShellScene.h"
 #include "scenes/Templates.h"
 #include "scenes/UiBuilder.h"
-#include "shell/VLSettings.h"
-#include "themes/VLThemeManager.h"
 
 namespace Velloren {
 
@@ -273,6 +274,14 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
     auto& grid = board.AddComponent<VLGrid>();
     grid.blockTemplate = Templates::Block();
     grid.blockGroupTemplate = Templates::BlockGroup();
+    // A run with test-play parameters (the editor's Play, the developer panel) plays their
+    // level, read when the board is built, and none when they name none.
+    if (w.FindComponent<EditorParams>())
+        grid.testPlayLevel = [&w]() -> std::optional<int> {
+            auto* params = w.FindComponent<EditorParams>();
+            if (!params || params->testLevel < 0) return std::nullopt;
+            return params->testLevel;
+        };
 
     w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>();
 

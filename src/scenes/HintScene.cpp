@@ -4,7 +4,7 @@
 #include "engine/Label.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "hint/VLHint.h"
+#include "game/hint/VLHint.h"
 #include "scenes/ShellWidgets.h"
 #include "scenes/UiBuilder.h"
 

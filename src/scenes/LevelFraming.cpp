@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "board/VLGrid.h"
 #include "engine/World.h"
-#include "hazard/HazardLayout.h"
-#include "hazard/VLWaterLevel.h"
+#include "game/board/VLGrid.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "rules/HazardLayout.h"
 #include "scenes/GameLayout.h"
 
 namespace Velloren {

@@ -10,14 +10,14 @@
 #include "engine/Slider.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
-#include "flow/VLLevelManager.h"
+#include "game/flow/VLLevelManager.h"
+#include "game/shell/LevelSelectorView.h"
+#include "game/shell/RateGame.h"
+#include "game/shell/UIManager.h"
+#include "game/shell/VLSettings.h"
+#include "game/shell/VLSwitchToggle.h"
 #include "scenes/ShellWidgets.h"
 #include "scenes/UiBuilder.h"
-#include "shell/LevelSelectorView.h"
-#include "shell/RateGame.h"
-#include "shell/UIManager.h"
-#include "shell/VLSettings.h"
-#include "shell/VLSwitchToggle.h"
 
 namespace Velloren {
 

@@ -8,8 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "pieces/VLBlock.h"
-#include "pieces/VLBlockGroup.h"
+#include "game/pieces/VLBlock.h"
+#include "game/pieces/VLBlockGroup.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 

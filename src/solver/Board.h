@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardRules.h"
+#include "rules/BoardRules.h"
 
 namespace Velloren::solver {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "board/BoardRules.h"
+#include "rules/BoardRules.h"
 
 namespace Velloren::solver {
 

@@ -1,6 +1,6 @@
 #include "solver/Water.h"
 
-#include "board/BoardRules.h"
+#include "rules/BoardRules.h"
 #include "solver/Board.h"
 #include "solver/Timing.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hazard/HazardLayout.h"
+#include "rules/HazardLayout.h"
 
 namespace Velloren::solver {
 

@@ -11,13 +11,13 @@
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Notices.h"
+#include "engine/ShapeRegistry.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/OffscreenRenderer.h"
-#include "engine/desktop/ShapeRegistry.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -271,7 +271,7 @@ TEST_F(DesktopRendererTest, AKeptPictureShownTurnedMatchesOnePaintedTurned) {
     auto leftHalf = [](const ShapeArt::Call& c) {
         const ArtFrame& f = c.frame;
         const Vec2 quad[4] = {f.At(0, 0), f.At(f.w * 0.5f, 0), f.At(f.w * 0.5f, f.h), f.At(0, f.h)};
-        c.list.FillPolygon(quad, 4, c.color);
+        c.drawing.FillPolygon(quad, 4, c.color);
     };
     ShapeArt kept, painted;
     kept.paint = painted.paint = leftHalf;

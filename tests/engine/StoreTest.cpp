@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "engine/SqliteStore.h"
+#include "engine/desktop/SqliteStore.h"
 #include "support/TempDir.h"
 
 using namespace engine;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/VLAudioPlayer.h"
 #include "engine/Audio.h"
 #include "engine/AudioSource.h"
 #include "engine/World.h"
+#include "game/audio/VLAudioPlayer.h"
 
 using Velloren::VLAudioPlayer;
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "coins/VLResource.h"
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
 #include "engine/Label.h"
-#include "flow/VLBonus.h"
+#include "game/coins/VLResource.h"
+#include "game/flow/VLBonus.h"
 
 using gametest::GameTest;
 using Velloren::VLResource;

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "board/BoardModel.h"
-#include "board/LevelFile.h"
 #include "editor/EditorController.h"
 #include "editor/EditorParams.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
-#include "pieces/VLBlock.h"
+#include "game/board/BoardModel.h"
+#include "game/board/LevelFile.h"
+#include "game/pieces/VLBlock.h"
+#include "game/themes/VLThemeManager.h"
 #include "solver/Solver.h"
 #include "support/ChildProcess.h"
-#include "themes/VLThemeManager.h"
 
 using Velloren::EditorController;
 using Velloren::EditorParams;

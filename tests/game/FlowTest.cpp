@@ -7,10 +7,10 @@
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
-#include "hazard/VLCharacter.h"
-#include "hazard/VLWaterLevel.h"
-#include "hazard/VLWaterSensor.h"
-#include "shell/VLSettings.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "game/hazard/VLWaterSensor.h"
+#include "game/shell/VLSettings.h"
 
 using gametest::GameTest;
 using Velloren::VLCharacter;

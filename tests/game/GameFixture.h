@@ -11,13 +11,13 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
-#include "board/VLGameController.h"
-#include "board/VLGrid.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "flow/VLLevelManager.h"
-#include "pieces/VLBlockGroup.h"
-#include "shell/OnBoardingManager.h"
+#include "game/board/VLGameController.h"
+#include "game/board/VLGrid.h"
+#include "game/flow/VLLevelManager.h"
+#include "game/pieces/VLBlockGroup.h"
+#include "game/shell/OnBoardingManager.h"
 #include "support/TempDir.h"
 
 namespace gametest {

@@ -4,9 +4,9 @@
 
 #include "GameFixture.h"
 #include "app/SolutionScript.h"
-#include "coins/VLResource.h"
 #include "engine/UI.h"
-#include "hint/VLHint.h"
+#include "game/coins/VLResource.h"
+#include "game/hint/VLHint.h"
 #include "support/JsonLines.h"
 
 using gametest::GameTest;

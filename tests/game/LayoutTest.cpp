@@ -5,8 +5,8 @@
 #include "GameFixture.h"
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
-#include "hazard/VLCharacter.h"
-#include "hazard/VLWaterLevel.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/hazard/VLWaterLevel.h"
 #include "scenes/GameLayout.h"
 
 using gametest::GameTest;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "board/JsonHelper.h"
-#include "board/LevelFile.h"
 #include "engine/Animator.h"
 #include "engine/Notices.h"
-#include "pieces/VLBlock.h"
+#include "game/board/JsonHelper.h"
+#include "game/board/LevelFile.h"
+#include "game/pieces/VLBlock.h"
 
 using gametest::GameTest;
 using Velloren::LevelFile;

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "GameFixture.h"
-#include "board/LevelFile.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Haptics.h"
 #include "engine/Input.h"
-#include "hazard/VLCharacter.h"
-#include "hazard/VLWaterLevel.h"
-#include "pieces/VLBlock.h"
+#include "game/board/LevelFile.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "game/pieces/VLBlock.h"
 
 using gametest::GameTest;
 using Velloren::VLBlockGroup;

@@ -6,10 +6,10 @@
 
 #include "GameFixture.h"
 #include "engine/Analytics.h"
-#include "hazard/VLCharacter.h"
-#include "hazard/VLWaterLevel.h"
-#include "shell/OnBoardingManager.h"
-#include "shell/OnBoardingPointer.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "game/shell/OnBoardingManager.h"
+#include "game/shell/OnBoardingPointer.h"
 
 using gametest::GameTest;
 using Velloren::OnBoardingManager;

@@ -8,7 +8,6 @@
 #include "GameFixture.h"
 #include "app/RecordFeed.h"
 #include "app/ScriptRunner.h"
-#include "board/LevelFile.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -16,7 +15,8 @@
 #include "engine/TextInput.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
-#include "hazard/VLCharacter.h"
+#include "game/board/LevelFile.h"
+#include "game/hazard/VLCharacter.h"
 #include "scenes/Scenes.h"
 #include "support/JsonLines.h"
 

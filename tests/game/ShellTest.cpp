@@ -12,11 +12,11 @@
 #include "engine/Haptics.h"
 #include "engine/Links.h"
 #include "engine/UI.h"
-#include "shell/LevelSelectorView.h"
-#include "shell/RateGame.h"
-#include "shell/UIManager.h"
-#include "shell/VLSettings.h"
-#include "shell/VLSwitchToggle.h"
+#include "game/shell/LevelSelectorView.h"
+#include "game/shell/RateGame.h"
+#include "game/shell/UIManager.h"
+#include "game/shell/VLSettings.h"
+#include "game/shell/VLSwitchToggle.h"
 
 using gametest::GameTest;
 using nlohmann::json;

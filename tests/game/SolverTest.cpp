@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "board/BoardModel.h"
-#include "board/LevelFile.h"
 #include "engine/Log.h"
+#include "game/board/BoardModel.h"
+#include "game/board/LevelFile.h"
 #include "solver/Generator.h"
 #include "solver/LevelCheck.h"
 #include "solver/MoveRules.h"

@@ -2,14 +2,14 @@
 
 #include <set>
 
-#include "board/VLGrid.h"
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "hazard/VLCameraController.h"
-#include "hazard/VLCharacter.h"
-#include "themes/TempBlockColor.h"
-#include "themes/VLThemeManager.h"
+#include "game/board/VLGrid.h"
+#include "game/hazard/VLCameraController.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/themes/TempBlockColor.h"
+#include "game/themes/VLThemeManager.h"
 
 using namespace Velloren;
 

@@ -1,9 +1,9 @@
 #include "app/snapshot/SnapshotWriters.h"
-#include "board/VLGameController.h"
-#include "board/VLGrid.h"
 #include "engine/World.h"
-#include "flow/VLLevelManager.h"
-#include "pieces/VLBlockGroup.h"
+#include "game/board/VLGameController.h"
+#include "game/board/VLGrid.h"
+#include "game/flow/VLLevelManager.h"
+#include "game/pieces/VLBlockGroup.h"
 
 namespace Velloren {
 

@@ -1,8 +1,8 @@
 #include "app/snapshot/SnapshotWriters.h"
-#include "coins/VLResource.h"
 #include "engine/World.h"
-#include "flow/VLBonus.h"
-#include "flow/VLLevelManager.h"
+#include "game/coins/VLResource.h"
+#include "game/flow/VLBonus.h"
+#include "game/flow/VLLevelManager.h"
 
 namespace Velloren {
 

@@ -2,8 +2,8 @@
 #include "editor/EditorController.h"
 #include "editor/EditorParams.h"
 #include "engine/GameObject.h"
-#include "pieces/VLBlock.h"
-#include "pieces/VLBlockGroup.h"
+#include "game/pieces/VLBlock.h"
+#include "game/pieces/VLBlockGroup.h"
 
 namespace Velloren {
 

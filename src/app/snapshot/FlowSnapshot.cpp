@@ -1,6 +1,6 @@
 #include "app/snapshot/SnapshotWriters.h"
 #include "engine/GameObject.h"
-#include "flow/VLLevelManager.h"
+#include "game/flow/VLLevelManager.h"
 
 namespace Velloren {
 

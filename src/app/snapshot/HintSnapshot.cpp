@@ -1,5 +1,5 @@
 #include "app/snapshot/SnapshotWriters.h"
-#include "hint/VLHint.h"
+#include "game/hint/VLHint.h"
 
 namespace Velloren {
 

@@ -1,6 +1,6 @@
 #include "app/snapshot/SnapshotWriters.h"
 #include "engine/World.h"
-#include "shell/OnBoardingManager.h"
+#include "game/shell/OnBoardingManager.h"
 
 namespace Velloren {
 

@@ -2,10 +2,10 @@
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "shell/RateGame.h"
-#include "shell/UIManager.h"
-#include "shell/VLSettings.h"
-#include "shell/VLSwitchToggle.h"
+#include "game/shell/RateGame.h"
+#include "game/shell/UIManager.h"
+#include "game/shell/VLSettings.h"
+#include "game/shell/VLSwitchToggle.h"
 
 namespace Velloren {
 

@@ -1,7 +1,7 @@
 #include "app/snapshot/SnapshotWriters.h"
 #include "engine/World.h"
-#include "hazard/VLCharacter.h"
-#include "hazard/VLWaterLevel.h"
+#include "game/hazard/VLCharacter.h"
+#include "game/hazard/VLWaterLevel.h"
 
 namespace Velloren {
 

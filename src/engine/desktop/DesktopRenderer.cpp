@@ -9,24 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/ArtFrame.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/ColorMath.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Notices.h"
+#include "engine/ShapeRegistry.h"
 #include "engine/Slider.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
-#include "engine/desktop/ArtFrame.h"
-#include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/PictureCache.h"
-#include "engine/desktop/ShapeRegistry.h"
 #include "engine/desktop/SpriteAges.h"
 #include "engine/desktop/TextRenderer.h"
 
@@ -169,7 +169,7 @@ std::vector<Vec2> Pie(const Rect& r, float amount) {
     return out;
 }
 
-void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Color bottom, float y0,
+void FillVertical(Drawing& list, const std::vector<Vec2>& points, Color top, Color bottom, float y0,
                   float y1) {
     std::vector<Color> colors(points.size());
     for (size_t i = 0; i < points.size(); ++i)
@@ -178,7 +178,7 @@ void FillVertical(DrawList& list, const std::vector<Vec2>& points, Color top, Co
 }
 
 // A button's face over `r`, standing on a darker rim; pressed, it sinks onto it.
-void PaintButtonFace(DrawList& list, const Rect& r, Color base, bool pressed) {
+void PaintButtonFace(Drawing& list, const Rect& r, Color base, bool pressed) {
     const float px = list.pixel();
     const float radius = std::min(r.h * 0.5f, 36.0f);
     const float depth = std::max(r.h * 0.07f, px);
@@ -479,7 +479,7 @@ void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Butt
         ShapeArt art;
         art.paint = [](const ShapeArt::Call& c) {
             const ArtFrame& f = c.frame;
-            PaintButtonFace(c.list, {f.origin.x, f.origin.y, f.w, f.h}, c.color, c.sprite.symbol == 1);
+            PaintButtonFace(c.drawing, {f.origin.x, f.origin.y, f.w, f.h}, c.color, c.sprite.symbol == 1);
         };
         art.holdsStill = true;
         // The rim and the shadow below the face.

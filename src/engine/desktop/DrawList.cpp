@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/desktop/ColorMath.h"
+#include "engine/ColorMath.h"
 #include "engine/desktop/SpanImage.h"
 
 namespace engine {

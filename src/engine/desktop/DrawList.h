@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Drawing.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/desktop/Compositor.h"
@@ -30,33 +31,33 @@ class SpanImage;
 // copies of kept pictures through the Compositor, and only where the frame differs from the
 // last one (FrameLog). It also paints into pixels of its own that no renderer knows (a picture
 // being kept).
-class DrawList {
+class DrawList final : public Drawing {
 public:
     explicit DrawList(SDL_Renderer* renderer);
-    ~DrawList();
+    ~DrawList() override;
     DrawList(const DrawList&) = delete;
     DrawList& operator=(const DrawList&) = delete;
 
     void SetView(const ViewFit& view) { view_ = view; }
     const ViewFit& view() const { return view_; }
-    // Virtual pixels per output pixel.
-    float pixel() const { return view_.scale > 0 ? 1.0f / view_.scale : 1.0f; }
+    float outputScale() const override { return view_.scale; }
+    Vec2 ToOutput(Vec2 virtualPoint) const override { return view_.ToOutput(virtualPoint); }
 
     // A polygon that is star-shaped about the mean of its points (convex shapes, stars,
     // crosses), or about its first point with `fromFirst` (a pie slice from its centre), with
     // one colour per point, blended across the inside.
-    void FillPolygon(const Vec2* points, const Color* colors, size_t count, bool fromFirst = false);
-    void FillPolygon(const Vec2* points, size_t count, Color color, bool fromFirst = false);
+    void FillPolygon(const Vec2* points, const Color* colors, size_t count, bool fromFirst = false) override;
+    void FillPolygon(const Vec2* points, size_t count, Color color, bool fromFirst = false) override;
     // The same without the soft edge, for small and fast things (sparks).
-    void FillPolygonSharp(const Vec2* points, size_t count, Color color);
+    void FillPolygonSharp(const Vec2* points, size_t count, Color color) override;
     // An axis-aligned virtual-space rect blending from `bottom` to `top`; far cheaper than
     // a blended polygon on the software renderer.
-    void VerticalGradient(const Rect& virtualRect, Color top, Color bottom);
+    void VerticalGradient(const Rect& virtualRect, Color top, Color bottom) override;
     // A band `width` virtual pixels wide along the path.
-    void StrokePath(const Vec2* points, size_t count, bool closed, float width, Color color);
+    void StrokePath(const Vec2* points, size_t count, bool closed, float width, Color color) override;
     // Triangles as given (no soft edge), for strips the caller builds.
     void Triangles(const Vec2* points, const Color* colors, size_t count, const int* indices,
-                   size_t indexCount);
+                   size_t indexCount) override;
     // The surface SDL's software renderer draws into while no target texture is set, for the
     // frame that starts now and ends with Finish; none (the default, and for any other
     // renderer), or a surface of a format we do not write: everything goes through SDL.

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/desktop/ColorMath.h"
-#include "engine/desktop/ShapeRegistry.h"
+#include "engine/ColorMath.h"
+#include "engine/ShapeRegistry.h"
 
 namespace engine {
 

@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ArtFrame.h"
 #include "engine/Math.h"
+#include "engine/ShapeArt.h"
 #include "engine/SpriteAsset.h"
-#include "engine/desktop/ArtFrame.h"
 #include "engine/desktop/DrawList.h"
-#include "engine/desktop/ShapeArt.h"
 #include "engine/desktop/SpanImage.h"
 
 struct SDL_Renderer;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/ShapeRegistry.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "engine/desktop/ShapeRegistry.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ColorMath.h"
 #include "engine/RichText.h"
-#include "engine/desktop/ColorMath.h"
 #include "engine/desktop/DrawList.h"
 
 namespace engine {

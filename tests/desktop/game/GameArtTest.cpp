@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "art/GameArt.h"
 #include "engine/Camera.h"
 #include "engine/EngineFixture.h"
+#include "engine/ShapeRegistry.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/desktop/OffscreenRenderer.h"
-#include "engine/desktop/ShapeRegistry.h"
+#include "game/art/GameArt.h"
 
 using namespace engine;
 using enginetest::EngineTest;

@@ -10,8 +10,8 @@
 #include "engine/Camera.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "game/GameFixture.h"
-#include "pieces/VLBlockGroup.h"
-#include "themes/VLThemeManager.h"
+#include "game/pieces/VLBlockGroup.h"
+#include "game/themes/VLThemeManager.h"
 
 using gametest::GameTest;
 

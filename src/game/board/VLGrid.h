@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Prefab.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "game/board/VLRow.h"
+
+namespace Velloren {
+
+class VLBlockGroup;
+
+// The board of the level being played: its rows and the groups filed in them. Builds the
+// level from its file on the first frame and answers the row queries of move resolution.
+class VLGrid : public engine::Component {
+public:
+    static engine::Ref<VLGrid> Instance;
+
+    engine::Prefab blockTemplate;
+    engine::Prefab blockGroupTemplate;
+    std::vector<VLRow> rows;
+    bool editorMode = false;
+    // Set by the scene when the run test-plays levels: the level file to build in place of
+    // the player's, or nothing to build at all (a test play with no level chosen).
+    std::function<std::optional<int>()> testPlayLevel;
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    void CreateGridFromJson(int levelIndex);
+    // The caller must have created row `rowIndex` first.
+    engine::Ref<VLBlockGroup> CreateBlockGroup(int color, int amount, int rowIndex, int colIndex,
+                                               bool editorMode);
+    engine::Routine DelayedSpawn(engine::Ref<VLBlockGroup> spawn, float delay);
+
+    bool ShouldDeleteRow(int index) const;
+    bool IsSameColor(int index) const;
+    // The populated row with the highest index (lowest on screen); nullptr when every row is
+    // empty. Valid until rows are added.
+    VLRow* GetLastPopulatedRow();
+    bool AllGroupsAreStill() const;
+
+    // The level editor's blank board (defined with the editor, in editor/): records the size
+    // and level on the editor controller and lays out one-block groups, a colour per row.
+    void CreateEditorGrid(int rowsCount, int colsCount, int level);
+    // The editor panel's create button: reads the inputs and lays out the blank board.
+    void CreateEditor_OnClick();
+
+    // Whether a level was built on this board. A board that could not be built (its file and
+    // the fallback both missing or unreadable) is empty without having been played, so it
+    // never counts as won.
+    bool boardBuilt() const { return boardBuilt_; }
+
+private:
+    int RowBlockCount(int index) const;
+    // Neither the level asked for nor the fallback could be read: the player is told, and
+    // nothing is built or stored.
+    void NoLevelFiles(const std::string& fallback, bool fallbackExists);
+    bool boardBuilt_ = false;
+};
+
+}  // namespace Velloren

@@ -1,0 +1,19 @@
+#include "game/flow/VLBonus.h"
+
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+
+namespace Velloren {
+
+void VLBonus::SetText(const std::string& setValue) {
+    if (text) text->SetText(setValue);
+    gameObject().SetLocalRotation(random().Range(-rotation, rotation));
+    if (thisAnimator) thisAnimator->Play("Bounce");
+}
+
+std::string VLBonus::ShownText() const {
+    if (!text || !gameObject().activeInHierarchy() || !(text->color.a > 0)) return "";
+    return text->text;
+}
+
+}  // namespace Velloren

@@ -1,0 +1,149 @@
+#include "game/flow/VLLevelManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/Camera.h"
+#include "engine/SingletonSlot.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "engine/Waits.h"
+#include "engine/World.h"
+#include "game/analytics/EventManager.h"
+#include "game/audio/VLAudioManager.h"
+#include "game/audio/VLHaptics.h"
+#include "game/board/VLGameController.h"
+#include "game/coins/Saturating.h"
+#include "game/coins/VLResource.h"
+#include "game/flow/VLBonus.h"
+#include "game/hazard/VLWaterLevel.h"
+
+namespace Velloren {
+
+engine::Ref<VLLevelManager> VLLevelManager::Instance;
+
+VLLevelManager::VLLevelManager() {
+    BindOperation("NextLevel", [this] { NextLevel(); });
+    BindOperation("RestartLevel", [this] { RestartLevel(); });
+    BindOperation("RestartFromScratch", [this] { RestartFromScratch(); });
+    BindOperation("ResetStreak", [this] { ResetStreak(); });
+}
+
+void VLLevelManager::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void VLLevelManager::OnCreate() {
+    if (engine::SingletonSlot::Claim(Instance, *this)) {
+        Show(winEffect, false);
+        Show(winCanvas, false);
+        Show(loseCanvas, false);
+        UpdateProgressBar(1);
+        // The bar shows the level's progress from the first frame, not the pose it was made in.
+        if (progressBar) progressBar->Play("Progress", 0, progressValue);
+    }
+    levelIndex = store().GetInt(settingsKey_LevelIndex, 0);
+    level = store().GetInt(settingsKey_Level, 1);
+}
+
+void VLLevelManager::OnFrame() {
+    if (!isGameRunning) return;
+    float t = std::min(6.0f * time().deltaTime, 1.0f);
+    progressValue = progressValue + (progressTargetValue - progressValue) * t;
+    if (progressBar) progressBar->Play("Progress", 0, progressValue);
+}
+
+namespace {
+
+// The store holds 32-bit numbers: the last one stays the last instead of turning negative.
+int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
+
+}  // namespace
+
+void VLLevelManager::NextLevel() {
+    store().SetInts({{settingsKey_LevelIndex, Next(levelIndex)}, {settingsKey_Level, Next(level)}});
+    world().LoadScene(world().activeSceneName());
+}
+
+void VLLevelManager::RestartLevel() { world().LoadScene(world().activeSceneName()); }
+
+void VLLevelManager::RestartFromScratch() {
+    store().SetInts({{settingsKey_LevelIndex, 0}, {settingsKey_Level, 1}});
+    world().LoadScene(world().activeSceneName());
+}
+
+void VLLevelManager::UpdateProgressBar(float value) {
+    // The bar is posed by its normalized time, not played.
+    if (progressBar) progressBar->speed = 0;
+    // A board built without blocks has nothing left to clear.
+    progressTargetValue = progressValueMax > 0 ? 1 - value / progressValueMax : 1;
+}
+
+engine::Routine VLLevelManager::UpdateProgressBarComplete() {
+    co_await engine::WaitSeconds{0.5};
+    if (progressBar) {
+        progressBar->speed = 1;
+        progressBar->Play("Complete");
+    }
+}
+
+engine::Routine VLLevelManager::UpdateProgressBarFailed() {
+    co_await engine::WaitSeconds{0.5};
+    if (progressBar) {
+        progressBar->speed = 1;
+        progressBar->Play("Failed");
+    }
+}
+
+engine::Routine VLLevelManager::Win() {
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
+    co_await engine::WaitSeconds{0.7};
+    isGameRunning = false;
+    Show(winEffect, true);
+    Show(winCanvas, true);
+    if (VLWaterLevel* water = VLWaterLevel::Instance.get()) Show(water->waterBlocker, false);
+    StartRoutine(UpdateProgressBarComplete());
+    if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayWinSound", 0.1f);
+    VLHaptics::Request(world(), engine::HapticKind::Success);
+    if (EventManager* events = EventManager::_instance.get())
+        events->LogLevelFinishEvent(std::to_string(level));
+    CallLater("NextLevel", 3.0f);
+}
+
+engine::Routine VLLevelManager::Lose() {
+    if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
+    co_await engine::WaitSeconds{0.7};
+    isGameRunning = false;
+    Show(loseCanvas, true);
+    StartRoutine(UpdateProgressBarFailed());
+    if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayLoseSound", 0.1f);
+    VLHaptics::Request(world(), engine::HapticKind::Failure);
+    if (EventManager* events = EventManager::_instance.get())
+        events->LogLevelFailEvent(std::to_string(level));
+    CallLater("RestartLevel", 3.0f);
+}
+
+void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect) {
+    engine::Camera* camera = engine::Camera::Main(world());
+    engine::Vec3 from = camera ? camera->WorldToScreenPoint(rowPosition) : rowPosition;
+    VLResource* coins = coinResource.get();
+    engine::Vec3 to = coins && coins->resourceObject ? coins->resourceObject->position() : engine::Vec3{};
+    if (isPerfect) {
+        if (perfectObject) perfectObject->SetText("PERFECT!");
+        if (coins)
+            coins->CollectResource(Saturating::Product({coinRow, perfectMultiplier, streak}), from, to,
+                                   Saturating::Product({coinRow, perfectMultiplier}), 50, 0.8f, 1.2f);
+    } else if (coins) {
+        coins->CollectResource(Saturating::Product({streak, coinRow}), from, to, coinRow, 50, 0.8f, 1.2f);
+    }
+    if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->PlayClearRowSound(streak);
+    VLHaptics::Request(world(), engine::HapticKind::Success);
+    engine::HapticKind strength = (streak > 2 || isPerfect) ? engine::HapticKind::HeavyImpact
+                                  : streak < 2              ? engine::HapticKind::LightImpact
+                                                            : engine::HapticKind::MediumImpact;
+    VLHaptics::Request(world(), strength);
+    if (streak > 1 && streakObject) streakObject->SetText(std::to_string(streak) + "X");
+    streak += 1;
+}
+
+}  // namespace Velloren

@@ -1,0 +1,98 @@
+#include "game/shell/UIManager.h"
+
+#include "engine/SingletonSlot.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "engine/Waits.h"
+#include "engine/World.h"
+
+namespace Velloren {
+
+engine::Ref<UIManager> UIManager::Instance;
+
+UIManager::UIManager() {
+    BindOperation("HintOnWin", [this] { HintOnWin(); });
+    BindOperation("ResetHint", [this] { ResetHint(); });
+    BindOperation("ShowSettingsScreen", [this] { ShowSettingsScreen(); });
+    BindOperation("HideSettingsScreen", [this] { HideSettingsScreen(); });
+    BindOperation("ShowLevelSelector", [this] { ShowLevelSelector(); });
+    BindOperation("HideLevelSelector", [this] { HideLevelSelector(); });
+    BindOperation("ShowRateUsScreen", [this] { ShowRateUsScreen(); });
+    BindOperation("HideRateUsScreen", [this] { HideRateUsScreen(); });
+}
+
+void UIManager::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
+
+void UIManager::UpdateLevelLabel(int number) {
+    if (levelLabelText) levelLabelText->SetText("LEVEL " + std::to_string(number));
+}
+
+void UIManager::UpdateLevelHint(const std::string& hint) {
+    if (levelHintText) levelHintText->SetText(hint);
+}
+
+void UIManager::HintOnWin() {
+    if (levelHintAnimator) levelHintAnimator->Play("OnWin");
+    if (hintTick) hintTick->SetActive(true);
+}
+
+void UIManager::ResetHint() {
+    if (levelHintAnimator) levelHintAnimator->Play("Idle");
+    if (hintTick) hintTick->SetActive(false);
+}
+
+void UIManager::Show(const engine::Ref<engine::GameObject>& screen, Closings& closings) {
+    screenIsOpen = true;
+    for (auto& closing : closings) StopRoutine(closing);
+    closings.clear();
+    if (!screen) return;
+    screen->SetActive(true);
+    if (auto* animator = screen->GetComponent<engine::Animator>();
+        animator && !animator->defaultState.empty())
+        animator->Play(animator->defaultState);
+}
+
+void UIManager::StartClosing(engine::Routine routine, Closings& closings) {
+    std::erase_if(closings, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
+    closings.push_back(StartRoutine(std::move(routine)));
+}
+
+engine::Routine UIManager::Close(engine::Ref<engine::GameObject> screen, std::string closingState) {
+    if (auto* animator = screen ? screen->GetComponent<engine::Animator>() : nullptr)
+        animator->Play(closingState);
+    co_await engine::WaitSeconds{kClosingSeconds};
+    if (screen) screen->SetActive(false);
+}
+
+void UIManager::ShowSettingsScreen() { Show(settingsScreen, settingsClosings_); }
+
+void UIManager::HideSettingsScreen() {
+    screenIsOpen = false;
+    StartClosing(HideSettingsScreenCoroutine(), settingsClosings_);
+}
+
+engine::Routine UIManager::HideSettingsScreenCoroutine() { return Close(settingsScreen, "SettingsOutro"); }
+
+void UIManager::ShowLevelSelector() { Show(levelSelector, levelSelectorClosings_); }
+
+void UIManager::HideLevelSelector() {
+    screenIsOpen = false;
+    StartClosing(HideLevelSelectorCoroutine(), levelSelectorClosings_);
+}
+
+engine::Routine UIManager::HideLevelSelectorCoroutine() { return Close(levelSelector, "Outro"); }
+
+void UIManager::ShowRateUsScreen() {
+    if (!(time().realtimeSinceStartup() > kRateUsDelaySeconds)) return;
+    Show(rateUsScreen, rateUsClosings_);
+}
+
+void UIManager::HideRateUsScreen() {
+    screenIsOpen = false;
+    store().SetInt("RateLater", 1);
+    StartClosing(HideRateUsScreenCoroutine(), rateUsClosings_);
+}
+
+engine::Routine UIManager::HideRateUsScreenCoroutine() { return Close(rateUsScreen, "RatingScreenOutro"); }
+
+}  // namespace Velloren

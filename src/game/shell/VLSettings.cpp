@@ -1,0 +1,31 @@
+#include "game/shell/VLSettings.h"
+
+#include "engine/Audio.h"
+#include "engine/SingletonSlot.h"
+#include "engine/Store.h"
+#include "engine/World.h"
+
+namespace Velloren {
+
+engine::Ref<VLSettings> VLSettings::Instance;
+bool VLSettings::VibrationsEnabled = false;
+
+const char* VLSettings::KeyFor(Setting setting) {
+    switch (setting) {
+        case Setting::SoundFX:
+            return "SettingsSoundFx";
+        case Setting::Vibrations:
+            return "SettingsVibrations";
+    }
+    return nullptr;
+}
+
+void VLSettings::OnCreate() {
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
+    VibrationsEnabled = store().GetInt(KeyFor(Setting::Vibrations), 1) != 0;
+    // Full volume whenever the store says on, so a stored "on" never starts the game silent.
+    const bool sound = store().GetInt(KeyFor(Setting::SoundFX), 1) != 0;
+    world().Get<engine::Audio>().SetMasterVolume(sound ? 1.0f : 0.0f);
+}
+
+}  // namespace Velloren

@@ -1,0 +1,70 @@
+#include "game/shell/VLSwitchToggle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Store.h"
+#include "engine/World.h"
+#include "game/analytics/EventManager.h"
+
+namespace Velloren {
+
+namespace {
+
+std::string Describe(const VLSwitchToggle& s) {
+    return "switch " + s.gameObject().name() + ": setting " + std::to_string(static_cast<int>(s.setting));
+}
+
+}  // namespace
+
+float VLSwitchToggle::StoredValue(const engine::Store& store, VLSettings::Setting setting) {
+    const char* key = VLSettings::KeyFor(setting);
+    return key && store.GetInt(key, 1) != 0 ? 1.0f : 0.0f;
+}
+
+void VLSwitchToggle::OnCreate() {
+    slider = gameObject().GetComponent<engine::Slider>();
+    const char* key = VLSettings::KeyFor(setting);
+    if (!key) {
+        log().Error(Describe(*this) + " is none of the settings; the switch shows nothing");
+        return;
+    }
+    if (!slider) {
+        log().Error(Describe(*this) + ": no value control on the switch's object");
+        return;
+    }
+    // Shown, not changed: the player has flipped nothing yet.
+    slider->SetValueWithoutNotify(StoredValue(store(), setting));
+}
+
+void VLSwitchToggle::Set(float newValue) {
+    const char* key = VLSettings::KeyFor(setting);
+    if (!key) {
+        log().Error(Describe(*this) + " is none of the settings; nothing changed");
+        return;
+    }
+    if (std::isnan(newValue)) {
+        log().Error(Describe(*this) + ": a value that is not a number changes nothing");
+        return;
+    }
+    // One value decides the game, the store and the event alike: the switch's value within
+    // 0..1, rounded with halves to the even neighbour (0.5 is off).
+    const int on = static_cast<int>(std::nearbyint(std::clamp(newValue, 0.0f, 1.0f)));
+    EventManager* events = EventManager::_instance.get();
+    if (setting == VLSettings::Setting::Vibrations) {
+        VLSettings::VibrationsEnabled = on != 0;
+        store().SetInt(key, on);
+        if (events) on ? events->LogVibrationOnEvent() : events->LogVibrationOffEvent();
+    } else {
+        world().Get<engine::Audio>().SetMasterVolume(static_cast<float>(on));
+        store().SetInt(key, on);
+        if (events) on ? events->LogSoundOnEvent() : events->LogSoundOffEvent();
+    }
+    if (slider) slider->SetValueWithoutNotify(static_cast<float>(on));
+}
+
+}  // namespace Velloren

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Slider.h"
+#include "engine/Store.h"
+#include "game/shell/VLSettings.h"
+
+namespace Velloren {
+
+// A settings switch: shows its stored setting and, flipped, applies, stores and reports it.
+class VLSwitchToggle : public engine::Component {
+public:
+    VLSettings::Setting setting = VLSettings::Setting::SoundFX;
+    engine::Ref<engine::Slider> slider;
+
+    // What a switch for `setting` shows for the stored value: 1 for any non-zero, else 0.
+    static float StoredValue(const engine::Store& store, VLSettings::Setting setting);
+
+    void OnCreate() override;
+    // Bound in the scene to the switch's value-changed notification.
+    void Set(float newValue);
+};
+
+}  // namespace Velloren

@@ -1,0 +1,60 @@
+#include "game/themes/VLThemeManager.h"
+
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SingletonSlot.h"
+#include "engine/World.h"
+
+namespace Velloren {
+
+engine::Ref<VLThemeManager> VLThemeManager::Instance;
+
+void VLThemeManager::OnCreate() {
+    if (!engine::SingletonSlot::Claim(Instance, *this)) return;
+    if (!editorMode) ShowRandomCharacters();
+    if (!themes.empty()) ShuffleThemes(themes[0].colors);
+}
+
+engine::Sprite VLThemeManager::GetTheme() const {
+    int n = ColorCount();
+    if (n == 0) {
+        log().Error("themes: no colour sprites in the first theme");
+        return nullptr;
+    }
+    if (themeIndex < n - 1 && themeIndex >= 0) return themes[0].colors[themeIndex];
+    return themes[0].colors[0];
+}
+
+void VLThemeManager::NextTheme() {
+    if (themeIndex < ColorCount() - 1)
+        themeIndex += 1;
+    else
+        themeIndex = 0;
+}
+
+void VLThemeManager::RandomTheme() { themeIndex = random().Range(0, ColorCount() - 1); }
+
+std::vector<engine::Sprite>& VLThemeManager::ShuffleThemes(std::vector<engine::Sprite>& list) {
+    int count = static_cast<int>(list.size());
+    for (int i = 0; i < count; ++i) {
+        int j = random().Range(i, count);
+        std::swap(list[i], list[j]);
+    }
+    return list;
+}
+
+void VLThemeManager::ShowRandomCharacters() {
+    if (editorMode) return;
+    for (auto& c : characterObjects)
+        if (c) c->SetActive(false);
+    if (characterObjects.empty()) return;
+    int count = random().Range(1, 3);
+    for (int k = 0; k < count; ++k) {
+        int index = random().Range(0, static_cast<int>(characterObjects.size()));
+        if (auto& c = characterObjects[index]) c->SetActive(true);
+    }
+}
+
+}  // namespace Velloren
