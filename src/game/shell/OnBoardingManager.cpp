@@ -76,10 +76,10 @@ engine::Routine OnBoardingManager::OnBoardingCoroutine() {
         co_await engine::WaitUntil(levelReached);
         co_await engine::WaitUntil(levelRunning);
         co_await engine::WaitSeconds{0.5};
-        Show(part, true);
+        ShowOverlay(part, true);
         co_await engine::WaitUntil(selected);
         co_await engine::WaitUntil(released);
-        Show(part, false);
+        ShowOverlay(part, false);
     }
     if (EventManager* events = EventManager::_instance.get()) events->LogOnboardingFinishedEvent();
 }
