@@ -10,9 +10,11 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <span>
 #include <sstream>
 
 #include "app/GameSetup.h"
+#include "app/OptionTable.h"
 #include "app/SolutionScript.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -92,66 +94,34 @@ bool Load(const std::string& path, Level& out, std::string& why) {
 
 ordered_json MoveJson(const solver::Move& m) { return {{"row", m.row}, {"from", m.from}, {"to", m.to}}; }
 
-// Options of a level command: words after the command name, flags with a value.
-struct Args {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> flags;
+// What a level command's line sets; each command's options set their part of it.
+struct Line {
+    int level = -1;
+    std::optional<std::string> assets;
+    std::optional<std::string> script;
+    std::optional<std::string> solutions;
+    solver::SolveLimits limits;
+    int seed = -1;
+    solver::GeneratorOptions generator;
 };
 
-bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& known, Args& out,
-               std::string& why) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            out.positional.push_back(a);
-            continue;
-        }
-        bool isKnown = false;
-        for (const auto& k : known) isKnown = isKnown || k == a;
-        if (!isKnown) {
-            why = args[0] + ": unknown option " + a;
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            why = args[0] + ": " + a + " needs a value";
-            return false;
-        }
-        out.flags[a] = args[++i];
-    }
-    return true;
+OptionTable::Option Assets(Line& line) {
+    return {.name = "--assets", .argument = "DIR", .action = OptionTable::Text(line.assets)};
 }
 
-// The whole number given with flag `name`, from `low` to `high`, into `out` (left alone when
-// the flag is absent); false, with an error line, for any other value.
-bool WholeFlag(const Args& a, const std::string& name, int low, int high, int& out, std::ostream& err) {
-    auto it = a.flags.find(name);
-    if (it == a.flags.end()) return true;
-    auto n = Whole(it->second);
-    if (!n || *n < low || *n > high) {
-        err << "velloren: " << name << " takes a whole number from " << low << " to " << high << ", not "
-            << it->second << "\n";
-        return false;
-    }
-    out = *n;
-    return true;
+OptionTable::Option MaxStates(Line& line) {
+    auto take = [&line](int n) { line.limits.maxStates = static_cast<size_t>(n); };
+    return {.name = "--max-states",
+            .argument = "N",
+            .action = OptionTable::Whole<int>(1, std::numeric_limits<int>::max(), take)};
 }
 
-bool Limits(const Args& a, solver::SolveLimits& limits, std::ostream& err) {
-    int most = static_cast<int>(std::min<size_t>(limits.maxStates, std::numeric_limits<int>::max()));
-    if (!WholeFlag(a, "--max-states", 1, std::numeric_limits<int>::max(), most, err)) return false;
-    limits.maxStates = static_cast<size_t>(most);
-    return true;
-}
+std::string AssetRoot(const Line& line) { return line.assets.value_or(GameSetup::DefaultAssetRoot()); }
 
-std::string AssetRoot(const Args& a) {
-    auto it = a.flags.find("--assets");
-    return it != a.flags.end() ? it->second : GameSetup::DefaultAssetRoot();
-}
-
-std::string ReplayCommand(const Args& a, const std::string& script) {
-    std::string line = "velloren --headless";
-    if (a.flags.count("--assets")) line += " --assets " + a.flags.at("--assets");
-    return line + " --script " + script;
+std::string ReplayCommand(const Line& line, const std::string& script) {
+    std::string command = "velloren --headless";
+    if (line.assets) command += " --assets " + *line.assets;
+    return command + " --script " + script;
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::ostream& err) {
@@ -161,24 +131,27 @@ bool WriteText(const std::string& path, const std::string& text, std::ostream& e
     return false;
 }
 
-int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Args a;
-    std::string why;
-    if (!ParseArgs(args, {"--level", "--assets", "--script", "--max-states"}, a, why)) {
-        err << "velloren: " << why << "\n";
-        return 2;
-    }
-    int index = -1;
-    solver::SolveLimits limits;
-    if (!WholeFlag(a, "--level", 0, std::numeric_limits<int>::max() - 1, index, err) ||
-        !Limits(a, limits, err))
-        return 2;
-    if ((index >= 0) == (a.positional.size() == 1) || a.positional.size() > 1) {
+OptionTable SolveOptions(Line& line) {
+    return OptionTable({
+        {.name = "--level",
+         .argument = "N",
+         .action = OptionTable::Whole(line.level, 0, std::numeric_limits<int>::max() - 1),
+         .required = true},
+        Assets(line),
+        {.name = "--script", .argument = "OUT", .action = OptionTable::Text(line.script)},
+        MaxStates(line),
+    });
+}
+
+int Solve(const Line& line, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    const int index = line.level;
+    if ((index >= 0) == (files.size() == 1) || files.size() > 1) {
         err << "velloren: solve takes a level file or --level N\n";
         return 2;
     }
-    std::string path = index >= 0 ? LevelPath(AssetRoot(a), index) : a.positional[0];
+    std::string path = index >= 0 ? LevelPath(AssetRoot(line), index) : files[0];
     Level level;
+    std::string why;
     if (!Load(path, level, why)) {
         err << "velloren: " << why << "\n";
         return 1;
@@ -186,20 +159,20 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (const auto& s : level.skipped) err << "velloren: " << s << "\n";
     if (index >= 0) level.index = index;
     solver::Water water = BoardModel::WaterAtLevelStart(level.board);
-    solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, limits);
+    solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, line.limits);
     ordered_json solution = ordered_json::array();
     for (const auto& m : r.solution) solution.push_back(MoveJson(m));
     ordered_json j{{"solvable", r.solvable}, {"moves", r.moves},     {"allowance", r.allowance},
                    {"states", r.states},     {"solution", solution}, {"gaveUp", r.gaveUp}};
     out << j.dump() << "\n";
-    if (!a.flags.count("--script")) return 0;
-    const std::string& script = a.flags["--script"];
+    if (!line.script) return 0;
+    const std::string& script = *line.script;
     if (!r.solvable) {
         err << "velloren: no winning line, so no script written to " << script << "\n";
         return 1;
     }
     std::string text =
-        SolutionScript::Win({level.index, level.board, water, path}, r.solution, ReplayCommand(a, script));
+        SolutionScript::Win({level.index, level.board, water, path}, r.solution, ReplayCommand(line, script));
     return WriteText(script, text, err) ? 0 : 1;
 }
 
@@ -220,16 +193,18 @@ std::string ObviousCell(const solver::LevelReport& r) {
     return what + " +" + std::to_string(r.obviousMoves - r.solve.moves);
 }
 
-int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Args a;
+OptionTable CheckLevelsOptions(Line& line) {
+    return OptionTable({
+        Assets(line),
+        {.name = "--solutions", .argument = "DIR", .action = OptionTable::Text(line.solutions)},
+        MaxStates(line),
+    });
+}
+
+int CheckLevels(const Line& line, const std::vector<std::string>&, std::ostream& out, std::ostream& err) {
+    const solver::SolveLimits& limits = line.limits;
     std::string why;
-    if (!ParseArgs(args, {"--assets", "--solutions", "--max-states"}, a, why) || !a.positional.empty()) {
-        err << "velloren: " << (why.empty() ? "check-levels takes only options" : why) << "\n";
-        return 2;
-    }
-    solver::SolveLimits limits;
-    if (!Limits(a, limits, err)) return 2;
-    std::string folder = (fs::path(AssetRoot(a)) / "LevelsData").string();
+    std::string folder = (fs::path(AssetRoot(line)) / "LevelsData").string();
     std::error_code ec;
     std::map<int, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -313,8 +288,8 @@ int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::os
         << " on it must not be best; drown: needless moves (none clears a row) that drown a character.\n";
     out << rows.size() - static_cast<size_t>(failures) << " of " << rows.size() << " levels pass\n";
 
-    if (a.flags.count("--solutions")) {
-        fs::path dir = a.flags["--solutions"];
+    if (line.solutions) {
+        fs::path dir = *line.solutions;
         fs::create_directories(dir, ec);
         for (const Checked& c : rows) {
             if (!c.report || !c.problem.empty()) continue;
@@ -323,9 +298,11 @@ int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::os
             std::string drown = (dir / (stem + ".drown")).string();
             SolutionScript::Level level{c.index, c.level.board, BoardModel::WaterAtLevelStart(c.level.board),
                                         c.file};
-            if (!WriteText(win, SolutionScript::Win(level, c.report->solve.solution, ReplayCommand(a, win)),
+            if (!WriteText(win,
+                           SolutionScript::Win(level, c.report->solve.solution, ReplayCommand(line, win)),
                            err) ||
-                !WriteText(drown, SolutionScript::Drown(level, c.report->drownLine, ReplayCommand(a, drown)),
+                !WriteText(drown,
+                           SolutionScript::Drown(level, c.report->drownLine, ReplayCommand(line, drown)),
                            err))
                 return 1;
         }
@@ -333,24 +310,26 @@ int CheckLevels(const std::vector<std::string>& args, std::ostream& out, std::os
     return failures == 0 ? 0 : 1;
 }
 
-int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Args a;
-    std::string why;
-    if (!ParseArgs(args, {"--seed", "--rows", "--moves"}, a, why) || !a.positional.empty()) {
-        err << "velloren: " << (why.empty() ? "generate takes only options" : why) << "\n";
-        return 2;
-    }
-    solver::GeneratorOptions o;
-    int seed = -1;
-    if (!WholeFlag(a, "--seed", 0, std::numeric_limits<int>::max(), seed, err) ||
-        !WholeFlag(a, "--rows", 2, LevelTools::kMaxShippedRows, o.rows, err) ||
-        !WholeFlag(a, "--moves", 1, 30, o.moves, err))
-        return 2;
-    if (seed < 0) {
+OptionTable GenerateOptions(Line& line) {
+    return OptionTable({
+        {.name = "--seed",
+         .argument = "S",
+         .action = OptionTable::Whole(line.seed, 0, std::numeric_limits<int>::max()),
+         .required = true},
+        {.name = "--rows",
+         .argument = "R",
+         .action = OptionTable::Whole(line.generator.rows, 2, LevelTools::kMaxShippedRows)},
+        {.name = "--moves", .argument = "M", .action = OptionTable::Whole(line.generator.moves, 1, 30)},
+    });
+}
+
+int Generate(const Line& line, const std::vector<std::string>&, std::ostream& out, std::ostream& err) {
+    if (line.seed < 0) {
         err << "velloren: generate needs --seed S\n";
         return 2;
     }
-    o.seed = static_cast<uint32_t>(seed);
+    solver::GeneratorOptions o = line.generator;
+    o.seed = static_cast<uint32_t>(line.seed);
     auto board = solver::Generator::Generate(o);
     if (!board) {
         err << "velloren: no level of " << o.rows << " rows needing exactly " << o.moves
@@ -361,33 +340,83 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
 }
 
+// A level command: its name, what it takes and how it runs.
+struct Command {
+    std::string name;
+    // What its synopsis shows before the options.
+    std::string head;
+    // The lines of help under its synopsis.
+    std::string about;
+    OptionTable (*options)(Line& line);
+    // Whether it takes options alone, and no word besides.
+    bool optionsOnly;
+    // Runs it, with the words of its line that name no option.
+    int (*run)(const Line& line, const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+};
+
+std::vector<Command> Commands() {
+    return {
+        {"solve", "FILE|",
+         "prints "
+         "{\"solvable\",\"moves\",\"allowance\",\"states\",\"solution\":[{\"row\",\"from\",\"to\"}],"
+         "\"gaveUp\"}\n"
+         "for a player who waits for the water to stop after every move; --script writes a runner\n"
+         "script that plays the solution and wins",
+         SolveOptions, false, Solve},
+        {"check-levels", "",
+         "checks every level file (readable, settled, winnable in time, losable by needless moves,\n"
+         "not won by its obvious move after level 10), prints a table, exits 1 on any failure;\n"
+         "--solutions writes LevelN.win and LevelN.drown scripts for the levels that pass",
+         CheckLevelsOptions, true, CheckLevels},
+        {"generate", "",
+         "prints a new level file whose shortest win takes exactly M moves (default 6 rows, 3 moves)",
+         GenerateOptions, true, Generate},
+    };
+}
+
 }  // namespace
 
 bool LevelTools::Handles(const std::vector<std::string>& args) {
-    return !args.empty() && (args[0] == "solve" || args[0] == "check-levels" || args[0] == "generate");
+    if (args.empty()) return false;
+    for (const Command& command : Commands())
+        if (command.name == args[0]) return true;
+    return false;
 }
 
 int LevelTools::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args[0] == "solve") return Solve(args, out, err);
-    if (args[0] == "check-levels") return CheckLevels(args, out, err);
-    return Generate(args, out, err);
+    for (const Command& command : Commands()) {
+        if (command.name != args[0]) continue;
+        Line line;
+        const OptionTable options = command.options(line);
+        // Mistakes in the line itself are told before those of any value, naming the command.
+        std::string why;
+        auto given = options.Read(std::span(args).subspan(1), why);
+        if (!given) {
+            err << "velloren: " << command.name << ": " << why << "\n";
+            return 2;
+        }
+        if (command.optionsOnly && !given->words.empty()) {
+            err << "velloren: " << command.name << " takes only options\n";
+            return 2;
+        }
+        if (!options.Apply(*given, why)) {
+            err << "velloren: " << why << "\n";
+            return 2;
+        }
+        return command.run(line, given->words, out, err);
+    }
+    return 2;
 }
 
-const char* LevelTools::HelpText() {
-    return "Level tools:\n"
-           "  velloren solve FILE|--level N [--assets DIR] [--script OUT] [--max-states N]\n"
-           "      prints "
-           "{\"solvable\",\"moves\",\"allowance\",\"states\",\"solution\":[{\"row\",\"from\",\"to\"}],"
-           "\"gaveUp\"}\n"
-           "      for a player who waits for the water to stop after every move; --script writes a runner\n"
-           "      script that plays the solution and wins\n"
-           "  velloren check-levels [--assets DIR] [--solutions DIR] [--max-states N]\n"
-           "      checks every level file (readable, settled, winnable in time, losable by needless moves,\n"
-           "      not won by its obvious move after level 10), prints a table, exits 1 on any failure;\n"
-           "      --solutions writes LevelN.win and LevelN.drown scripts for the levels that pass\n"
-           "  velloren generate --seed S [--rows R] [--moves M]\n"
-           "      prints a new level file whose shortest win takes exactly M moves (default 6 rows, 3 "
-           "moves)\n";
+std::string LevelTools::HelpText() {
+    std::string out = "Level tools:\n";
+    for (const Command& command : Commands()) {
+        Line unused;
+        out += "  velloren " + command.name + " " + command.head + command.options(unused).Synopsis() + "\n";
+        std::istringstream about(command.about);
+        for (std::string line; std::getline(about, line);) out += "      " + line + "\n";
+    }
+    return out;
 }
 
 }  // namespace Velloren

@@ -15,7 +15,7 @@ public:
     static bool Handles(const std::vector<std::string>& args);
     // Runs the command; returns the program's exit status.
     static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-    static const char* HelpText();
+    static std::string HelpText();
 
     // Shipped levels must fit the scene: no more rows than it shows.
     static constexpr int kMaxShippedRows = LevelFile::kMaxRows;

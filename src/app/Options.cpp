@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+
+#include "app/OptionTable.h"
 
 namespace Velloren {
 
@@ -13,102 +16,96 @@ std::string List(const std::vector<std::string>& names) {
     return out;
 }
 
+// The options of `velloren`, each setting its part of `o`; `--scene` takes one of `scenes`.
+OptionTable Table(Options& o, const std::vector<std::string>& scenes) {
+    using Row = OptionTable::Option;
+    auto scene = [&o, &scenes](const std::string& option, const std::string& name) {
+        if (std::find(scenes.begin(), scenes.end(), name) == scenes.end())
+            return "no scene named " + name + "; " + option + " takes one of: " + List(scenes);
+        o.scene = name;
+        return std::string();
+    };
+    auto quitAfter = [&o](const std::string& option, const std::string& value) {
+        double seconds = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) || seconds > 1e7)
+            return option + " takes a number of seconds above 0, not " + value;
+        o.quitAfter = seconds;
+        return std::string();
+    };
+    auto seed = [&o](uint32_t n) { o.seed = n; };
+    return OptionTable({
+        Row{.name = "--headless",
+            .help = "run without a window (needs --script)",
+            .action = OptionTable::Switch(o.headless)},
+        Row{.name = "--script",
+            .argument = "FILE",
+            .help = "with --headless: run the commands in FILE (- reads standard input),\nprinting snapshots",
+            .action = OptionTable::Text(o.script)},
+        Row{.name = "--assets",
+            .argument = "DIR",
+            .help = "asset root; level files are DIR/LevelsData/Level{N}.json",
+            .action = OptionTable::Text(o.assets)},
+        Row{.name = "--data-dir",
+            .argument = "DIR",
+            .help = "folder of the player's store (default: the user data folder)",
+            .action = OptionTable::Text(o.dataDir)},
+        Row{.name = "--seed",
+            .argument = "N",
+            .help = "seed of the shared random generator",
+            .action = OptionTable::Whole<uint32_t>(0, std::numeric_limits<uint32_t>::max(), seed)},
+        Row{.name = "--scene",
+            .argument = "NAME",
+            .help = "first scene, one of: " + List(scenes) + " (default " + Options().scene + ")",
+            .action = scene},
+        Row{.name = "--fullscreen",
+            .help = "start in full screen (F11 or Alt+Enter toggles it)",
+            .action = OptionTable::Switch(o.fullscreen)},
+        Row{.name = "--no-pause",
+            .help = "keep playing while the window is hidden or out of focus",
+            .action = OptionTable::Switch(o.noPause)},
+        Row{.name = "--software",
+            .help = "draw with the CPU renderer even where a GPU renderer exists",
+            .action = OptionTable::Switch(o.softwareRenderer)},
+        Row{.name = "--quit-after",
+            .argument = "SECS",
+            .help = "close the window by itself after SECS seconds",
+            .action = quitAfter},
+        Row{.name = "--developer",
+            .help = "count this run as the development machine (developer panel)",
+            .action = OptionTable::Switch(o.developer)},
+        Row{.name = "--editor",
+            .help = "open the level editor (implies --developer)",
+            .action = OptionTable::Switch(o.editor)},
+        Row{.name = "--analytics-url",
+            .argument = "URL",
+            .help = "post analytics events to URL (https, or http to this machine; \"\" for none)",
+            .action = OptionTable::Text(o.analyticsUrl)},
+        Row{.name = "--attribution-url",
+            .argument = "URL",
+            .help = "post install and launch messages to URL (same rules)",
+            .action = OptionTable::Text(o.attributionUrl)},
+        Row{.name = "--help",
+            .help = "print this help and exit",
+            .action = OptionTable::Switch(o.help),
+            .alias = "-h"},
+        Row{.name = "--version",
+            .help = "print the version and exit",
+            .action = OptionTable::Switch(o.version)},
+    });
+}
+
 }  // namespace
 
 std::string Options::HelpText(const std::vector<std::string>& scenes) {
-    return "Usage: velloren [options]\n"
-           "  --headless          run without a window (needs --script)\n"
-           "  --script FILE       with --headless: run the commands in FILE (- reads standard input),\n"
-           "                      printing snapshots\n"
-           "  --assets DIR        asset root; level files are DIR/LevelsData/Level{N}.json\n"
-           "  --data-dir DIR      folder of the player's store (default: the user data folder)\n"
-           "  --seed N            seed of the shared random generator\n"
-           "  --scene NAME        first scene, one of: " +
-           List(scenes) + " (default " + Options().scene +
-           ")\n"
-           "  --fullscreen        start in full screen (F11 or Alt+Enter toggles it)\n"
-           "  --no-pause          keep playing while the window is hidden or out of focus\n"
-           "  --software          draw with the CPU renderer even where a GPU renderer exists\n"
-           "  --quit-after SECS   close the window by itself after SECS seconds\n"
-           "  --developer         count this run as the development machine (developer panel)\n"
-           "  --editor            open the level editor (implies --developer)\n"
-           "  --analytics-url URL post analytics events to URL (https, or http to this machine; \"\" for "
-           "none)\n"
-           "  --attribution-url URL  post install and launch messages to URL (same rules)\n"
-           "  --help              print this help and exit\n"
-           "  --version           print the version and exit\n";
+    Options unused;
+    return "Usage: velloren [options]\n" + Table(unused, scenes).Help();
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args,
                                       const std::vector<std::string>& scenes, std::string& error) {
     Options o;
-    auto value = [&](size_t& i, std::string& out) {
-        if (i + 1 >= args.size()) {
-            error = args[i] + " needs a value";
-            return false;
-        }
-        out = args[++i];
-        return true;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--script") {
-            if (!value(i, o.script)) return std::nullopt;
-        } else if (a == "--assets") {
-            if (!value(i, o.assets)) return std::nullopt;
-        } else if (a == "--data-dir") {
-            if (!value(i, o.dataDir)) return std::nullopt;
-        } else if (a == "--scene") {
-            if (!value(i, o.scene)) return std::nullopt;
-            if (std::find(scenes.begin(), scenes.end(), o.scene) == scenes.end()) {
-                error = "no scene named " + o.scene + "; --scene takes one of: " + List(scenes);
-                return std::nullopt;
-            }
-        } else if (a == "--seed") {
-            std::string s;
-            if (!value(i, s)) return std::nullopt;
-            uint32_t n = 0;
-            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-            if (ec != std::errc() || end != s.data() + s.size()) {
-                error = "--seed takes a whole number from 0 to 4294967295, not " + s;
-                return std::nullopt;
-            }
-            o.seed = n;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--no-pause") {
-            o.noPause = true;
-        } else if (a == "--software") {
-            o.softwareRenderer = true;
-        } else if (a == "--quit-after") {
-            std::string s;
-            if (!value(i, s)) return std::nullopt;
-            double seconds = 0;
-            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seconds);
-            if (ec != std::errc() || end != s.data() + s.size() || !(seconds > 0) || seconds > 1e7) {
-                error = "--quit-after takes a number of seconds above 0, not " + s;
-                return std::nullopt;
-            }
-            o.quitAfter = seconds;
-        } else if (a == "--analytics-url" || a == "--attribution-url") {
-            std::string url;
-            if (!value(i, url)) return std::nullopt;
-            (a == "--analytics-url" ? o.analyticsUrl : o.attributionUrl) = url;
-        } else if (a == "--developer") {
-            o.developer = true;
-        } else if (a == "--editor") {
-            o.editor = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else {
-            error = "unknown option " + a;
-            return std::nullopt;
-        }
-    }
+    if (!Table(o, scenes).Parse(args, error)) return std::nullopt;
     if (o.editor) {
         // Test play returns to the editor through the developer panel of the game scene.
         o.scene = "LevelEditor";

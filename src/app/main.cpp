@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(Velloren::Options::HelpText(scenes).c_str(), stdout);
-        std::fputs(Velloren::LevelTools::HelpText(), stdout);
+        std::fputs(Velloren::LevelTools::HelpText().c_str(), stdout);
         return 0;
     }
     if (options->version) {
