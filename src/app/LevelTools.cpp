@@ -106,13 +106,18 @@ struct Line {
 };
 
 OptionTable::Option Assets(Line& line) {
-    return {.name = "--assets", .argument = "DIR", .action = OptionTable::Text(line.assets)};
+    return {.name = "--assets",
+            .argument = "DIR",
+            .help = "asset root whose LevelsData/ holds the level files",
+            .action = OptionTable::Text(line.assets)};
 }
 
 OptionTable::Option MaxStates(Line& line) {
     auto take = [&line](int n) { line.limits.maxStates = static_cast<size_t>(n); };
     return {.name = "--max-states",
             .argument = "N",
+            .help = "a search gives up after N states (default " +
+                    std::to_string(solver::SolveLimits{}.maxStates) + ")",
             .action = OptionTable::Whole<int>(1, std::numeric_limits<int>::max(), take)};
 }
 
@@ -135,10 +140,14 @@ OptionTable SolveOptions(Line& line) {
     return OptionTable({
         {.name = "--level",
          .argument = "N",
+         .help = "the level file N under the asset root, in place of FILE",
          .action = OptionTable::Whole(line.level, 0, std::numeric_limits<int>::max() - 1),
          .required = true},
         Assets(line),
-        {.name = "--script", .argument = "OUT", .action = OptionTable::Text(line.script)},
+        {.name = "--script",
+         .argument = "OUT",
+         .help = "write a runner script that plays the solution and wins",
+         .action = OptionTable::Text(line.script)},
         MaxStates(line),
     });
 }
@@ -196,7 +205,10 @@ std::string ObviousCell(const solver::LevelReport& r) {
 OptionTable CheckLevelsOptions(Line& line) {
     return OptionTable({
         Assets(line),
-        {.name = "--solutions", .argument = "DIR", .action = OptionTable::Text(line.solutions)},
+        {.name = "--solutions",
+         .argument = "DIR",
+         .help = "write LevelN.win and LevelN.drown scripts for the levels that pass",
+         .action = OptionTable::Text(line.solutions)},
         MaxStates(line),
     });
 }
@@ -314,12 +326,18 @@ OptionTable GenerateOptions(Line& line) {
     return OptionTable({
         {.name = "--seed",
          .argument = "S",
+         .help = "seed of the search for a level",
          .action = OptionTable::Whole(line.seed, 0, std::numeric_limits<int>::max()),
          .required = true},
         {.name = "--rows",
          .argument = "R",
+         .help = "rows of the board (default " + std::to_string(solver::GeneratorOptions{}.rows) + ")",
          .action = OptionTable::Whole(line.generator.rows, 2, LevelTools::kMaxShippedRows)},
-        {.name = "--moves", .argument = "M", .action = OptionTable::Whole(line.generator.moves, 1, 30)},
+        {.name = "--moves",
+         .argument = "M",
+         .help =
+             "moves of its shortest win (default " + std::to_string(solver::GeneratorOptions{}.moves) + ")",
+         .action = OptionTable::Whole(line.generator.moves, 1, 30)},
     });
 }
 
@@ -360,17 +378,14 @@ std::vector<Command> Commands() {
          "prints "
          "{\"solvable\",\"moves\",\"allowance\",\"states\",\"solution\":[{\"row\",\"from\",\"to\"}],"
          "\"gaveUp\"}\n"
-         "for a player who waits for the water to stop after every move; --script writes a runner\n"
-         "script that plays the solution and wins",
+         "for a player who waits for the water to stop after every move",
          SolveOptions, false, Solve},
         {"check-levels", "",
          "checks every level file (readable, settled, winnable in time, losable by needless moves,\n"
-         "not won by its obvious move after level 10), prints a table, exits 1 on any failure;\n"
-         "--solutions writes LevelN.win and LevelN.drown scripts for the levels that pass",
+         "not won by its obvious move after level 10), prints a table, exits 1 on any failure",
          CheckLevelsOptions, true, CheckLevels},
-        {"generate", "",
-         "prints a new level file whose shortest win takes exactly M moves (default 6 rows, 3 moves)",
-         GenerateOptions, true, Generate},
+        {"generate", "", "prints a new level file whose shortest win takes exactly M moves", GenerateOptions,
+         true, Generate},
     };
 }
 
@@ -415,6 +430,7 @@ std::string LevelTools::HelpText() {
         out += "  velloren " + command.name + " " + command.head + command.options(unused).Synopsis() + "\n";
         std::istringstream about(command.about);
         for (std::string line; std::getline(about, line);) out += "      " + line + "\n";
+        out += command.options(unused).Help(6);
     }
     return out;
 }

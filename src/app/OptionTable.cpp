@@ -8,7 +8,6 @@ namespace {
 
 // Where the help lines start, after the indent.
 constexpr size_t kHelpColumn = 20;
-constexpr size_t kIndent = 2;
 
 }  // namespace
 
@@ -47,15 +46,15 @@ bool OptionTable::Apply(const Given& given, std::string& error) const {
     return true;
 }
 
-std::string OptionTable::Help() const {
+std::string OptionTable::Help(size_t indent) const {
     std::string out;
     for (const Option& option : options_) {
         std::string usage = Usage(option);
         // A name that fills the column is set apart from its help all the same.
-        out += std::string(kIndent, ' ') + usage +
+        out += std::string(indent, ' ') + usage +
                std::string(usage.size() < kHelpColumn ? kHelpColumn - usage.size() : 2, ' ');
         for (char c : option.help)
-            out += c == '\n' ? "\n" + std::string(kIndent + kHelpColumn, ' ') : std::string(1, c);
+            out += c == '\n' ? "\n" + std::string(indent + kHelpColumn, ' ') : std::string(1, c);
         out += "\n";
     }
     return out;

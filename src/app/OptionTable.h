@@ -54,9 +54,9 @@ public:
     // Acts on what Read found in the table's order, each option once, with its last value.
     bool Apply(const Given& given, std::string& error) const;
 
-    // An option a line, its help from the same column; a following line of its help lines up
-    // under the first.
-    std::string Help() const;
+    // An option a line, `indent` spaces in, its help from the same column after it; a following
+    // line of its help lines up under the first.
+    std::string Help(size_t indent = 2) const;
     // The options on one line, each with its value, the optional ones in brackets.
     std::string Synopsis() const;
 
