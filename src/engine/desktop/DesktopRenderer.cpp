@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,10 +24,16 @@
 #include "engine/UI.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
+#include "engine/desktop/ButtonPainter.h"
 #include "engine/desktop/DrawList.h"
+#include "engine/desktop/ImagePainter.h"
+#include "engine/desktop/LabelPainter.h"
 #include "engine/desktop/PictureCache.h"
+#include "engine/desktop/SliderPainter.h"
 #include "engine/desktop/SpriteAges.h"
+#include "engine/desktop/TextInputPainter.h"
 #include "engine/desktop/TextRenderer.h"
+#include "engine/desktop/WidgetCall.h"
 
 namespace engine {
 
@@ -39,9 +44,6 @@ constexpr Color kBackdrop{0.12f, 0.19f, 0.34f, 1};
 constexpr Color kLetterbox{0.025f, 0.03f, 0.06f, 1};
 // A sprite more screens across than this is a mistake in the scene, not a picture.
 constexpr float kMaxScreens = 64;
-constexpr Color kAccent{0.98f, 0.62f, 0.22f, 1};
-constexpr Color kOn{0.3f, 0.8f, 0.52f, 1};
-constexpr Color kOff{0.36f, 0.4f, 0.5f, 1};
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -114,89 +116,6 @@ bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-std::vector<Vec2> RoundRect(const Rect& r, float radius, float pixel) {
-    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-    std::vector<Vec2> out;
-    int steps = std::clamp(static_cast<int>(radius / pixel * 0.5f), 2, 16);
-    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
-                             {r.x + r.w - radius, r.y + r.h - radius},
-                             {r.x + radius, r.y + r.h - radius},
-                             {r.x + radius, r.y + radius}};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i <= steps; ++i) {
-            float a =
-                (static_cast<float>(k) - 1 + static_cast<float>(i) / static_cast<float>(steps)) * (kPi / 2);
-            out.push_back({centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)});
-        }
-    return out;
-}
-
-std::vector<Vec2> Circle(Vec2 c, float radius, float pixel) {
-    std::vector<Vec2> out;
-    int steps = std::clamp(static_cast<int>(radius / pixel * 0.8f), 12, 96);
-    for (int i = 0; i < steps; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(steps);
-        out.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
-    }
-    return out;
-}
-
-// The part of a rect swept clockwise from twelve o'clock through `amount` of a full turn:
-// its centre, then points along its edge, the corners among them.
-std::vector<Vec2> Pie(const Rect& r, float amount) {
-    constexpr float kQuarter = kPi / 2, kTurn = 2 * kPi;
-    const Vec2 c = r.center();
-    const float end = kQuarter - kTurn * amount;
-    std::vector<float> angles;
-    const int steps = std::max(2, static_cast<int>(std::ceil(64 * amount)));
-    for (int i = 0; i <= steps; ++i)
-        angles.push_back(kQuarter - kTurn * amount * static_cast<float>(i) / static_cast<float>(steps));
-    for (int k = 0; k < 8; ++k) {
-        // The corners' angles, over two turns so that the whole sweep is covered.
-        float corner =
-            std::atan2(r.h * ((k % 4 < 2) ? 0.5f : -0.5f), r.w * ((k % 4 == 0 || k % 4 == 3) ? 0.5f : -0.5f));
-        corner -= (k < 4 ? 0 : kTurn);
-        if (corner < kQuarter && corner > end) angles.push_back(corner);
-    }
-    std::sort(angles.begin(), angles.end(), std::greater<>());
-    std::vector<Vec2> out{c};
-    for (float a : angles) {
-        Vec2 d{std::cos(a), std::sin(a)};
-        float tx = std::abs(d.x) > 1e-6f ? r.w * 0.5f / std::abs(d.x) : 1e9f;
-        float ty = std::abs(d.y) > 1e-6f ? r.h * 0.5f / std::abs(d.y) : 1e9f;
-        out.push_back(c + d * std::min(tx, ty));
-    }
-    return out;
-}
-
-void FillVertical(Drawing& list, const std::vector<Vec2>& points, Color top, Color bottom, float y0,
-                  float y1) {
-    std::vector<Color> colors(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        colors[i] = Color::Lerp(bottom, top, y1 != y0 ? (points[i].y - y0) / (y1 - y0) : 1);
-    list.FillPolygon(points.data(), colors.data(), points.size());
-}
-
-// A button's face over `r`, standing on a darker rim; pressed, it sinks onto it.
-void PaintButtonFace(Drawing& list, const Rect& r, Color base, bool pressed) {
-    const float px = list.pixel();
-    const float radius = std::min(r.h * 0.5f, 36.0f);
-    const float depth = std::max(r.h * 0.07f, px);
-    const float sink = pressed ? depth * 0.7f : 0;
-    auto shadow = RoundRect({r.x, r.y - depth - 2 * px, r.w, r.h}, radius, px);
-    list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f * base.a});
-    auto rim = RoundRect({r.x, r.y - depth, r.w, r.h}, radius, px);
-    list.FillPolygon(rim.data(), rim.size(), Shade(base, 0.62f));
-    Rect body{r.x, r.y - sink, r.w, r.h};
-    auto face = RoundRect(body, radius, px);
-    FillVertical(list, face, Lift(base, pressed ? 0.02f : 0.18f), Shade(base, pressed ? 0.82f : 0.94f),
-                 body.y, body.y + body.h);
-    auto gloss =
-        RoundRect({body.x + radius * 0.4f, body.y + body.h * 0.55f, body.w - radius * 0.8f, body.h * 0.35f},
-                  radius * 0.6f, px);
-    list.FillPolygon(gloss.data(), gloss.size(), {1, 1, 1, (pressed ? 0.06f : 0.14f) * base.a});
-}
-
 // Whether the renderer's copies can be made by the Compositor: SDL's software renderer, over a
 // surface that is known.
 bool Composites(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -219,14 +138,8 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void Draw(World& world);
     void DrawSprites(World& world);
     void DrawInterface(World& world);
-    void DrawTree(World& world, GameObject& o, const Rect& parentRect);
-    // `degrees` turns the picture counter-clockwise about the rect's centre.
-    void DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees);
-    // The face of a button: sunk while a release would click it, lit while the pointer is on it.
-    void DrawButtonFace(const Rect& r, Color base, const Button& button);
-    void DrawSlider(const Slider& s, const Rect& r);
-    void DrawTextInput(World& world, const TextInput& field, const Rect& r);
-    void DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees);
+    // Hands each widget of the object and its children to the painter of its kind.
+    void DrawTree(GameObject& o, const Rect& parentRect);
     // The overlay, or the current notice in its place.
     void DrawOverlay(World& world);
     // A shape's picture, kept when it holds still, painted afresh otherwise; the parts of
@@ -251,10 +164,6 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
                                      static_cast<float>(h)},
                                     kLetterbox);
     }
-    // Output pixels per label unit of a screen-space object.
-    float PixelsPerUnit(const GameObject& o) const {
-        return std::sqrt(std::abs(o.localToWorld().Det2())) * list.view().scale;
-    }
     Rect OutputRect(const Rect& r) const {
         Vec2 a = list.view().ToOutput({r.x, r.y + r.h});
         return {a.x, a.y, r.w * list.view().scale, r.h * list.view().scale};
@@ -278,6 +187,8 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     PictureCache pictures;
     // The world's shapes, for the frame being drawn; nullptr: every sprite is a plain rect.
     const ShapeRegistry* shapes = nullptr;
+    // The field typing goes to, for the frame being drawn.
+    const TextInput* focused = nullptr;
     std::string overlay;
     bool fontErrorLogged = false;
     // Objects whose sprite was refused for its size, so the log says it once.
@@ -394,12 +305,13 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
 void DesktopRenderer::Impl::DrawInterface(World& world) {
     UI* ui = world.Find<UI>();
     if (!ui) return;
+    focused = ui->focused();
     const Screen& screen = world.screen();
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
-    for (Canvas* canvas : ui->CanvasesInOrder()) DrawTree(world, canvas->gameObject(), full);
+    for (Canvas* canvas : ui->CanvasesInOrder()) DrawTree(canvas->gameObject(), full);
 }
 
-void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& parentRect) {
+void DesktopRenderer::Impl::DrawTree(GameObject& o, const Rect& parentRect) {
     if (!o.activeSelf() || o.pendingDestroy()) return;
     // Objects without a rect of their own fill their parent's.
     const UIRect* rect = o.GetComponent<UIRect>();
@@ -414,164 +326,16 @@ void DesktopRenderer::Impl::DrawTree(World& world, GameObject& o, const Rect& pa
         turned = r;
         degrees = 0;
     }
+    const WidgetCall call{list, text, pictures, *this, shapes, focused, now, realNow, o, r, turned, degrees};
     const Image* image = o.GetActiveComponent<Image>();
-    if (image) DrawImage(o, *image, turned, degrees);
-    if (const Slider* slider = o.GetActiveComponent<Slider>()) DrawSlider(*slider, r);
-    if (const TextInput* field = o.GetActiveComponent<TextInput>()) DrawTextInput(world, *field, r);
+    if (image) ImagePainter::Paint(call, *image);
+    if (const Slider* slider = o.GetActiveComponent<Slider>()) SliderPainter::Paint(call, *slider);
+    if (const TextInput* field = o.GetActiveComponent<TextInput>()) TextInputPainter::Paint(call, *field);
+    // A button with an image wears the image as its face (ImagePainter).
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
-        DrawButtonFace(r, kAccent, *button);
-    if (const Label* label = o.GetActiveComponent<Label>()) DrawLabel(o, *label, turned, degrees);
-    for (auto& child : o.children()) DrawTree(world, *child, r);
-}
-
-void DesktopRenderer::Impl::DrawImage(const GameObject& o, const Image& image, const Rect& r, float degrees) {
-    if (!(r.w > 0) || !(r.h > 0)) return;
-    float amount = std::clamp(std::isnan(image.fillAmount) ? 1.0f : image.fillAmount, 0.0f, 1.0f);
-    if (image.fill != Image::Fill::None && amount <= 0) return;
-    Color color = image.sprite ? Mul(image.color, image.sprite->color) : image.color;
-    if (image.fill == Image::Fill::Radial && amount < 1) {
-        auto pie = Pie(r, amount);
-        list.FillPolygon(pie.data(), pie.size(), color, true);
-        return;
-    }
-    Rect shown = r;
-    if (image.fill == Image::Fill::Horizontal) shown.w = r.w * amount;
-    if (const Button* button = o.GetActiveComponent<Button>(); button && !image.sprite) {
-        DrawButtonFace(r, image.color, *button);
-        return;
-    }
-    if (!image.sprite) {
-        std::vector<Vec2> quad{{shown.x, shown.y},
-                               {shown.x + shown.w, shown.y},
-                               {shown.x + shown.w, shown.y + shown.h},
-                               {shown.x, shown.y + shown.h}};
-        list.FillPolygon(quad.data(), quad.size(), color);
-        return;
-    }
-    ArtFrame frame = ArtFrame::FromRect(r, std::min(r.w, r.h));
-    if (degrees != 0) {
-        const float a = degrees * kDegToRad;
-        frame.ex = {std::cos(a), std::sin(a)};
-        frame.ey = {-frame.ex.y, frame.ex.x};
-        frame.origin = r.center() - frame.ex * (r.w * 0.5f) - frame.ey * (r.h * 0.5f);
-    }
-    // A picture is cut, not squeezed, by a horizontal fill.
-    bool clip = image.fill == Image::Fill::Horizontal && amount < 1;
-    if (clip) list.SetClip(&shown);
-    Draw(frame, *image.sprite, image.color, 0);
-    if (clip) {
-        const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
-        list.SetClip(&full);
-    }
-}
-
-void DesktopRenderer::Impl::DrawButtonFace(const Rect& r, Color base, const Button& button) {
-    if (!(r.w > 0) || !(r.h > 0)) return;
-    const bool pressed = button.interactable && button.pressed();
-    if (!button.interactable) {
-        float grey = (base.r + base.g + base.b) / 3 * 0.7f + 0.1f;
-        base = {grey, grey, grey + 0.02f, base.a * 0.8f};
-    } else if (button.hovered() && !pressed) {
-        base = Lift(base, 0.08f);
-    }
-    // A face costs dozens of blended triangles, a kept picture of it one copy.
-    static const ShapeArt kFace = [] {
-        ShapeArt art;
-        art.paint = [](const ShapeArt::Call& c) {
-            const ArtFrame& f = c.frame;
-            PaintButtonFace(c.drawing, {f.origin.x, f.origin.y, f.w, f.h}, c.color, c.sprite.symbol == 1);
-        };
-        art.holdsStill = true;
-        // The rim and the shadow below the face.
-        art.overhang = 0.12f;
-        return art;
-    }();
-    pictures.Draw(list, ArtFrame::FromRect(r, std::min(r.w, r.h)),
-                  SpriteAsset{"", "(button face)", base, pressed ? 1 : 0}, kFace, {1, 1, 1, 1}, now, shapes,
-                  *this);
-}
-
-void DesktopRenderer::Impl::DrawSlider(const Slider& s, const Rect& r) {
-    if (!(r.w > 0) || !(r.h > 0)) return;
-    const float px = list.pixel();
-    const float v = s.normalizedValue();
-    if (s.isSwitch()) {
-        // A pill switch: the knob slides right and the track turns green when on.
-        float h = std::min(r.h, r.w * 0.55f);
-        Rect track{r.x + (r.w - h * 1.8f) * 0.5f, r.y + (r.h - h) * 0.5f, h * 1.8f, h};
-        auto pill = RoundRect(track, h * 0.5f, px);
-        Color c = Color::Lerp(kOff, kOn, v);
-        FillVertical(list, pill, Shade(c, 0.85f), Lift(c, 0.1f), track.y, track.y + track.h);
-        float knobR = h * 0.42f;
-        Vec2 knob{track.x + h * 0.5f + (track.w - h) * v, track.y + h * 0.5f};
-        auto shadow = Circle({knob.x, knob.y - h * 0.05f}, knobR, px);
-        list.FillPolygon(shadow.data(), shadow.size(), {0, 0, 0, 0.25f});
-        auto disc = Circle(knob, knobR, px);
-        FillVertical(list, disc, {1, 1, 1, 1}, {0.88f, 0.9f, 0.94f, 1}, knob.y - knobR, knob.y + knobR);
-        return;
-    }
-    float h = std::max(r.h * 0.28f, 2 * px);
-    Rect track{r.x, r.y + (r.h - h) * 0.5f, r.w, h};
-    auto back = RoundRect(track, h * 0.5f, px);
-    list.FillPolygon(back.data(), back.size(), {0, 0, 0, 0.3f});
-    if (v > 0) {
-        auto fill = RoundRect({track.x, track.y, std::max(track.w * v, h), h}, h * 0.5f, px);
-        list.FillPolygon(fill.data(), fill.size(), kAccent);
-    }
-    float knobR = std::min(r.h * 0.45f, r.w * 0.1f);
-    Vec2 knob{track.x + track.w * v, track.y + h * 0.5f};
-    auto disc = Circle(knob, knobR, px);
-    FillVertical(list, disc, {1, 1, 1, 1}, {0.86f, 0.88f, 0.92f, 1}, knob.y - knobR, knob.y + knobR);
-}
-
-void DesktopRenderer::Impl::DrawTextInput(World& world, const TextInput& field, const Rect& r) {
-    if (!(r.w > 0) || !(r.h > 0)) return;
-    const float px = list.pixel();
-    UI* ui = world.Find<UI>();
-    const bool focused = ui && ui->focused() == &field;
-    const float radius = std::min(r.h * 0.25f, 18.0f);
-    auto border = RoundRect(r, radius, px);
-    list.FillPolygon(border.data(), border.size(), focused ? kAccent : Color{0.7f, 0.74f, 0.82f, 1});
-    float b = std::max(3 * px, r.h * 0.04f);
-    auto box = RoundRect({r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b}, radius - b, px);
-    list.FillPolygon(box.data(), box.size(), {0.98f, 0.98f, 1, 1});
-    const float pad = r.h * 0.25f;
-    Rect area = OutputRect({r.x + pad, r.y, r.w - 2 * pad, r.h});
-    TextRenderer::Style style;
-    style.fontSize = r.h * 0.48f;
-    style.pixelsPerUnit = list.view().scale;
-    style.align = Label::Align::Left;
-    style.richText = false;
-    style.wrap = false;
-    const bool empty = field.text.empty();
-    style.color = empty ? Color{0.55f, 0.58f, 0.65f, 1} : Color{0.1f, 0.1f, 0.16f, 1};
-    style.italic = empty;
-    list.SetClip(&r);
-    text.Draw(list, empty ? field.placeholder : field.text, area, style);
-    // The caret blinks on real time, so a paused game still shows where typing goes.
-    if (focused && std::fmod(realNow, 1.0) < 0.6) {
-        float x = r.x + pad + (empty ? 0 : text.Width(field.text, style) / list.view().scale) + px;
-        std::vector<Vec2> caret{{x, r.y + r.h * 0.22f},
-                                {x + 3 * px, r.y + r.h * 0.22f},
-                                {x + 3 * px, r.y + r.h * 0.78f},
-                                {x, r.y + r.h * 0.78f}};
-        list.FillPolygon(caret.data(), caret.size(), {0.1f, 0.1f, 0.16f, 1});
-    }
-    const Rect full{0, 0, list.view().virtualWidth, list.view().virtualHeight};
-    list.SetClip(&full);
-}
-
-void DesktopRenderer::Impl::DrawLabel(const GameObject& o, const Label& label, const Rect& r, float degrees) {
-    if (label.text.empty() || !(r.w > 0)) return;
-    TextRenderer::Style style;
-    style.fontSize = label.fontSize;
-    style.pixelsPerUnit = PixelsPerUnit(o);
-    style.align = label.align;
-    style.color = label.color;
-    style.richText = label.richText;
-    style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
-    style.degrees = degrees;
-    text.Draw(list, label.text, OutputRect(r), style);
+        ButtonPainter::Paint(call, *button);
+    if (const Label* label = o.GetActiveComponent<Label>()) LabelPainter::Paint(call, *label);
+    for (auto& child : o.children()) DrawTree(*child, r);
 }
 
 void DesktopRenderer::Impl::DrawOverlay(World& world) {

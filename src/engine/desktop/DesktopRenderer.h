@@ -13,9 +13,10 @@ namespace engine {
 class World;
 
 // Draws a world as the player sees it: every enabled sprite seen through the main camera in
-// sorting order, then the screen-space interface canvas by canvas, letterboxed into the
-// whole output of an SDL renderer. Pictures are the shapes the
-// world's ShapeRegistry describes, text is SDL_ttf.
+// sorting order, then the screen-space interface canvas by canvas, each widget in the look of
+// its kind's painter (ImagePainter, ButtonPainter, SliderPainter, TextInputPainter,
+// LabelPainter), letterboxed into the whole output of an SDL renderer. Pictures are the
+// shapes the world's ShapeRegistry describes, text is SDL_ttf.
 class DesktopRenderer {
 public:
     // Draws into `renderer`, which must outlive this object. When it is SDL's software

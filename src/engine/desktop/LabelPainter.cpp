@@ -1,0 +1,28 @@
+#include "engine/desktop/LabelPainter.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Label.h"
+#include "engine/desktop/DrawList.h"
+#include "engine/desktop/TextRenderer.h"
+#include "engine/desktop/WidgetCall.h"
+
+namespace engine {
+
+void LabelPainter::Paint(const WidgetCall& call, const Label& label) {
+    const Rect& r = call.turned;
+    if (label.text.empty() || !(r.w > 0)) return;
+    TextRenderer::Style style;
+    style.fontSize = label.fontSize;
+    // Output pixels per label unit: the object's own scale counts as well as the view's.
+    style.pixelsPerUnit = std::sqrt(std::abs(call.object.localToWorld().Det2())) * call.list.view().scale;
+    style.align = label.align;
+    style.color = label.color;
+    style.richText = label.richText;
+    style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
+    style.degrees = call.degrees;
+    call.text.Draw(call.list, label.text, call.OutputRect(r), style);
+}
+
+}  // namespace engine
