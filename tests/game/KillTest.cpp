@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/Levels.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +43,9 @@ const char* const kStageNames[] = {"while the settings changed",   "while the fi
                                    "while the second row cleared", "while its coins flew",
                                    "around the second level-up",   "after the end"};
 // The level every file holds: one drag clears its one row, which pays 5 coins, and wins.
-const char* const kLevel = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
 constexpr int kRowPay = 5;
-constexpr int kFirstLevel = 4;  // past the tutorial, which starts again from level 1
-constexpr int kLevels = 1000;   // more than all the runs together can win
+constexpr int kFirstLevel = 4;     // past the tutorial, which starts again from level 1
+constexpr int kLevelFiles = 1000;  // more than all the runs together can win
 #ifdef __SANITIZE_ADDRESS__
 // The sanitized program starts five times slower; a few dozen kills look for its faults.
 constexpr int kKills = 40;
@@ -119,8 +119,9 @@ TEST(Kill, EveryKillLeavesAWholeStoreWithProgressAndCoinsThatBelongTogether) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     const fs::path dir = temp.path();
     fs::create_directories(dir / "assets" / "LevelsData");
-    for (int i = 0; i < kLevels; ++i)
-        std::ofstream(dir / "assets" / "LevelsData" / ("Level" + std::to_string(i) + ".json")) << kLevel;
+    for (int i = 0; i < kLevelFiles; ++i)
+        std::ofstream(dir / "assets" / "LevelsData" / ("Level" + std::to_string(i) + ".json"))
+            << testlevels::kOneMoveWin;
     std::string script;
     for (const char* stage : kStages) script += stage;
     const std::vector<std::string> args = {

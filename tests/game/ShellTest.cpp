@@ -17,6 +17,7 @@
 #include "game/shell/UIManager.h"
 #include "game/shell/VLSettings.h"
 #include "game/shell/VLSwitchToggle.h"
+#include "support/Levels.h"
 
 using gametest::GameTest;
 using nlohmann::json;
@@ -27,7 +28,6 @@ using Velloren::VLSwitchToggle;
 
 namespace {
 
-constexpr const char* kLevel = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
 // Slides a group of row 1 two columns: the row fills, clears, and the level is won.
 const std::string kMove = "press 5 1\nmove 3 1\nframes 16\nrelease\n";
 // ... and the next level is loaded.
@@ -35,7 +35,7 @@ const std::string kWinningMove = kMove + "wait 4\n";
 
 class ShellTest : public GameTest {
 protected:
-    ShellTest() { WriteLevel(0, kLevel); }
+    ShellTest() { WriteLevel(0, testlevels::kOneMoveWin); }
 
     UIManager& ui() { return *UIManager::Instance; }
     float volume() { return world->Get<engine::Audio>().masterVolume(); }

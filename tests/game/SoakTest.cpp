@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Collector.h"
+#include "support/Levels.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,6 @@ namespace {
 
 // A two-row board that one drag wins (the first shipped level), in every file the run reaches:
 // after the last file the game goes on with file 3, as it does for players.
-const char* const kLevel = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
 const char* const kWin = "wait 2.5\npress 5 1\nmove 3 1\nframes 16\nrelease\nwait 1\n";
 // Six drags that clear nothing; the water then takes a while to reach the character.
 const char* const kLoss =
@@ -27,7 +27,7 @@ const char* const kLoss =
     "wait 1\npress 0 0\nmove 1 0\nframes 10\nrelease\nwait 1\npress 1 0\nmove 0 0\nframes 10\nrelease\n"
     "wait 24\n";
 constexpr int kFirstLevel = 4;  // past the tutorial
-constexpr int kLevels = 1000;
+constexpr int kSoakLevels = 1000;
 constexpr int kEarly = 50;  // the memory of the first levels is the yardstick
 
 // Plays a thousand levels in a row as a player would: four won, then one lost, and so on, each
@@ -35,7 +35,7 @@ constexpr int kEarly = 50;  // the memory of the first levels is the yardstick
 std::string SoakScript() {
     std::string script = "set LEVELINDEX " + std::to_string(kFirstLevel - 1) + "\nset LEVEL " +
                          std::to_string(kFirstLevel) + "\nscene NewScene\n";
-    for (int played = 0, level = kFirstLevel; played < kLevels; ++played) {
+    for (int played = 0, level = kFirstLevel; played < kSoakLevels; ++played) {
         const bool win = played % 5 != 4;
         if (level == 21 || level % 10 == 0) script += "frames 1\ntap RateLaterButton\n";
         script += win ? kWin : kLoss;
@@ -57,7 +57,7 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndWriteNoErrorLine) {
     fs::create_directories(dir.path() / "assets" / "LevelsData");
     for (int i = 0; i < 4; ++i)
         std::ofstream(dir.path() / "assets" / "LevelsData" / ("Level" + std::to_string(i) + ".json"))
-            << kLevel;
+            << testlevels::kOneMoveWin;
     // A player who is online: the analytics events leave the queue as they are sent.
     testsupport::Collector collector;
     testsupport::Child child({VELLOREN_BINARY, "--headless", "--script", "-", "--seed", "11", "--data-dir",
@@ -77,8 +77,8 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndWriteNoErrorLine) {
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
     ASSERT_GT(early, 0);
 
-    EXPECT_LT(run.peakKb, early * 105 / 100)
-        << "peak " << run.peakKb << " KB after " << kLevels << " levels, " << early << " KB after " << kEarly;
+    EXPECT_LT(run.peakKb, early * 105 / 100) << "peak " << run.peakKb << " KB after " << kSoakLevels
+                                             << " levels, " << early << " KB after " << kEarly;
     std::istringstream err(run.err);
     int errors = 0;
     for (std::string line; std::getline(err, line);)
@@ -87,5 +87,5 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndWriteNoErrorLine) {
     // The run really went through a thousand levels: 800 of them won.
     std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
     EXPECT_EQ(nlohmann::json::parse(last)["level"].get<int>(), kFirstLevel + 800);
-    std::printf("peak: %ld KB after %d levels, %ld KB after %d\n", early, kEarly, run.peakKb, kLevels);
+    std::printf("peak: %ld KB after %d levels, %ld KB after %d\n", early, kEarly, run.peakKb, kSoakLevels);
 }
