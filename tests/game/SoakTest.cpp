@@ -18,7 +18,7 @@ namespace {
 
 // A two-row board that one drag wins (the first shipped level), in every file the run reaches:
 // after the last file the game goes on with file 3, as it does for players.
-const char* const kLevel = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
+const char* const kOneDragLevel = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
 const char* const kWin = "wait 2.5\npress 5 1\nmove 3 1\nframes 16\nrelease\nwait 1\n";
 // Six drags that clear nothing; the water then takes a while to reach the character.
 const char* const kLoss =
@@ -57,7 +57,7 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndWriteNoErrorLine) {
     fs::create_directories(dir.path() / "assets" / "LevelsData");
     for (int i = 0; i < 4; ++i)
         std::ofstream(dir.path() / "assets" / "LevelsData" / ("Level" + std::to_string(i) + ".json"))
-            << kLevel;
+            << kOneDragLevel;
     // A player who is online: the analytics events leave the queue as they are sent.
     testsupport::Collector collector;
     testsupport::Child child({VELLOREN_BINARY, "--headless", "--script", "-", "--seed", "11", "--data-dir",
