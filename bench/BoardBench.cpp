@@ -4,6 +4,7 @@
 
 #include "BenchGame.h"
 #include "engine/World.h"
+#include "support/RunFramesUntil.h"
 
 namespace {
 
@@ -36,7 +37,12 @@ void BM_ResolutionClearingThreeRows(benchmark::State& state) {
         game->Play("wait 3\npress 7 3");
         state.ResumeTiming();
         game->Play("release");
-        while (Velloren::VLGameController::Instance->finishingAMove) game->world->RunFrame(1.0f / 60.0f);
+        if (!testsupport::RunFramesUntil(
+                *game->world, [] { return !Velloren::VLGameController::Instance->finishingAMove; },
+                60 * 60)) {
+            state.SkipWithError("the move does not settle within a minute of game time");
+            break;
+        }
     }
 }
 

@@ -18,6 +18,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    thread_.Check("engine::Log::Write");
     LogLine line{level, std::string(text)};
     if (echo_) std::fprintf(stderr, "%s: %s\n", LogLevelName(level), line.text.c_str());
     // A sink may remove itself while being called: walk a copy.
@@ -26,12 +27,14 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 int Log::AddSink(Sink sink) {
+    thread_.Check("engine::Log::AddSink");
     int id = nextId_++;
     sinks_.push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id) {
+    thread_.Check("engine::Log::RemoveSink");
     std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
 }
 

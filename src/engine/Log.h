@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/OwningThread.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -17,7 +19,9 @@ struct LogLine {
 };
 
 // The engine log: plain lines at three levels. Lines go to standard error (unless switched
-// off) and to every sink, which is how tests and the script runner capture them.
+// off) and to every sink, which is how tests and the script runner capture them. It is not
+// locked: it belongs to the thread that made it, and work on another thread hands its lines
+// over for that one to write.
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
@@ -30,7 +34,10 @@ public:
     // Returns an id for RemoveSink.
     int AddSink(Sink sink);
     void RemoveSink(int id);
-    void SetEchoToStderr(bool echo) { echo_ = echo; }
+    void SetEchoToStderr(bool echo) {
+        thread_.Check("engine::Log::SetEchoToStderr");
+        echo_ = echo;
+    }
 
 private:
     struct Entry {
@@ -40,6 +47,7 @@ private:
     std::vector<Entry> sinks_;
     int nextId_ = 1;
     bool echo_ = true;
+    OwningThread thread_;
 };
 
 // Collects every line written while it lives; for tests.

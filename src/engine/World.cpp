@@ -40,6 +40,7 @@ World::~World() {
 }
 
 GameObject& World::CreateObject(ObjectDef def) {
+    thread_.Check("engine::World::CreateObject");
     auto obj = std::make_unique<GameObject>(*this, std::move(def.name));
     GameObject& ref = *obj;
     ref.localPosition_ = def.position;
@@ -57,15 +58,20 @@ GameObject& World::CreateObject(ObjectDef def) {
 }
 
 void World::RemoveRoot(GameObject& object, std::unique_ptr<GameObject>& out) {
+    thread_.Check("engine::World::RemoveRoot");
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &object; });
     if (it == roots_.end()) return;
     out = std::move(*it);
     roots_.erase(it);
 }
 
-void World::AddRoot(std::unique_ptr<GameObject> object) { roots_.push_back(std::move(object)); }
+void World::AddRoot(std::unique_ptr<GameObject> object) {
+    thread_.Check("engine::World::AddRoot");
+    roots_.push_back(std::move(object));
+}
 
 GameObject& World::Instantiate(const Prefab& prefab, GameObject* parent) {
+    thread_.Check("engine::World::Instantiate");
     BeginBatch();
     GameObject& root = prefab.BuildInto(*this, parent);
     root.prefab_ = prefab;
@@ -74,6 +80,7 @@ GameObject& World::Instantiate(const Prefab& prefab, GameObject* parent) {
 }
 
 GameObject* World::Instantiate(const GameObject& original, Vec3 worldPosition, GameObject* parent) {
+    thread_.Check("engine::World::Instantiate");
     if (!original.prefab().valid()) {
         log_.Error("cannot copy " + original.name() + ": it was not built from a template");
         return nullptr;
@@ -91,6 +98,7 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 worldPosition, G
 }
 
 void World::Destroy(GameObject& object, float delaySeconds) {
+    thread_.Check("engine::World::Destroy");
     if (delaySeconds > 0) {
         delayed_.push_back({object.lifeToken(), {}, time_.time, delaySeconds, time_.frameCount});
         return;
@@ -101,12 +109,14 @@ void World::Destroy(GameObject& object, float delaySeconds) {
 }
 
 void World::KeepAcrossLoads(GameObject& object) {
+    thread_.Check("engine::World::KeepAcrossLoads");
     GameObject* root = &object;
     while (root->parent_) root = root->parent_;
     root->kept_ = true;
 }
 
 void World::OnComponentAdded(Component& c) {
+    thread_.Check("engine::World::OnComponentAdded");
     c.serial_ = nextSerial_++;
     components_.push_back(&c);
     ++componentsVersion_;
@@ -134,6 +144,7 @@ void World::EndBatch() {
 }
 
 void World::OnActivated(GameObject& object) {
+    thread_.Check("engine::World::OnActivated");
     if (batchDepth_ > 0) return;  // the batch creates them when it ends
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
@@ -144,6 +155,7 @@ void World::OnActivated(GameObject& object) {
 }
 
 void World::OnDeactivated(GameObject& object) {
+    thread_.Check("engine::World::OnDeactivated");
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     std::unordered_set<const LifeToken*> owners;
@@ -152,10 +164,12 @@ void World::OnDeactivated(GameObject& object) {
 }
 
 void World::ScheduleCall(Component& c, std::string operation, float seconds) {
+    thread_.Check("engine::World::ScheduleCall");
     delayed_.push_back({c.lifeToken(), std::move(operation), time_.time, seconds, time_.frameCount});
 }
 
 void World::RegisterScene(std::string name, SceneBuilder builder) {
+    thread_.Check("engine::World::RegisterScene");
     scenes_[std::move(name)] = std::move(builder);
 }
 
@@ -168,6 +182,7 @@ std::vector<std::string> World::SceneNames() const {
 }
 
 bool World::LoadScene(std::string_view name) {
+    thread_.Check("engine::World::LoadScene");
     if (!HasScene(name)) {
         log_.Error("no scene named " + std::string(name));
         return false;
@@ -177,6 +192,7 @@ bool World::LoadScene(std::string_view name) {
 }
 
 bool World::LoadSceneNow(std::string_view name) {
+    thread_.Check("engine::World::LoadSceneNow");
     if (!LoadScene(name)) return false;
     FlushDestroyed();
     SwitchScene();
@@ -197,6 +213,7 @@ void World::SwitchScene() {
 }
 
 GameObject* World::FindObject(std::string_view name, bool includeInactive) const {
+    thread_.Check("engine::World::FindObject");
     std::vector<GameObject*> all;
     for (auto& r : roots_) CollectTree(*r, all);
     for (GameObject* o : all)
@@ -205,6 +222,7 @@ GameObject* World::FindObject(std::string_view name, bool includeInactive) const
 }
 
 bool World::RequestQuit() {
+    thread_.Check("engine::World::RequestQuit");
     // Asking may show a panel, which adds components: walk the ones there now.
     std::vector<Ref<Component>> asked;
     for (Component* c : components_)
@@ -216,6 +234,7 @@ bool World::RequestQuit() {
 }
 
 void World::RunFrame(float frameSeconds) {
+    thread_.Check("engine::World::RunFrame");
     float dt = std::min(std::max(frameSeconds, 0.0f), time_.maximumDeltaTime);
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;

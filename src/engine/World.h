@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectDef.h"
+#include "engine/OwningThread.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
 #include "engine/RoutineScheduler.h"
@@ -39,6 +40,9 @@ struct WorldConfig {
 // A frame (RunFrame) goes: first-frame hooks of new components; pointer handlers; the
 // fixed steps that are due; per-frame hooks; routines; delayed calls; then destruction and
 // any scene change requested during the frame.
+//
+// Nothing in it is locked: the world belongs to the thread that made it, and its entry points
+// that change or walk the scene check so in builds with assertions (see OwningThread).
 class World {
 public:
     using SceneBuilder = std::function<void(World&)>;
@@ -219,6 +223,7 @@ private:
     std::string pendingScene_;
     bool tearingDown_ = false;
     bool quitting_ = false;
+    OwningThread thread_;
 };
 
 template <class S>
@@ -232,6 +237,7 @@ S& World::Get() {
 
 template <class S>
 S* World::Find() const {
+    thread_.Check("engine::World::Find");
     for (auto& [type, service] : services_)
         if (type == std::type_index(typeid(S))) return static_cast<S*>(service.get());
     return nullptr;
@@ -239,6 +245,7 @@ S* World::Find() const {
 
 template <class T>
 const std::vector<World::Found>& World::OfType() const {
+    thread_.Check("engine::World::FindComponent");
     const std::type_index type(typeid(T));
     auto it =
         std::find_if(typeCaches_.begin(), typeCaches_.end(), [&](const auto& e) { return e.first == type; });

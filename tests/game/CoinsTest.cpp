@@ -14,6 +14,7 @@
 #include "engine/Label.h"
 #include "game/coins/VLResource.h"
 #include "game/flow/VLBonus.h"
+#include "support/RunFramesUntil.h"
 
 using gametest::GameTest;
 using Velloren::VLResource;
@@ -369,11 +370,15 @@ TEST_F(Counter, RefillCountsDownInMinutesThenSecondsAndStopsWhenFull) {
 
     Frame();
     EXPECT_EQ(r->refillText->text, "5 more in 1m 29s") << "a frame of game time";
-    while (r->refillTime > 60) Frame();
+    ASSERT_TRUE(testsupport::RunFramesUntil(
+        world, [&] { return r->refillTime <= 60; }, 2 * 60 * 60))
+        << "the wait never came down to a minute";
     EXPECT_EQ(r->value, 3);
     Frame();
     EXPECT_EQ(r->refillText->text, "5 more in 60s");
-    while (r->value == 3) Frame();
+    ASSERT_TRUE(testsupport::RunFramesUntil(
+        world, [&] { return r->value != 3; }, 2 * 60 * 60))
+        << "no refill came";
     EXPECT_EQ(r->value, 8);
     EXPECT_EQ(world.store().GetInt("GEMS", 0), 8);
     EXPECT_FALSE(world.store().HasKey("GEMSTOTAL")) << "a refill earns nothing";

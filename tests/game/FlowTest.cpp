@@ -45,13 +45,14 @@ TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
     Start({}, {{"LEVELINDEX", 4}, {"LEVEL", 5}});
     WaitForBoard();
     Play("press 5 1\nmove 3 1\nframes 15\nrelease");
-    while (!controller().gameIsWon) Frames(1);
+    ASSERT_TRUE(RunUntil([&] { return controller().gameIsWon; }, 10 * 60)) << "the winning move wins nothing";
     double won = world->time().time;
     EXPECT_FALSE(controller().enabled()) << "no more drags once the level is won";
     auto& audio = world->Get<engine::Audio>();
     audio.ClearPlays();
     auto at = [&](double t) {
-        while (world->time().time < won + t - 1e-6) Frames(1);
+        ASSERT_TRUE(RunUntil([&] { return world->time().time >= won + t - 1e-6; }, 10 * 60))
+            << "game time stands still before " << t << " s";
     };
     at(0.68);
     EXPECT_FALSE(level().winCanvas->activeSelf());
@@ -233,7 +234,8 @@ TEST_F(GameTest, WaterRisesAtItsSpeedNeverSinksAndTheBlockerTracksTheLowestRow) 
     water.gameObject().SetPosition({0, 0, 0});
     water.waterLevel = 1;
     double start = world->time().time;
-    while (water.gameObject().position().y < 1) Frames(1);
+    ASSERT_TRUE(RunUntil([&] { return water.gameObject().position().y >= 1; }, 4 * 5 * 60))
+        << "the water never rises to its target";
     EXPECT_NEAR(world->time().time - start, 5.0, 1.0 / 60 + 1e-6);
     Frames(30);
     EXPECT_LT(water.gameObject().position().y, 1 + 0.2f / 60 + 1e-5f) << "at most one step past the target";

@@ -18,6 +18,7 @@
 #include "game/flow/VLLevelManager.h"
 #include "game/pieces/VLBlockGroup.h"
 #include "game/shell/OnBoardingManager.h"
+#include "support/RunFramesUntil.h"
 #include "support/TempDir.h"
 
 namespace gametest {
@@ -76,6 +77,11 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runner->Frame();
+    }
+    // Frames until `done` holds, at most `maxFrames`; whether it came true.
+    template <class Done>
+    [[nodiscard]] bool RunUntil(Done&& done, int maxFrames) {
+        return testsupport::RunFramesUntil([&] { runner->Frame(); }, done, maxFrames);
     }
     // Waits until the first groups have appeared and the level takes input.
     void WaitForBoard() { Play("wait 2.5"); }

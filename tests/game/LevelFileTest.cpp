@@ -50,7 +50,8 @@ TEST_F(GameTest, GroupsAppearRowByRowAndOpenTheLevel) {
     double built = world->time().time;
     auto state = [&](int row, int col) { return GroupAt(row, col)->thisAnimator->currentState(); };
     auto runUntil = [&](double t) {
-        while (world->time().time < built + t - 1e-6) Frames(1);
+        ASSERT_TRUE(RunUntil([&] { return world->time().time >= built + t - 1e-6; }, 10 * 60))
+            << "game time stands still before " << t << " s";
     };
     runUntil(1.48);
     EXPECT_EQ(state(0, 0), "BlockHidden");

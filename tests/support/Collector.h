@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +44,15 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // A port it could not bind is never listened on: the test fails here, not in a wait.
+        for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!server_->is_running()) {
+            server_->stop();
+            thread_.join();
+            server_.reset();
+            throw std::runtime_error("the collector does not listen on port " + std::to_string(port_));
+        }
     }
     // Down: nothing listens on the port until Start.
     void Stop() {
