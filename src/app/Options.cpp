@@ -49,7 +49,13 @@ OptionTable Table(Options& o, const std::vector<std::string>& scenes) {
         Row{.name = "--data-dir",
             .argument = "DIR",
             .help = "folder of the player's store (default: the user data folder)",
-            .action = OptionTable::Text(o.dataDir)},
+            // An empty name would quietly fall back on the player's real folder.
+            .action =
+                [&o](const std::string& option, const std::string& value) {
+                    if (value.empty()) return option + " needs a folder, not an empty name";
+                    o.dataDir = value;
+                    return std::string();
+                }},
         Row{.name = "--seed",
             .argument = "N",
             .help = "seed of the shared random generator",

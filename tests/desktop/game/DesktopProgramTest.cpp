@@ -88,6 +88,7 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
                                          {"--quit-after", "-1"},
                                          {"--script", "play.txt"},
                                          {"--scene", "Nowhere"},
+                                         {"--headless", "--data-dir", "", "--script", "-"},
                                          {"--headless", "--script", (dir / "folder").string()}}) {
         Outcome r = Velloren(bad);
         EXPECT_EQ(r.status, 2) << bad[0];
