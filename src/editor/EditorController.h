@@ -1,33 +1,34 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "editor/EditorDialog.h"
+#include "editor/EditorSweep.h"
+#include "editor/LevelExport.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Label.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/TextInput.h"
-#include "solver/SolveWorker.h"
 
 namespace Velloren {
 
 class VLBlockGroup;
 class VLGrid;
-struct LevelEntry;
 
-// The heart of the level editor scene: lays out a blank board or opens a level file, keeps
-// the sweep that merges cells of a row into one group, resets rows, exports the board as a
-// level file and hands a level to the game scene for test play.
+// The heart of the level editor scene: lays out a blank board or opens a level file, hands a
+// level to the game scene for test play, and binds the editor's jobs: the sweep that merges
+// cells, the check and export of the board, and the question asked before either goes ahead
+// with what the designer may not want.
 class EditorController : public engine::Component {
 public:
     static engine::Ref<EditorController> _instance;
 
     engine::Ref<VLGrid> gridManager;
-    std::vector<engine::Ref<VLBlockGroup>> currentBlockGroups;
-    int currentRow = 0;
+    // The group the keys move: picked by a click on a cell, or by a press on a merged group.
     engine::Ref<VLBlockGroup> selectedGroup;
     engine::Ref<engine::TextInput> inputRows;
     engine::Ref<engine::TextInput> inputCols;
@@ -38,17 +39,13 @@ public:
     engine::Ref<engine::GameObject> editorUI;
     // Shown while a board is: export, test play, a new board.
     engine::Ref<engine::GameObject> toolbar;
-    // The question asked before an unexported board is thrown away, or a level that is not
-    // proven winnable is exported: its text and the answer that goes ahead, one for each.
-    engine::Ref<engine::GameObject> confirmPanel;
-    engine::Ref<engine::Label> confirmText;
-    engine::Ref<engine::GameObject> discardButton;
-    engine::Ref<engine::GameObject> exportAnywayButton;
-    // Past this many boards met the check gives up.
-    int checkMaxStates = 3'000'000;
     // Tells the designer what the last operation did, and which level file the board is.
     engine::Ref<engine::Label> statusText;
     engine::Ref<engine::Label> levelText;
+
+    EditorSweep sweep{*this};
+    LevelExport levelExport{*this};
+    EditorDialog dialog;
 
     // Outline colours: groups collected by a sweep, and the group picked for the keys.
     static constexpr engine::Color kSweepOutline{1, 1, 1, 1};
@@ -61,38 +58,11 @@ public:
     // With an unexported change the player is asked first.
     bool OnQuitRequested() override;
 
+    // The panel's create button: reads the inputs and lays out a blank board.
+    void CreateLevel();
     void EditLevel();
-    // Checks the board, as the export would write it, and writes the file once the check
-    // proves it winnable in time; otherwise asks first.
-    void ExportLevel();
-    // Checks whether the board, as the export would write it, can be won before the water
-    // drowns a character, and says so on the status line.
-    void CheckLevel();
-    // What the last check said; empty before any or while one runs.
-    const std::string& checkVerdict() const { return verdict_; }
-    bool checking() const { return check_.busy(); }
     void PlayLevel();
     void NewLevel();
-    // Joins the groups of the sweep into its first group.
-    void SetSelectedAsGroup();
-    void SetGroupSkin();
-    void ResetRow(int rowIndex);
-    // The group list of row `index` (appending one empty row when `index` is the row count);
-    // nullptr, with an error line, for a row off the board. The other two arguments do nothing.
-    std::vector<engine::Ref<VLBlockGroup>>* GroupsAtLine(int index, int colToCheck, int groupSizeToCheck);
-
-    // The level file of the board as it is committed now, exactly as ExportLevel writes it.
-    std::string ExportText();
-    // The colour index a group is written with.
-    static int ExportColor(const VLBlockGroup& group);
-    // Whether a board is shown whose export would differ from the file last opened or written.
-    bool HasUnexportedChange();
-    // Whether the question before discarding is open: the board takes no keys meanwhile.
-    bool confirming() const;
-    // The answers to that question.
-    void DiscardBoard();
-    void KeepBoard();
-    void ExportAnyway();
 
     // A board was laid out or opened: the panel gives way to the toolbar.
     void BoardReady();
@@ -102,36 +72,9 @@ public:
     void Report(const std::string& line, bool error = false);
 
 private:
-    enum class Discard { None, Quit, New, Play, Export };
-
-    std::string BuildExport(std::vector<LevelEntry>& entries);
-    // A sweep ends: the cell where it started stays a plain cell.
-    void LeavePlain(VLBlockGroup& cell);
-    void EndSweep();
-    // Adds to the sweep the plain groups between the swept ones (a quick pointer can pass over
-    // a cell without touching it); false when the run has a hole it cannot fill.
-    bool FillGaps();
-    void AskBeforeDiscard(Discard action);
-    void Carry(Discard action);
-    void ShowConfirm(bool shown);
-    // The answer that goes ahead with the action asked about.
-    void GoAhead();
-    // Opens the question with its text, for the discard or for the export.
-    void Ask(Discard action, const std::string& question);
-    // Starts the check of the board's level text; `thenExport` writes it once it passes.
-    void StartCheck(bool thenExport);
-    void TakeCheck();
-    void CheckAnswered(const solver::SolveResult& result);
-    void WriteExport(const std::string& text);
-
-    bool boardShown_ = false;
-    std::string exported_;
-    Discard pending_ = Discard::None;
-    solver::SolveWorker check_;
-    // The level text being checked, whether to export it then, and what the check said.
-    std::string checkedText_;
-    bool exportAfterCheck_ = false;
-    std::string verdict_;
+    // Carries out `action` at once when the board has no unexported change; otherwise once
+    // the designer answers that it may be discarded.
+    void AskBeforeDiscard(std::function<void()> action);
 };
 
 }  // namespace Velloren

@@ -49,7 +49,7 @@ engine::TextInput& Field(engine::World& w, engine::GameObject& parent, const cha
     return field;
 }
 
-void Panel(engine::World& w, engine::GameObject& canvas, EditorController& editor, VLGrid& grid) {
+void Panel(engine::World& w, engine::GameObject& canvas, EditorController& editor) {
     auto& panel = UiBuilder::Rect(w, canvas, "EditorPanel", {0.5f, 0.5f}, {0, 80}, {860, 1000});
     panel.AddComponent<engine::Image>().color = kPanel;
     editor.editorUI = panel;
@@ -59,13 +59,11 @@ void Panel(engine::World& w, engine::GameObject& canvas, EditorController& edito
     editor.inputCols = Field(w, panel, "ColsInput", "Columns", -350, "8", "columns");
     // No level by default: a designer names the file before anything can overwrite it.
     editor.inputLevel = Field(w, panel, "LevelInput", "Level file", -460, "", "e.g. 12");
-    engine::Ref<VLGrid> board(grid);
+    engine::Ref<engine::Component> target(&editor);
     TextButton(w, panel, "CreateButton", {0.5f, 1}, {-170, -610}, {300, 110}, "Create")
-        .onClick.push_back([board] {
-            if (VLGrid* g = board.get()) g->CreateEditor_OnClick();
-        });
+        .BindOperation(target, "CreateLevel");
     TextButton(w, panel, "OpenButton", {0.5f, 1}, {170, -610}, {300, 110}, "Open")
-        .BindOperation(engine::Ref<engine::Component>(&editor), "EditLevel");
+        .BindOperation(target, "EditLevel");
     UiBuilder::Text(w, panel, "EditorPanelHint", {0.5f, 1}, {0, -800}, {780, 260},
                     "Create lays out a blank board of the rows given, one colour a row.\n"
                     "Open loads level file N of the game to edit it.",
@@ -103,19 +101,19 @@ void Confirm(engine::World& w, EditorController& editor) {
     auto& box = UiBuilder::Rect(w, canvas, "ConfirmPanel", {0.5f, 0.5f}, {0, 0}, {900, 520});
     box.AddComponent<engine::Image>().color = kPanel;
     // The controller words the question it asks.
-    editor.confirmText = UiBuilder::Text(w, box, "ConfirmText", {0.5f, 1}, {0, -150}, {820, 220}, "", 46);
+    editor.dialog.question = UiBuilder::Text(w, box, "ConfirmText", {0.5f, 1}, {0, -150}, {820, 220}, "", 46);
     engine::Ref<engine::Component> target(&editor);
     // One of these two shows: the answer that goes ahead with what was asked about.
     auto& discard = TextButton(w, box, "DiscardButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Discard");
     discard.BindOperation(target, "DiscardBoard");
-    editor.discardButton = discard.gameObject();
+    editor.dialog.discardButton = discard.gameObject();
     auto& exportAnyway =
         TextButton(w, box, "ExportAnywayButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Export anyway");
     exportAnyway.BindOperation(target, "ExportAnyway");
-    editor.exportAnywayButton = exportAnyway.gameObject();
+    editor.dialog.exportAnywayButton = exportAnyway.gameObject();
     TextButton(w, box, "KeepButton", {0.5f, 0}, {200, 110}, {340, 110}, "Keep editing")
         .BindOperation(target, "KeepBoard");
-    editor.confirmPanel = canvas;
+    editor.dialog.panel = canvas;
 }
 
 }  // namespace
@@ -131,28 +129,26 @@ void EditorScene::Build(engine::World& w) {
 
     auto& themeObject = w.CreateObject({.name = "ThemeManager"});
     auto& theme = themeObject.AddComponent<VLThemeManager>();
-    theme.editorMode = true;
+    theme.showsCharacters = false;
     theme.themes.push_back({SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors()});
 
     auto& board = w.CreateObject({.name = "Board",
                                   .position = {GameLayout::kBoardLeft, GameLayout::kBoardTop, 0},
                                   .scale = {1, -1, 1}});
     auto& grid = board.AddComponent<VLGrid>();
-    grid.editorMode = true;
+    grid.played = false;
     grid.blockTemplate = Templates::Block();
     grid.blockGroupTemplate = Templates::BlockGroup();
 
-    w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>().editorMode = true;
+    w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>().played = false;
 
     // Made before the controller, which reads a level handed over from the game at creation.
     w.CreateObject({.name = "EditorParams"}).AddComponent<EditorParams>();
 
     auto& editor = w.CreateObject({.name = "EditorController"}).AddComponent<EditorController>();
     editor.gridManager = grid;
-    // No sweep is open until a press opens one.
-    editor.currentRow = -1;
     auto& canvas = UiBuilder::Canvas(w, "EditorCanvas", 10);
-    Panel(w, canvas, editor, grid);
+    Panel(w, canvas, editor);
     Toolbar(w, canvas, editor);
     editor.statusText =
         UiBuilder::Text(w, canvas, "EditorStatus", {0.5f, 0}, {0, 60}, {1040, 90}, "", 34, kHint);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "editor/EditorBlock.h"
 #include "editor/EditorController.h"
+#include "editor/EditorGroup.h"
 #include "editor/EditorParams.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
@@ -20,7 +22,9 @@
 #include "solver/Solver.h"
 #include "support/ChildProcess.h"
 
+using Velloren::EditorBlock;
 using Velloren::EditorController;
+using Velloren::EditorGroup;
 using Velloren::EditorParams;
 using Velloren::VLBlockGroup;
 
@@ -87,7 +91,7 @@ TEST_F(Editor, CreateLaysOutAnEightColumnBoardOneColourARowAndRefusesBadInput) {
             VLBlockGroup* g = GroupAt(r, c);
             ASSERT_TRUE(g);
             EXPECT_EQ(g->blocks.size(), 1u);
-            EXPECT_TRUE(g->editorMode);
+            EXPECT_TRUE(EditorGroup::Of(*g));
             // Consecutive rows take consecutive colours of the theme's cycle.
             EXPECT_EQ(g->colorIndex, before + 1 + r);
         }
@@ -115,8 +119,8 @@ TEST_F(Editor, ASweepMergesCellsOfARowAnchoredAtTheirLeftmostCell) {
         EXPECT_FALSE(GroupAt(1, 3));
         EXPECT_FALSE(GroupAt(1, 4));
         EXPECT_EQ(LiveGroups(), 22);
-        EXPECT_EQ(editor().currentRow, -1);
-        EXPECT_TRUE(editor().currentBlockGroups.empty());
+        EXPECT_EQ(editor().sweep.currentRow, -1);
+        EXPECT_TRUE(editor().sweep.currentBlockGroups.empty());
         Play("tap ExportButton");
         std::vector<std::string> items = Items(Exported(7));
         EXPECT_EQ(std::count(items.begin(), items.end(), "2+3+1+1"), 1) << Exported(7);
@@ -129,7 +133,7 @@ TEST_F(Editor, ASweepStaysInItsRowAndRefusesARunWithAHole) {
     Start();
     Create(4, 7);
     Play("press 2 2\nmove 3 2\nmove 4 2\nmove 4 3");
-    ASSERT_EQ(editor().currentBlockGroups.size(), 3u);
+    ASSERT_EQ(editor().sweep.currentBlockGroups.size(), 3u);
     for (int c = 2; c <= 4; ++c) {
         EXPECT_TRUE(OutlineShown(*GroupAt(2, c)));
         EXPECT_EQ(GroupAt(2, c)->blockOutline->color, EditorController::kSweepOutline);
@@ -156,21 +160,21 @@ TEST_F(Editor, PressingAndReleasingOneCellMergesNothingAndPicksIt) {
     Click(5, 1);
     VLBlockGroup* cell = GroupAt(1, 5);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(editor().ExportText(), before);
-    EXPECT_FALSE(cell->blocks[0]->selectedBlock);
-    EXPECT_TRUE(editor().currentBlockGroups.empty());
-    EXPECT_EQ(editor().currentRow, -1);
+    EXPECT_EQ(editor().levelExport.ExportText(), before);
+    EXPECT_FALSE(EditorBlock::Selected(*cell->blocks[0]));
+    EXPECT_TRUE(editor().sweep.currentBlockGroups.empty());
+    EXPECT_EQ(editor().sweep.currentRow, -1);
     // The click picks the cell for the keys: its outline shows red.
     EXPECT_EQ(editor().selectedGroup.get(), cell);
-    EXPECT_EQ(cell->defaultEditorPosition, (engine::Vec2{5, 1}));
+    EXPECT_EQ(EditorGroup::Of(*cell)->committedPlace, (engine::Vec2{5, 1}));
     EXPECT_TRUE(OutlineShown(*cell));
     EXPECT_EQ(cell->blockOutline->color, EditorController::kPickedOutline);
 
     // A release before any cell was collected (the pointer already stood on it) is no merge.
     Play("move 2 2\npress 2 2\nrelease");
     EXPECT_EQ(LogCount("currentBlockGroups.Count 0"), 1);
-    EXPECT_EQ(editor().ExportText(), before);
-    EXPECT_EQ(editor().currentRow, -1);
+    EXPECT_EQ(editor().levelExport.ExportText(), before);
+    EXPECT_EQ(editor().sweep.currentRow, -1);
 }
 
 TEST_F(Editor, OpenAndExportKeepTheFileItsColoursAndReadBack) {
@@ -277,34 +281,35 @@ TEST_F(Editor, CheckAndExportSayWhetherTheLevelCanBeWon) {
     ASSERT_TRUE(r.solvable);
     const std::string winnable =
         "solvable in " + std::to_string(r.moves) + " moves (allowance " + std::to_string(r.allowance) + ")";
-    EXPECT_EQ(editor().checkVerdict(), winnable);
+    EXPECT_EQ(editor().levelExport.checkVerdict(), winnable);
     EXPECT_NE(editor().statusText->text.find(winnable), std::string::npos) << editor().statusText->text;
 
     // Row 1 reset to eight cells: twenty blocks, and rows clear eight at a time.
     Play("press 2 1\nrelease\npress 2 1\nrelease\nkey R\nframes 1\ntap CheckButton");
-    EXPECT_EQ(editor().checkVerdict(), "cannot be won in time");
-    const std::string moved = editor().ExportText();
+    EXPECT_EQ(editor().levelExport.checkVerdict(), "cannot be won in time");
+    const std::string moved = editor().levelExport.ExportText();
     Play("tap ExportButton");
     EXPECT_EQ(Exported(4), kExample) << "asked first";
     EXPECT_TRUE(Shown("ConfirmPanel"));
     EXPECT_TRUE(Shown("ExportAnywayButton"));
     EXPECT_FALSE(Shown("DiscardButton"));
-    EXPECT_NE(editor().confirmText->text.find("cannot be won in time"), std::string::npos);
+    EXPECT_NE(editor().dialog.question->text.find("cannot be won in time"), std::string::npos);
     Play("tap KeepButton");
     EXPECT_EQ(Exported(4), kExample);
     // The question before a discard is worded for it again.
     Play("tap NewButton");
     EXPECT_TRUE(Shown("DiscardButton"));
     EXPECT_FALSE(Shown("ExportAnywayButton"));
-    EXPECT_NE(editor().confirmText->text.find("Discard them?"), std::string::npos);
+    EXPECT_NE(editor().dialog.question->text.find("Discard them?"), std::string::npos);
     Play("tap KeepButton\ntap ExportButton\ntap ExportAnywayButton");
     EXPECT_EQ(Exported(4), moved);
-    EXPECT_FALSE(editor().HasUnexportedChange());
+    EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
 
     // A check that gives up proves nothing: the export asks too.
-    editor().checkMaxStates = 1;
+    editor().levelExport.checkMaxStates = 1;
     Play("tap ExportButton");
-    EXPECT_EQ(editor().checkVerdict().rfind("gave up after ", 0), 0u) << editor().checkVerdict();
+    EXPECT_EQ(editor().levelExport.checkVerdict().rfind("gave up after ", 0), 0u)
+        << editor().levelExport.checkVerdict();
     EXPECT_TRUE(Shown("ExportAnywayButton"));
     EXPECT_EQ(Exported(4), moved);
 }
@@ -319,7 +324,7 @@ TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
     EXPECT_EQ(picked->gameObject().localPosition(), (engine::Vec3{1, 1, 0}));
     EXPECT_EQ(other->gameObject().localPosition(), (engine::Vec3{3, 2, 0}));
     // An uncommitted move is exported at the group's committed place.
-    std::vector<std::string> items = Items(editor().ExportText());
+    std::vector<std::string> items = Items(editor().levelExport.ExportText());
     EXPECT_EQ(items[0], "0+1+0+0");
 
     // A press elsewhere ends the placement and sends the move back.

@@ -29,7 +29,7 @@ struct ThemeWorld {
         world.RegisterScene("T", [=, this](engine::World& w) {
             auto& t = w.CreateObject({.name = "Theme"}).AddComponent<VLThemeManager>();
             t.themes.push_back({nullptr, Sprites(sprites)});
-            t.editorMode = editor;
+            t.showsCharacters = !editor;
             for (int i = 0; i < characters; ++i)
                 t.characterObjects.emplace_back(w.CreateObject({.name = "C" + std::to_string(i)}));
             theme = &t;
@@ -128,7 +128,7 @@ TEST(Character, InTheEditorBreathNeverChanges) {
     engine::World world({.logToStderr = false});
     VLCharacter* c = nullptr;
     world.RegisterScene("T", [&](engine::World& w) {
-        w.CreateObject({.name = "Board"}).AddComponent<VLGrid>().editorMode = true;
+        w.CreateObject({.name = "Board"}).AddComponent<VLGrid>().played = false;
         c = &w.CreateObject({.name = "C"}).AddComponent<VLCharacter>();
         c->faceBreath = Sprites(4);
     });

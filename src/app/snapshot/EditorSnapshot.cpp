@@ -1,4 +1,5 @@
 #include "app/snapshot/SnapshotWriters.h"
+#include "editor/EditorBlock.h"
 #include "editor/EditorController.h"
 #include "editor/EditorParams.h"
 #include "engine/GameObject.h"
@@ -15,7 +16,7 @@ ordered_json EditorGroupFields(const VLBlockGroup& g) {
                         : outline->color == EditorController::kPickedOutline ? "red"
                                                                              : "white";
     const VLBlock* first = g.blocks.empty() ? nullptr : g.blocks.front().get();
-    return {{"outline", shown}, {"selectedBlock", first && first->selectedBlock}};
+    return {{"outline", shown}, {"selectedBlock", first && EditorBlock::Selected(*first)}};
 }
 
 void WriteEditor(SnapshotContext&, ordered_json& s) {
@@ -24,8 +25,8 @@ void WriteEditor(SnapshotContext&, ordered_json& s) {
         s["editor"] = {{"rows", e->rowsCount},
                        {"cols", e->colsCount},
                        {"level", e->level},
-                       {"currentRow", e->currentRow},
-                       {"collected", e->currentBlockGroups.size()},
+                       {"currentRow", e->sweep.currentRow},
+                       {"collected", e->sweep.currentBlockGroups.size()},
                        {"selectedGroup", picked ? ordered_json{{"row", picked->rowIndex},
                                                                {"x", picked->gameObject().localPosition().x}}
                                                 : ordered_json(nullptr)},

@@ -56,7 +56,7 @@ void VLGameController::OnFrame() {
 
 void VLGameController::DragStep() {
     engine::Input& input = world().Get<engine::Input>();
-    if (input.pointerReleasedThisFrame() && !editorMode) {
+    if (input.pointerReleasedThisFrame() && played) {
         _selectedBlockGroup->Deselect();
         StartRoutine(HandleMoveCoroutine());
         if (performedAMove) {
@@ -65,7 +65,7 @@ void VLGameController::DragStep() {
                 water->ChangeWaterLevel(HazardLayout::kRisePerMove);
         }
     }
-    if (input.pointerHeld() && !editorMode && _selectedBlockGroup) {
+    if (input.pointerHeld() && played && _selectedBlockGroup) {
         engine::Camera* camera = engine::Camera::Main(world());
         float width = static_cast<float>(world().screen().width);
         if (!camera || width <= 0) return;

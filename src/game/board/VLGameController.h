@@ -19,7 +19,9 @@ public:
     bool finishingAMove = false;
     bool performedAMove = false;
     bool gameIsWon = false;
-    bool editorMode = false;
+    // False while the board is laid out by hand rather than played: a press still selects a
+    // group, but no drag slides it and no release resolves a move.
+    bool played = true;
 
     void OnCreate() override;
     void OnFrame() override;

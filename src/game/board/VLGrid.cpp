@@ -35,7 +35,7 @@ constexpr int kFallbackLevelIndex = 3;
 void VLGrid::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
 
 void VLGrid::OnFirstFrame() {
-    if (editorMode) return;
+    if (!played) return;
     if (testPlayLevel) {
         if (std::optional<int> level = testPlayLevel()) CreateGridFromJson(*level);
         return;
@@ -84,7 +84,7 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
     for (int r = 0; r < file->rowCount; ++r) rows.emplace_back();
     for (const LevelEntry& e : file->entries) {
         if (theme) theme->themeIndex = e.color;
-        CreateBlockGroup(e.color, e.width, e.row, e.column, false);
+        CreateBlockGroup(e.color, e.width, e.row, e.column);
     }
     boardBuilt_ = true;
 
@@ -111,8 +111,7 @@ void VLGrid::NoLevelFiles(const std::string& fallback, bool fallbackExists) {
     world().Get<engine::Notices>().Post(engine::Notices::Kind::Fatal, "The game cannot start", detail);
 }
 
-engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int rowIndex, int colIndex,
-                                                   bool editorMode) {
+engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int rowIndex, int colIndex) {
     if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size())) {
         log().Error("grid: no row " + std::to_string(rowIndex) + " for a new group");
         return {};
@@ -133,7 +132,6 @@ engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int ro
         VLBlock* block = b.GetComponent<VLBlock>();
         if (!block) continue;
         block->blockGroup = group;
-        block->defaultRow = rowIndex;
         list.emplace_back(block);
     }
     if (amount >= 1) {
@@ -147,7 +145,6 @@ engine::Ref<VLBlockGroup> VLGrid::CreateBlockGroup(int color, int amount, int ro
     group->colorIndex = color;
     group->rowIndex = rowIndex;
     group->colIndex = colIndex;
-    group->editorMode = editorMode;
     object.SetLocalPosition({static_cast<float>(colIndex), static_cast<float>(rowIndex), 0});
     rows[rowIndex].blockGroups.emplace_back(group);
     StartRoutine(DelayedSpawn(group, static_cast<float>(rowIndex)));

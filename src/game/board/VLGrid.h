@@ -24,7 +24,9 @@ public:
     engine::Prefab blockTemplate;
     engine::Prefab blockGroupTemplate;
     std::vector<VLRow> rows;
-    bool editorMode = false;
+    // False for a board laid out by hand rather than played: no level is built on the first
+    // frame, and the water and the characters stand still.
+    bool played = true;
     // Set by the scene when the run test-plays levels: the level file to build in place of
     // the player's, or nothing to build at all (a test play with no level chosen).
     std::function<std::optional<int>()> testPlayLevel;
@@ -34,8 +36,7 @@ public:
 
     void CreateGridFromJson(int levelIndex);
     // The caller must have created row `rowIndex` first.
-    engine::Ref<VLBlockGroup> CreateBlockGroup(int color, int amount, int rowIndex, int colIndex,
-                                               bool editorMode);
+    engine::Ref<VLBlockGroup> CreateBlockGroup(int color, int amount, int rowIndex, int colIndex);
     engine::Routine DelayedSpawn(engine::Ref<VLBlockGroup> spawn, float delay);
 
     bool ShouldDeleteRow(int index) const;
@@ -44,12 +45,6 @@ public:
     // empty. Valid until rows are added.
     VLRow* GetLastPopulatedRow();
     bool AllGroupsAreStill() const;
-
-    // The level editor's blank board (defined with the editor, in editor/): records the size
-    // and level on the editor controller and lays out one-block groups, a colour per row.
-    void CreateEditorGrid(int rowsCount, int colsCount, int level);
-    // The editor panel's create button: reads the inputs and lays out the blank board.
-    void CreateEditor_OnClick();
 
     // Whether a level was built on this board. A board that could not be built (its file and
     // the fallback both missing or unreadable) is empty without having been played, so it

@@ -69,7 +69,7 @@ void VLCharacter::OnFixedStep() {
 
 void VLCharacter::SetHealth(float setValue) {
     VLGrid* grid = VLGrid::Instance.get();
-    if (grid && grid->editorMode) return;
+    if (grid && !grid->played) return;
     // Not std::clamp: the upper bound can fall below the lower one when the water already
     // stood above the row at submersion.
     health = std::max(HazardLayout::kHealthFloor, std::min(setValue, healthMax));

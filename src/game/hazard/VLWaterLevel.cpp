@@ -30,7 +30,7 @@ bool VLWaterLevel::LowestRowHeight(float& y) {
 
 void VLWaterLevel::OnFrame() {
     VLGrid* grid = VLGrid::Instance.get();
-    if (grid && grid->editorMode) return;
+    if (grid && !grid->played) return;
     engine::GameObject& surface = gameObject();
     engine::Vec3 p = surface.position();
     if (p.y < waterLevel) surface.SetPosition({p.x, p.y + riseSpeed * time().deltaTime, p.z});

@@ -1,41 +1,26 @@
 #include "game/pieces/VLBlock.h"
 
 #include "game/board/VLGameController.h"
-#include "game/board/VLGrid.h"
 #include "game/flow/VLLevelManager.h"
 #include "game/pieces/VLBlockGroup.h"
 
 namespace Velloren {
 
-namespace {
-
-bool EditorScene() {
-    VLGameController* controller = VLGameController::Instance.get();
-    return controller && controller->editorMode;
+bool VLBlock::Hand(void (BlockPointerHandler::*event)()) {
+    BlockPointerHandler* handler = pointerHandler.get();
+    if (!handler) return false;
+    (handler->*event)();
+    return true;
 }
 
-}  // namespace
-
+// In play only the press has work: the held, entered, release and click events are for a
+// pointer handler.
 void VLBlock::OnPointerPressed() {
+    if (Hand(&BlockPointerHandler::BlockPressed)) return;
     VLGameController* controller = VLGameController::Instance.get();
     if (!controller) return;
-    if (controller->editorMode) return EditorPress();
     VLLevelManager* level = VLLevelManager::Instance.get();
     if (level && level->isGameRunning) controller->SelectBlockGroup(blockGroup);
-}
-
-// In play the sweep, release and click handlers do nothing; the level editor gives them
-// their work.
-void VLBlock::SelectGroup() {
-    if (EditorScene()) EditorSelectGroup();
-}
-
-void VLBlock::OnPointerReleased() {
-    if (EditorScene()) EditorRelease();
-}
-
-void VLBlock::OnPointerClicked() {
-    if (VLGrid::Instance && VLGrid::Instance->editorMode) EditorClick();
 }
 
 }  // namespace Velloren

@@ -3,35 +3,31 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "game/pieces/BlockPointerHandler.h"
 
 namespace Velloren {
 
 class VLBlockGroup;
 
-// One cell of a block group. Its collider takes the pointer; in play a press picks the
-// block's group, in the level editor the handlers collect and pick groups instead.
+// One cell of a block group. Its collider takes the pointer: in play a press picks the
+// block's group for the drag; a block with a pointer handler hands every pointer event to it
+// instead.
 class VLBlock : public engine::Component {
 public:
     engine::Color color;
     engine::Ref<VLBlockGroup> blockGroup;
-    bool selectedBlock = false;
-    int defaultRow = 0;
+    // None in play.
+    engine::Ref<BlockPointerHandler> pointerHandler;
 
     void OnPointerPressed() override;
-    void OnPointerHeld() override { SelectGroup(); }
-    void OnPointerEntered() override { SelectGroup(); }
-    void OnPointerReleased() override;
-    void OnPointerClicked() override;
-
-    // Held after a press, or entered: collects the group into the editor's sweep.
-    void SelectGroup();
+    void OnPointerHeld() override { Hand(&BlockPointerHandler::BlockSwept); }
+    void OnPointerEntered() override { Hand(&BlockPointerHandler::BlockSwept); }
+    void OnPointerReleased() override { Hand(&BlockPointerHandler::BlockReleased); }
+    void OnPointerClicked() override { Hand(&BlockPointerHandler::BlockClicked); }
 
 private:
-    // The level editor's branches of the handlers; they live with the editor (editor/).
-    void EditorPress();
-    void EditorSelectGroup();
-    void EditorRelease();
-    void EditorClick();
+    // Hands an event to the pointer handler; false when the block has none, in play.
+    bool Hand(void (BlockPointerHandler::*event)());
 };
 
 }  // namespace Velloren

@@ -45,24 +45,18 @@ void VLBlockGroup::PlayState(const char* state) {
     if (thisAnimator) thisAnimator->Play(state);
 }
 
+// The slide step. A group placed by other means than its slides (as on a board laid out by
+// hand) has this component disabled.
 void VLBlockGroup::OnFrame() {
-    // Editor groups never slide; their keyboard placement belongs to the level editor.
-    if (editorMode) return EditorKeyStep();
-    SlideStep();
-}
-
-void VLBlockGroup::SlideStep() {
     engine::GameObject& self = gameObject();
     float d = engine::Vec3::Distance(targetPos, self.localPosition());
     if (d > BoardRules::kArrivedDistance) {
-        float t = isMovingUp ? moveUpDuration : duration;
         // The position comes before this frame's time is added: a slide's first frame stays put.
-        self.SetLocalPosition(engine::Vec3::MoveTowards(initPos, targetPos, timeElapsed / t));
+        self.SetLocalPosition(engine::Vec3::MoveTowards(initPos, targetPos, timeElapsed / duration));
         timeElapsed += time().deltaTime;
     } else {
         timeElapsed = 0;
         isMoving = false;
-        isMovingUp = false;
         self.SetLocalPosition(targetPos);
     }
 }

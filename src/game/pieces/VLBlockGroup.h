@@ -23,24 +23,17 @@ public:
     engine::Vec3 targetPos;
     float timeElapsed = 0;
     float duration = BoardRules::kSlideSeconds;
-    float moveUpDuration = 0.2f;
     bool isMoving = false;
-    bool isMovingUp = false;
     bool markedForRemove = false;
     engine::Ref<engine::SpriteRenderer> blockSkin;
     engine::Ref<engine::SpriteRenderer> blockOutline;
     engine::Ref<engine::SpriteRenderer> blockFlash;
     engine::Ref<engine::GameObject> explodeEffect;
     engine::Ref<engine::Animator> thisAnimator;
-    bool editorMode = false;
     int rowIndex = 0;
     int colIndex = 0;
-    engine::Vec2 defaultEditorPosition{99, 99};
     // The colour index the group was made with; its blocks carry it in their names too.
     int colorIndex = 0;
-    // The colour index the level file gave the group when the editor opened it, which the
-    // editor writes back; -1 for a group laid out in the editor.
-    int fileColor = -1;
 
     // Makes a new group ready before it is shown: resting where it stands, outline hidden.
     void Setup();
@@ -62,30 +55,7 @@ public:
     // Plays a state on the group's animation controller, when it has one.
     void PlayState(const char* state);
 
-    // Keyboard placement in the level editor (defined with the editor, in editor/). The steps
-    // move the group one cell and check nothing; a commit checks.
-    void EditorMoveUP();
-    void EditorMoveDown();
-    void EditorMoveLeft();
-    void EditorMoveRight();
-    // Whether the group's current place is on the board and overlaps no other group of its
-    // row; when it is, the group is no longer picked.
-    bool ValidateGroupPosition();
-    // Back to the last committed place; the group is no longer picked.
-    void ReturnToDefaultPosition();
-    // Keeps the group's current place as its committed one, unless one is recorded already.
-    void RecordEditorPosition();
-    // Shows the outline in the given colour.
-    void ShowOutline(engine::Color color);
-    // The drawn width of the skin in cells: the group's length as the editor sees it.
-    float SkinWidth() const;
-
 private:
-    void SlideStep();
-    // The editor's keys, read each frame by the picked group.
-    void EditorKeyStep();
-    void CommitEditorPosition();
-    void EditorStep(float dx, float dy);
     void StartSlide(float dx);
     void Rise();
     // The probe from a block's centre + 0.505 along `dir`, 0.5 long; what it hits, if anything.

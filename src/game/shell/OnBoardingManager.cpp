@@ -18,7 +18,7 @@ engine::Ref<OnBoardingManager> OnBoardingManager::Instance;
 namespace {
 
 // Each read goes through the owners' slots afresh, since every level change replaces them.
-// Outside the game scene (the editor) they are empty: every condition reads "not yet".
+// Outside the game scene they are empty: every condition reads "not yet".
 bool LevelIs(int level) { return VLLevelManager::Instance && VLLevelManager::Instance->level == level; }
 bool LevelRunning() { return VLLevelManager::Instance && VLLevelManager::Instance->isGameRunning; }
 bool GroupSelected() { return VLGameController::Instance && VLGameController::Instance->_selectedBlockGroup; }

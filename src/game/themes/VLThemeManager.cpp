@@ -13,7 +13,7 @@ engine::Ref<VLThemeManager> VLThemeManager::Instance;
 
 void VLThemeManager::OnCreate() {
     if (!engine::SingletonSlot::Claim(Instance, *this)) return;
-    if (!editorMode) ShowRandomCharacters();
+    if (showsCharacters) ShowRandomCharacters();
     if (!themes.empty()) ShuffleThemes(themes[0].colors);
 }
 
@@ -46,7 +46,7 @@ std::vector<engine::Sprite>& VLThemeManager::ShuffleThemes(std::vector<engine::S
 }
 
 void VLThemeManager::ShowRandomCharacters() {
-    if (editorMode) return;
+    if (!showsCharacters) return;
     for (auto& c : characterObjects)
         if (c) c->SetActive(false);
     if (characterObjects.empty()) return;

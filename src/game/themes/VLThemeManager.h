@@ -22,7 +22,8 @@ public:
 
     std::vector<Theme> themes;
     int themeIndex = 0;
-    bool editorMode = false;
+    // False for a scene that shows none of its characters.
+    bool showsCharacters = true;
     std::vector<engine::Ref<engine::GameObject>> characterObjects;
 
     void OnCreate() override;

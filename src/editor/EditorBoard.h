@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace Velloren {
+
+class EditorGroup;
+class VLBlockGroup;
+class VLGrid;
+struct LevelFile;
+
+// How the level editor lays out the groups of its board: each group the board's own, with
+// the editor's side on it and on each of its blocks. Blank rows are cells of one block, a
+// colour a row.
+class EditorBoard {
+public:
+    // A group of `width` blocks at `column` of row `row`, which must exist; nullptr, with the
+    // board's error line, when none could be made.
+    static EditorGroup* Lay(VLGrid& grid, int color, int width, int row, int column);
+    // A blank board of `rows` rows of `columns` cells.
+    static void LayBlank(VLGrid& grid, int rows, int columns);
+    // The groups of a level file, each row of the file in a colour of its own.
+    static void LayFile(VLGrid& grid, const LevelFile& file);
+    // Row `index` laid out anew as cells of the next colour; its groups are destroyed.
+    static void ResetRow(VLGrid& grid, int index);
+    // The group list of row `index` (appending one empty row when `index` is the row count);
+    // nullptr, with an error line, for a row off the board.
+    static std::vector<engine::Ref<VLBlockGroup>>* RowGroups(VLGrid& grid, int index);
+
+private:
+    // A row of one-block cells in the theme's current colour.
+    static void LayCells(VLGrid& grid, int row, int columns);
+};
+
+}  // namespace Velloren

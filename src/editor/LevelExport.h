@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "solver/SolveWorker.h"
+
+namespace Velloren {
+
+class EditorController;
+struct LevelEntry;
+
+// The check and the export of the editor's board: the level text of the board as it is
+// committed, the solver's check of it (run off the frame loop), and the level file written
+// once the check proves it winnable in time, or once the designer says to write it anyway.
+class LevelExport {
+public:
+    explicit LevelExport(EditorController& editor) : editor_(editor) {}
+
+    // Past this many boards met the check gives up.
+    int checkMaxStates = 3'000'000;
+
+    // Checks the board, as the export would write it, and writes the file once the check
+    // proves it winnable in time; otherwise asks first.
+    void ExportLevel();
+    // Checks whether the board, as the export would write it, can be won before the water
+    // drowns a character, and says so on the status line.
+    void CheckLevel();
+    // Takes the check's answer once it is ready.
+    void Poll();
+    // Drops the check under way, and the export that waits for it.
+    void Cancel();
+    // What the last check said; empty before any or while one runs.
+    const std::string& checkVerdict() const { return verdict_; }
+    bool checking() const { return check_.busy(); }
+
+    // The level file of the board as it is committed now, exactly as ExportLevel writes it.
+    std::string ExportText();
+    // A board is shown: as it stands, it counts as exported.
+    void BoardShown();
+    // Whether a board is shown whose export would differ from the file last opened or written.
+    bool HasUnexportedChange();
+
+private:
+    std::string BuildExport(std::vector<LevelEntry>& entries);
+    // Starts the check of the board's level text; `thenExport` writes it once it passes.
+    void StartCheck(bool thenExport);
+    void TakeCheck();
+    void CheckAnswered(const solver::SolveResult& result);
+    void WriteExport(const std::string& text);
+
+    EditorController& editor_;
+    bool boardShown_ = false;
+    std::string exported_;
+    solver::SolveWorker check_;
+    // The level text being checked, whether to export it then, and what the check said.
+    std::string checkedText_;
+    bool exportAfterCheck_ = false;
+    std::string verdict_;
+};
+
+}  // namespace Velloren
