@@ -125,7 +125,7 @@ void EditorController::EditLevel() {
         Report("editor: no level file " + path + " to open", true);
         return;
     }
-    log().Info(*text);
+    log().Info(LevelFile::Quote(*text));
 
     VLThemeManager* theme = VLThemeManager::Instance.get();
     if (theme) theme->NextTheme();
