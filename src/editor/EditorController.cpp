@@ -116,7 +116,7 @@ void EditorController::EditLevel() {
         Report("editor: no level file " + path + " to open", true);
         return;
     }
-    log().Info(*text);
+    log().Info(LevelFile::Quote(*text));
     EditorBoard::LayFile(*grid, *file);
     BoardReady();
     Report("Opened level file " + std::to_string(level));

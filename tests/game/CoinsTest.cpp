@@ -113,9 +113,12 @@ TEST_F(Coins, TwoRowMovePaysFiveThenTenAndKeepsThemAcrossARestart) {
     for (auto& p : world->Get<engine::Audio>().plays()) coinSounds += p.clip.rfind("Coin", 0) == 0;
     EXPECT_EQ(coinSounds, 10);
 
+    // The win stored the next level (level 2, where the tutorial would send the player back).
     Stop();
     Start();
+    SkipTutorial();
     Frames(1);
+    EXPECT_EQ(level().levelIndex, 1);
     EXPECT_EQ(counter().value, 15);
     EXPECT_EQ(counter().TotalEarned, 15);
     EXPECT_EQ(counter().valueText->text, "15");

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "GameFixture.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
+#include "engine/Files.h"
 #include "engine/Haptics.h"
+#include "game/coins/VLResource.h"
 #include "game/hazard/VLCharacter.h"
 #include "game/hazard/VLWaterLevel.h"
 #include "game/hazard/VLWaterSensor.h"
@@ -37,15 +41,43 @@ float Submerge(VLCharacter& c, float below) {
     return rowY;
 }
 
+// One drag clears its one row, which pays 5 coins, and wins.
+constexpr const char* kOneDragWin = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
+
+// What a kill would leave of the player's progress: the file and number stored and the coins
+// paid (landed or to land).
+struct Progress {
+    int index, level, paid;
+    bool operator==(const Progress&) const = default;
+};
+
+Progress StoredProgress(engine::World& world) {
+    auto& store = world.store();
+    return {store.GetInt("LEVELINDEX", 0), store.GetInt("LEVEL", 1),
+            store.GetInt("COINS", 0) + store.GetInt("COINSPENDING", 0)};
+}
+
 }  // namespace
 
-TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
-    WriteLevel(4, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+TEST_F(GameTest, WinIsStoredWithItsPayAtOnceAndShowsItsScreenOnSchedule) {
+    WriteLevel(4, kOneDragWin);
     WriteLevel(5, R"({"Items":["0+1+0+1","1"]})");
     Start({}, {{"LEVELINDEX", 4}, {"LEVEL", 5}});
     WaitForBoard();
     Play("press 5 1\nmove 3 1\nframes 15\nrelease");
-    ASSERT_TRUE(RunUntil([&] { return controller().gameIsWon; }, 10 * 60)) << "the winning move wins nothing";
+    // Every frame shows what a kill would leave: the level before with nothing paid, or the
+    // next level with the row's pay, the change in one frame, the complete event with it.
+    int frames = 0;
+    while (!controller().gameIsWon && frames++ < 120) {
+        const Progress stored = StoredProgress(*world);
+        const bool paid = stored.paid > 0;
+        ASSERT_EQ(stored.level, paid ? 6 : 5) << "frame " << frames;
+        ASSERT_EQ(stored.index, paid ? 5 : 4);
+        ASSERT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), paid ? 1 : 0);
+        Frames(1);
+    }
+    ASSERT_TRUE(controller().gameIsWon);
+    EXPECT_EQ(StoredProgress(*world), (Progress{5, 6, 5}));
     double won = world->time().time;
     EXPECT_FALSE(controller().enabled()) << "no more drags once the level is won";
     auto& audio = world->Get<engine::Audio>();
@@ -62,22 +94,56 @@ TEST_F(GameTest, WinShowsItsScreenOnScheduleAndStoresTheNextLevel) {
     EXPECT_TRUE(level().winEffect->activeSelf());
     EXPECT_FALSE(level().isGameRunning);
     EXPECT_FALSE(VLWaterLevel::Instance->waterBlocker->activeSelf()) << "the win hides the blocker";
-    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), 1);
     at(0.8);
     ASSERT_FALSE(audio.plays().empty());
     EXPECT_EQ(audio.plays().back().clip, "Win");
     at(1.2);
     EXPECT_EQ(level().progressBar->currentState(), "Complete");
-    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 4) << "nothing stored before the reload";
     at(3.68);
-    EXPECT_EQ(level().levelIndex, 4);
+    EXPECT_EQ(level().levelIndex, 4) << "the level played stays until the reload";
     at(3.7);
     Frames(1);
-    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 5);
-    EXPECT_EQ(world->store().GetInt("LEVEL", 1), 6);
+    EXPECT_EQ(StoredProgress(*world), (Progress{5, 6, 5})) << "the reload stores nothing more";
     EXPECT_EQ(level().levelIndex, 5);
     EXPECT_EQ(level().level, 6);
     EXPECT_FALSE(level().winCanvas->activeSelf());
+    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), 1);
+}
+
+// The player closes the game at moments of the 3 s between the win and the reload; the next
+// start plays the next level with the row paid once, and the won level was completed once.
+TEST_F(GameTest, AQuitAfterAWinStartsTheNextLevelWithTheLevelPaidOnce) {
+    WriteLevel(4, kOneDragWin);
+    WriteLevel(5, kOneDragWin);
+    for (double after : {0.0, 0.35, 0.69, 2.0, 3.6}) {
+        SCOPED_TRACE("quit " + std::to_string(after) + " s after the win");
+        std::filesystem::remove_all(root / "data");
+        std::filesystem::create_directories(root / "data");
+        Start({}, {{"LEVELINDEX", 4}, {"LEVEL", 5}});
+        WaitForBoard();
+        Play("press 5 1\nmove 3 1\nframes 15\nrelease");
+        for (int f = 0; f < 120 && !controller().gameIsWon; ++f) Frames(1);
+        ASSERT_TRUE(controller().gameIsWon);
+        Play("wait " + std::to_string(after) + "\nquit");
+        ASSERT_TRUE(world->quitting());
+        Stop();
+
+        Start();
+        Frames(2);
+        EXPECT_EQ(level().levelIndex, 5);
+        EXPECT_EQ(level().level, 6);
+        EXPECT_EQ(level().coinResource->value, 5) << "the coins in the air landed at the quit";
+        EXPECT_EQ(StoredProgress(*world), (Progress{5, 6, 5}));
+        EXPECT_EQ(world->store().GetInt("COINSPENDING", -1), 0);
+        std::string queued =
+            engine::Files::ReadText((root / "data" / "analytics.jsonl").string()).value_or("");
+        size_t completes = 0;
+        for (size_t at = queued.find("\"complete\""); at != std::string::npos;
+             at = queued.find("\"complete\"", at + 1))
+            ++completes;
+        EXPECT_EQ(completes, 1u) << queued;
+        Stop();
+    }
 }
 
 TEST_F(GameTest, TheStoredLevelNumberSaturatesInsteadOfOverflowing) {
@@ -127,8 +193,8 @@ TEST_F(GameTest, ProgressBarShowsTheRealProgressFromTheFirstFrameAndOnlyMovesFor
     EXPECT_FLOAT_EQ(most, 1) << "a won level shows a full bar";
 }
 
-TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {
-    WriteLevel(0, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
+TEST_F(GameTest, TwoCharactersDrowningTogetherLoseTheLevelOnceAndStoreNothing) {
+    WriteLevel(0, kOneDragWin);
     Start();
     WaitForBoard();
     auto characters = world->FindComponents<VLCharacter>(true);
@@ -143,19 +209,40 @@ TEST_F(GameTest, TwoCharactersDrowningTogetherRunTheLossTwiceAndStoreNothing) {
     auto& haptics = world->Get<engine::Haptics>();
     haptics.ClearPulses();
     for (auto* c : characters) c->SetHealth(-1.5f);
+    for (auto* c : characters) EXPECT_FALSE(c->enabled()) << "both drowned";
     Play("wait 1");
     int loses = 0;
     for (auto& p : audio.plays()) loses += p.clip == "Lose" ? 1 : 0;
-    EXPECT_EQ(loses, 2);
-    EXPECT_EQ(std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::Failure), 2);
-    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 2);
+    EXPECT_EQ(loses, 1);
+    EXPECT_EQ(std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::Failure), 1);
+    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 1);
     EXPECT_TRUE(level().loseCanvas->activeSelf());
     EXPECT_FALSE(controller().enabled()) << "no more drags once the level is lost";
-    EXPECT_EQ(world->PendingCalls() >= 2, true) << "two restarts requested";
     Play("wait 3");
     EXPECT_EQ(world->store().GetInt("LEVELINDEX", -1), -1) << "a loss stores nothing";
     EXPECT_FALSE(level().loseCanvas->activeSelf()) << "the same level again";
     EXPECT_EQ(level().levelIndex, 0);
+    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 1);
+}
+
+// A character drowns while the release that empties the board resolves: the attempt is
+// lost, and the row that clears after the loss pays but wins nothing.
+TEST_F(GameTest, ABoardEmptiedAfterALossWinsNothing) {
+    WriteLevel(4, kOneDragWin);
+    Start({}, {{"LEVELINDEX", 4}, {"LEVEL", 5}});
+    WaitForBoard();
+    VLCharacter* c = world->FindComponents<VLCharacter>()[0];
+    c->Underwater();
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease");
+    c->SetHealth(-1.5f);
+    Play("wait 2");
+    EXPECT_TRUE(controller().gameIsWon) << "the board is empty";
+    EXPECT_FALSE(level().winCanvas->activeSelf());
+    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    EXPECT_EQ(StoredProgress(*world), (Progress{4, 5, 5}));
+    EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), 0);
+    Play("wait 2");
+    EXPECT_EQ(level().levelIndex, 4) << "the same level again";
 }
 
 TEST_F(GameTest, RisingWaterSendsEachCharacterUnderOnceWithOnePulse) {

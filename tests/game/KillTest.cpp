@@ -24,24 +24,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One run: a settings change, then two levels won: a row cleared, its coins in flight, the
-// win, the next level stored and loaded. Each stage ends with a snapshot, so a killed run shows
-// how far it got. The rating prompt of every tenth level is put away (an error line when it is
-// not up).
+// One run: a settings change, then two levels won: a row cleared (which wins the level), its
+// coins in flight, the 3 s after the win until the reload, the next level loaded. Each stage
+// ends with a snapshot, so a killed run shows how far it got. The rating prompt of every
+// tenth level is put away (an error line when it is not up).
 const char* const kStages[] = {
     "wait 1.6\ntap RateLaterButton\ntap SettingsButton\nwait 0.6\ntap SoundSwitch\ntap VibrationSwitch\n"
     "tap SettingsCloseButton\nwait 0.6\ndump\n",
     "press 5 1\nmove 3 1\nframes 16\nrelease\nframes 30\ndump\n",
     "wait 1\ndump\n",
-    "wait 3\ndump\n",
+    "wait 2.4\ndump\n",
+    "wait 0.6\ndump\n",
     "wait 1.6\ntap RateLaterButton\npress 5 1\nmove 3 1\nframes 16\nrelease\nframes 30\ndump\n",
     "wait 1\ndump\n",
-    "wait 3\ndump\n",
+    "wait 2.4\ndump\n",
+    "wait 0.6\ndump\n",
 };
-const char* const kStageNames[] = {"while the settings changed",   "while the first row cleared",
-                                   "while its coins flew",         "around the first level-up",
-                                   "while the second row cleared", "while its coins flew",
-                                   "around the second level-up",   "after the end"};
+const char* const kStageNames[] = {"while the settings changed", "while the first row cleared and won",
+                                   "while its coins flew",       "until the first reload",
+                                   "around the first level-up",  "while the second row cleared and won",
+                                   "while its coins flew",       "until the second reload",
+                                   "around the second level-up", "after the end"};
 // The level every file holds: one drag clears its one row, which pays 5 coins, and wins.
 constexpr int kRowPay = 5;
 constexpr int kFirstLevel = 4;     // past the tutorial, which starts again from level 1
@@ -205,6 +208,9 @@ TEST(Kill, EveryKillLeavesAWholeStoreWithProgressAndCoinsThatBelongTogether) {
                           lastSnapshot["coins"]["value"].get<long long>() +
                               lastSnapshot["flyingCoins"].get<long long>())
                     << "a row's coins are stored before they fly: " << line.substr(0, 200);
+                ASSERT_EQ(stored.value("COINS", 0) + stored.value("COINSPENDING", 0),
+                          kRowPay * (stored.value("LEVEL", 1) - kFirstLevel))
+                    << "the row that wins is paid with the level stored: " << line.substr(0, 200);
             }
         }
         StoreState s = ReadStore(store);
@@ -232,7 +238,10 @@ TEST(Kill, EveryKillLeavesAWholeStoreWithProgressAndCoinsThatBelongTogether) {
         ASSERT_EQ(s.Get("COINSTOTAL", 0), coins) << "every landed coin counts in the total";
         // A row pays its five coins into the pending amount at once, and each coin that lands
         // moves its own share over: the sum grows by whole rows, never by a coin paid twice.
-        ASSERT_EQ((coins + pending) % kRowPay, 0) << coins << " landed, " << pending << " to land";
+        // The one row of a level wins it, in the write that stores the next level: however
+        // soon after the win the run was killed, no level is paid twice or won unpaid.
+        ASSERT_EQ(coins + pending, kRowPay * (level - kFirstLevel))
+            << coins << " landed, " << pending << " to land at level " << level;
         for (const auto& entry : fs::directory_iterator(dir / "data"))
             ASSERT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
                 << "the game never had to move its store aside";
@@ -245,6 +254,7 @@ TEST(Kill, EveryKillLeavesAWholeStoreWithProgressAndCoinsThatBelongTogether) {
     EXPECT_EQ(end.Get("COINSPENDING", 0), 0);
     EXPECT_EQ(end.Get("COINSTOTAL", 0), end.Get("COINS", 0));
     EXPECT_GE(end.Get("COINS", 0), lastPaid);
+    EXPECT_EQ(end.Get("COINS", 0), kRowPay * (end.Get("LEVEL", 1) - kFirstLevel));
 
     std::string where;
     for (size_t i = 0; i < reached.size(); ++i)

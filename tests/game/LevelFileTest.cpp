@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "GameFixture.h"
 #include "engine/Animator.h"
 #include "engine/Notices.h"
@@ -88,33 +91,102 @@ TEST_F(GameTest, EntriesReadLikeTheReaderSaysAndBadOnesAreSkipped) {
     EXPECT_EQ(skipped, 8);
 }
 
-TEST_F(GameTest, TextThatIsNoLevelFileFallsBackToFileThree) {
-    const char* refused[] = {
-        "not json at all",
-        R"(["0+1+0+0","1"])",
-        R"({"Items":"0+1+0+0"})",
-        R"({"Items":[1,2]})",
-        R"({"Items":[]})",
-        R"({"NoItems":["1"]})",
-        R"({"Items":["0+1+0+0","-1"]})",
-        R"({"Items":["0+1+0+0","17"]})",
-        R"({"Items":["0+1+0+0","two"]})",
-        R"({"Items":["0+8+0+0","0+7+1+0","0+1+1+0","0+1+1+0","2"]})",  // 9 blocks in row 1
+// A file that is there but refused is played around: file 3 this time, the player's place
+// kept (file 5 here), with an error line that names the file and what is wrong with it.
+TEST_F(GameTest, ARefusedFilePlaysFileThreeThisTimeAndKeepsThePlayersPlace) {
+    struct Case {
+        std::string text, why;
+    } refused[] = {
+        {"not json at all", "not valid JSON"},
+        {R"({"Items":["0+1+0+0","1")", "not valid JSON"},  // cut short
+        {R"(["0+1+0+0","1"])", "not a JSON object"},
+        {R"({"Items":"0+1+0+0"})", "Items is not an array of strings"},
+        {R"({"Items":[1,2]})", "Items is not an array of strings"},
+        {R"({"Items":[]})", "Items holds no entries"},
+        {R"({"NoItems":["1"]})", "Items holds no entries"},
+        {R"({"Items":["0+1+0+0","-1"]})", "the row count \"-1\""},
+        {R"({"Items":["0+1+0+0","17"]})", "the row count \"17\""},
+        {R"({"Items":["0+1+0+0","two"]})", "the row count \"two\""},
+        {R"({"Items":["0+8+0+0","0+7+1+0","0+1+1+0","0+1+1+0","2"]})", "row 1 holds more than 8 blocks"},
+        {R"({"Items":["0+9+0+0","1"]})",
+         "entry 0 \"0+9+0+0\" is a group of 9 blocks, more than the 8 cells of a row"},
+        {R"({"Items":["0+1+0+0","1"]})" + std::string(LevelFile::kMaxBytes, ' '),
+         std::to_string(LevelFile::kMaxBytes + 25) + " bytes, more than the 65536"},
     };
-    for (const char* text : refused) {
-        SCOPED_TRACE(text);
-        WriteLevel(0, text);
-        WriteLevel(3, R"({"Items":["0+2+0+5","1"]})");
-        Start();
+    auto ErrorsSaying = [&](const std::string& text) {
+        return std::count_if(capture->lines().begin(), capture->lines().end(), [&](const engine::LogLine& l) {
+            return l.level == engine::LogLevel::Error && l.text.find(text) != std::string::npos;
+        });
+    };
+    WriteLevel(3, R"({"Items":["0+2+0+5","1"]})");
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        WriteLevel(5, c.text);
+        Start({}, {{"LEVELINDEX", 5}, {"LEVEL", 6}});
         Frames(1);
-        EXPECT_EQ(level().levelIndex, 3);
-        EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 3);
-        ASSERT_EQ(grid().rows.size(), 1u);
+        EXPECT_EQ(level().levelIndex, 5);
+        EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 5) << "the place is kept";
+        ASSERT_EQ(grid().rows.size(), 1u) << "file 3 is played";
         EXPECT_NE(GroupAt(0, 0), nullptr);
-        EXPECT_TRUE(LoggedError());
-        EXPECT_EQ(LogCount("LOADED LEVEL INDEX 0"), 0);
+        EXPECT_EQ(LogCount("LOADED LEVEL INDEX 5"), 0);
+        EXPECT_EQ(ErrorsSaying("level file LevelsData/Level5 refused: " + c.why), 1);
+        EXPECT_EQ(ErrorsSaying("LevelsData/Level3 is played in place of the refused LevelsData/Level5"), 1);
         Stop();
         std::filesystem::remove(root / "data" / "store.db");
+    }
+}
+
+// The player's file is cut short (a copy that stopped half-way, say), then repaired.
+TEST_F(GameTest, ATruncatedFileIsPlayedAroundUntilItIsRepaired) {
+    const std::string whole = R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})";
+    WriteLevel(3, R"({"Items":["0+2+0+5","1"]})");
+    WriteLevel(5, whole.substr(0, whole.size() / 2));
+    Start({}, {{"LEVELINDEX", 5}, {"LEVEL", 6}});
+    Frames(1);
+    ASSERT_EQ(grid().rows.size(), 1u) << "file 3 is played";
+    Stop();
+
+    WriteLevel(5, whole);
+    Start();
+    Frames(1);
+    EXPECT_EQ(LogCount("LOADED LEVEL INDEX 5"), 1);
+    EXPECT_EQ(grid().rows.size(), 2u);
+    EXPECT_EQ(LiveGroups(), 3);
+    Stop();
+
+    // Won, the file played in its place moves the player on from their place, not from file 3.
+    WriteLevel(3, whole);
+    WriteLevel(5, whole.substr(0, whole.size() / 2));
+    Start();
+    WaitForBoard();
+    Play("press 5 1\nmove 3 1\nframes 15\nrelease\nwait 2");
+    EXPECT_TRUE(controller().gameIsWon);
+    EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), 6);
+    EXPECT_EQ(world->store().GetInt("LEVEL", 0), 7);
+}
+
+// Lines quote a few hundred bytes of a level text or entry, however long it is.
+TEST_F(GameTest, LogLinesQuoteLongLevelTextsShort) {
+    const std::string longEntry(20000, 'x');
+    struct Case {
+        std::string text;
+        bool played;
+    } cases[] = {
+        {R"({"Items":[")" + longEntry + R"(","0+1+0+0","1"]})", true},     // the entry skipped
+        {R"({"Items":["0+1+0+0",")" + longEntry + R"("]})", false},        // the row count refused
+        {R"({"Items":["0+1+0+0","1"]})" + std::string(60000, ' '), true},  // and echoed
+        {std::string(10 * 1024 * 1024, ' '), false},                       // refused unparsed
+    };
+    WriteLevel(3, R"({"Items":["0+2+0+5","0+2+1+5","2"]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        WriteLevel(0, c.text);
+        Start();
+        Frames(1);
+        EXPECT_EQ(grid().rows.size(), c.played ? 1u : 2u);
+        for (auto& l : capture->lines())
+            EXPECT_LE(l.text.size(), 2 * LevelFile::kQuotedBytes) << l.text.substr(0, 200);
+        Stop();
     }
 }
 
@@ -198,6 +270,20 @@ TEST(JsonHelperTest, WritesTheLevelFileShape) {
     EXPECT_EQ(file->rowCount, 3);
     ASSERT_EQ(file->entries.size(), 1u);
     EXPECT_EQ(file->entries[0].width, 3);
+}
+
+TEST(LevelFileQuote, KeepsShortTextsAndCutsLongOnesBetweenCharacters) {
+    const std::string a400(LevelFile::kQuotedBytes, 'a');
+    struct Case {
+        std::string text, quoted;
+    } cases[] = {
+        {"0+1+0+0", "0+1+0+0"},
+        {a400, a400},
+        {a400 + "b", a400 + "... (401 bytes)"},
+        // A two-byte character across the cut is left out whole.
+        {a400.substr(1) + "\xc3\xa9" + "b", a400.substr(1) + "... (402 bytes)"},
+    };
+    for (auto& c : cases) EXPECT_EQ(LevelFile::Quote(c.text), c.quoted) << c.text.size();
 }
 
 TEST(LevelFileNumbers, ParseLikeTheStandardIntegerParser) {

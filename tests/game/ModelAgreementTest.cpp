@@ -67,7 +67,8 @@ protected:
     template <class Choose>
     void Agree(const std::string& text, Choose choose, int maxMoves, float riseSpeed = 0) {
         WriteLevel(0, text);
-        Start();
+        // File 0 at level 1 each time, though the last board's win stored the next level.
+        Start({}, {{"LEVELINDEX", 0}, {"LEVEL", 1}});
         auto& water = *VLWaterLevel::Instance;
         if (riseSpeed > 0) water.riseSpeed = riseSpeed;
 

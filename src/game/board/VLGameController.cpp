@@ -38,6 +38,14 @@ void Refile(VLGrid& grid, const engine::Ref<VLBlockGroup>& group, int fromRow) {
     }
 }
 
+// Whether clearing row `index` leaves a built board without a group: the clear that wins.
+bool OnlyPopulatedRow(const VLGrid& grid, int index) {
+    if (!grid.boardBuilt()) return false;
+    for (int r = 0; r < static_cast<int>(grid.rows.size()); ++r)
+        if (r != index && grid.rows[r].FirstGroup()) return false;
+    return true;
+}
+
 float ActiveBlockCount(engine::World& world) {
     return static_cast<float>(world.FindComponents<VLBlock>().size());
 }
@@ -182,7 +190,8 @@ engine::Routine VLGameController::DeleteRowCoroutine(int index) {
     VLBlockGroup* first = grid->rows[index].FirstGroup();
     engine::Vec3 position = first ? first->gameObject().position() : engine::Vec3{};
     bool isPerfect = grid->IsSameColor(index);
-    if (VLLevelManager* level = VLLevelManager::Instance.get()) level->CollectCoins(position, isPerfect);
+    if (VLLevelManager* level = VLLevelManager::Instance.get())
+        level->CollectCoins(position, isPerfect, OnlyPopulatedRow(*grid, index));
     DeleteRow(index);
     log().Info("Shifting up");
     ShiftUp(index + 1);

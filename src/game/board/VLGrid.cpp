@@ -65,8 +65,12 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
     if (file) {
         log().Info("LOADED LEVEL INDEX " + std::to_string(levelIndex));
     } else {
-        // A missing file and one that is no level file both fall back to the same file,
-        // which becomes the stored level only once it has been read.
+        // Past the last file play goes on from the fallback, which becomes the stored level
+        // once it has been read. A file that is there but refused is played around this time
+        // only: the player's place stays, for the file once it is repaired.
+        const bool missing = assets().Resolve(path).empty();
+        if (!missing && !text) log().Error("level file " + path + " refused: it cannot be read");
+        const std::string refused = path;
         path = LevelFile::AssetPath(kFallbackLevelIndex);
         text = assets().LoadText(path);
         if (text) file = LevelFile::Read(*text, path, log());
@@ -74,10 +78,15 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
             NoLevelFiles(path, text.has_value());
             return;
         }
-        level->levelIndex = kFallbackLevelIndex;
-        store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
+        if (missing) {
+            level->levelIndex = kFallbackLevelIndex;
+            store().SetInt(level->settingsKey_LevelIndex, kFallbackLevelIndex);
+        } else {
+            log().Error("grid: " + path + " is played in place of the refused " + refused +
+                        " this time only; the stored level stays");
+        }
     }
-    log().Info(*text);
+    log().Info(LevelFile::Quote(*text));
 
     VLThemeManager* theme = VLThemeManager::Instance.get();
     if (theme) theme->NextTheme();

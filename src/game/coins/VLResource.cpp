@@ -72,12 +72,18 @@ void VLResource::SetResource(int setValue, int setLevel) {
 
 void VLResource::AddToResource(int amount) { Credit(amount, 0); }
 
-void VLResource::Credit(int amount, int landed) {
+void VLResource::Credit(int amount, int landed, const std::optional<Alongside>& alongside) {
     EnsureLoaded();
     pending_ = Saturating::Clamp(int64_t{pending_} - landed);
     value = AmountAfter(value, amount, valueMax);
     if (amount > 0) TotalEarned = Saturating::Add(TotalEarned, amount);
-    store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}});
+    if (alongside) {
+        auto [first, second] = *alongside;
+        store().SetInts(
+            {{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}, first, second});
+    } else {
+        store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}});
+    }
     UpdateResourceUI();
 }
 
@@ -87,7 +93,14 @@ void VLResource::Reserve(int amount) {
     if (!holdPendingWrite_) WritePending();
 }
 
-void VLResource::WritePending() { store().SetInt(PendingKey(), pending_); }
+void VLResource::WritePending(const std::optional<Alongside>& alongside) {
+    if (alongside) {
+        auto [first, second] = *alongside;
+        store().SetInts({{PendingKey(), pending_}, first, second});
+    } else {
+        store().SetInt(PendingKey(), pending_);
+    }
+}
 
 void VLResource::OnDestroyed() {
     // The scene goes (a reload, the end of the program) with coins in the air: they land now.
@@ -171,13 +184,17 @@ int VLResource::flyingCoins() const {
 }
 
 void VLResource::CollectResource(int collectValue, engine::Vec3 collectFrom, engine::Vec3 collectTo,
-                                 int collectAmount, float spread, float startScale, float gravity) {
-    if (collectAmount < 1) return;
+                                 int collectAmount, float spread, float startScale, float gravity,
+                                 const std::optional<Alongside>& alongside) {
+    if (collectAmount < 1) {
+        if (alongside) store().SetInts({(*alongside)[0], (*alongside)[1]});
+        return;
+    }
     if (!gameObject().activeInHierarchy()) {
         // No coin can fly from a hidden counter; the pay still arrives.
         log().Warning("coins: the counter " + gameObject().name() + " is inactive; " +
                       std::to_string(collectValue) + " paid without a flight");
-        Receiver().AddToResource(collectValue);
+        Receiver().Credit(collectValue, 0, alongside);
         return;
     }
     std::erase_if(coins_, [](auto& c) { return !c; });
@@ -190,7 +207,7 @@ void VLResource::CollectResource(int collectValue, engine::Vec3 collectFrom, eng
                                             static_cast<float>(i) * 0.03f, collectFrom, collectTo,
                                             static_cast<float>(collectAmount), spread, startScale, gravity));
     receiver.holdPendingWrite_ = false;
-    receiver.WritePending();
+    receiver.WritePending(alongside);
 }
 
 engine::Routine VLResource::AnimateCollectResource(int addValue, int /*totalValue*/, float collectDelay,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -67,10 +71,16 @@ public:
     void UpdateRefill();
     void UpdateRefillableValue();
 
+    // Two more keys stored in the same write as a pay: the next level, when the row that pays
+    // is the one that wins it.
+    using Alongside = std::array<std::pair<std::string_view, int>, 2>;
+
     // Flies `collectAmount` coins from the screen point `collectFrom` to `collectTo`, together
-    // worth `collectValue`; the last one also carries what does not divide evenly.
+    // worth `collectValue`; the last one also carries what does not divide evenly. The burst's
+    // pay is stored together with `alongside` (which is stored alone when nothing is paid).
     void CollectResource(int collectValue, engine::Vec3 collectFrom, engine::Vec3 collectTo,
-                         int collectAmount, float spread, float startScale, float gravity);
+                         int collectAmount, float spread, float startScale, float gravity,
+                         const std::optional<Alongside>& alongside = std::nullopt);
     // One coin: bursts out, scatters, flies to the counter and adds `addValue` on arrival.
     engine::Routine AnimateCollectResource(int addValue, int totalValue, float collectDelay,
                                            engine::Vec3 collectFrom, engine::Vec3 collectTo,
@@ -95,10 +105,11 @@ private:
     VLResource& Receiver();
     // Reads the store before the first write, so a write never stores the defaults over it.
     void EnsureLoaded();
-    // Adds `amount` as AddToResource does and takes `landed` off the pending pay, in one write.
-    void Credit(int amount, int landed);
+    // Adds `amount` as AddToResource does and takes `landed` off the pending pay, in one write
+    // with `alongside`.
+    void Credit(int amount, int landed, const std::optional<Alongside>& alongside = std::nullopt);
     void Reserve(int amount);
-    void WritePending();
+    void WritePending(const std::optional<Alongside>& alongside = std::nullopt);
 
     int pending_ = 0;
     bool loaded_ = false;

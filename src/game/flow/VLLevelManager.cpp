@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "engine/Camera.h"
 #include "engine/SingletonSlot.h"
@@ -14,7 +15,6 @@
 #include "game/audio/VLHaptics.h"
 #include "game/board/VLGameController.h"
 #include "game/coins/Saturating.h"
-#include "game/coins/VLResource.h"
 #include "game/flow/VLBonus.h"
 #include "game/hazard/VLWaterLevel.h"
 
@@ -60,9 +60,27 @@ int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
 
 }  // namespace
 
+VLResource::Alongside VLLevelManager::NextLevelKeys() const {
+    return {{{settingsKey_LevelIndex, Next(levelIndex)}, {settingsKey_Level, Next(level)}}};
+}
+
+void VLLevelManager::StoreNextLevel() {
+    auto [index, number] = NextLevelKeys();
+    store().SetInts({index, number});
+}
+
 void VLLevelManager::NextLevel() {
-    store().SetInts({{settingsKey_LevelIndex, Next(levelIndex)}, {settingsKey_Level, Next(level)}});
+    if (outcome_ != Outcome::Won) StoreNextLevel();
     world().LoadScene(world().activeSceneName());
+}
+
+void VLLevelManager::Won(bool stored) {
+    outcome_ = Outcome::Won;
+    if (!stored) StoreNextLevel();
+    // Sent with the store, not with the win screen: a quit or a kill before the screen shows
+    // leaves a level that is won, and its event with it.
+    if (EventManager* events = EventManager::_instance.get())
+        events->LogLevelFinishEvent(std::to_string(level));
 }
 
 void VLLevelManager::RestartLevel() { world().LoadScene(world().activeSceneName()); }
@@ -96,6 +114,10 @@ engine::Routine VLLevelManager::UpdateProgressBarFailed() {
 }
 
 engine::Routine VLLevelManager::Win() {
+    if (ended_) co_return;
+    ended_ = true;
+    // A board built without blocks is won without a row that pays for it.
+    if (outcome_ == Outcome::Open) Won(false);
     if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
@@ -105,12 +127,14 @@ engine::Routine VLLevelManager::Win() {
     StartRoutine(UpdateProgressBarComplete());
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayWinSound", 0.1f);
     VLHaptics::Request(world(), engine::HapticKind::Success);
-    if (EventManager* events = EventManager::_instance.get())
-        events->LogLevelFinishEvent(std::to_string(level));
     CallLater("NextLevel", 3.0f);
 }
 
 engine::Routine VLLevelManager::Lose() {
+    // A second character drowning, or one after the win was stored: the attempt has ended.
+    if (outcome_ != Outcome::Open) co_return;
+    ended_ = true;
+    outcome_ = Outcome::Lost;
     if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
@@ -123,19 +147,28 @@ engine::Routine VLLevelManager::Lose() {
     CallLater("RestartLevel", 3.0f);
 }
 
-void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect) {
+void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect, bool emptiesTheBoard) {
     engine::Camera* camera = engine::Camera::Main(world());
     engine::Vec3 from = camera ? camera->WorldToScreenPoint(rowPosition) : rowPosition;
     VLResource* coins = coinResource.get();
     engine::Vec3 to = coins && coins->resourceObject ? coins->resourceObject->position() : engine::Vec3{};
+    // The row that wins pays in the write that stores the next level: a run that ends at any
+    // moment after it starts the next level, and no level pays twice. After a loss the
+    // emptied board wins nothing.
+    const bool wins = emptiesTheBoard && outcome_ == Outcome::Open;
+    std::optional<VLResource::Alongside> progress;
+    if (wins) progress = NextLevelKeys();
     if (isPerfect) {
         if (perfectObject) perfectObject->SetText("PERFECT!");
         if (coins)
             coins->CollectResource(Saturating::Product({coinRow, perfectMultiplier, streak}), from, to,
-                                   Saturating::Product({coinRow, perfectMultiplier}), 50, 0.8f, 1.2f);
+                                   Saturating::Product({coinRow, perfectMultiplier}), 50, 0.8f, 1.2f,
+                                   progress);
     } else if (coins) {
-        coins->CollectResource(Saturating::Product({streak, coinRow}), from, to, coinRow, 50, 0.8f, 1.2f);
+        coins->CollectResource(Saturating::Product({streak, coinRow}), from, to, coinRow, 50, 0.8f, 1.2f,
+                               progress);
     }
+    if (wins) Won(coins != nullptr);
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->PlayClearRowSound(streak);
     VLHaptics::Request(world(), engine::HapticKind::Success);
     engine::HapticKind strength = (streak > 2 || isPerfect) ? engine::HapticKind::HeavyImpact

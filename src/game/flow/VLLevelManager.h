@@ -9,15 +9,17 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/coins/VLResource.h"
 
 namespace Velloren {
 
 class VLBonus;
-class VLResource;
 
 // Knows which level is played, keeps the player's progress in the store, eases the progress
-// bar, and runs the two endings of a level: win (store the next level, reload) and loss
-// (reload the same level).
+// bar, and runs the two endings of a level: win (the next level stored the moment the board
+// is won, the reload 3 s later) and loss (reload the same level). An attempt ends once: the
+// first ending decides, and a second (another character drowning, a board emptied after a
+// loss) runs nothing.
 class VLLevelManager : public engine::Component {
 public:
     static engine::Ref<VLLevelManager> Instance;
@@ -47,6 +49,7 @@ public:
     void OnCreate() override;
     void OnFrame() override;
 
+    // Stores the next level, unless this attempt's win stored it already, and reloads.
     void NextLevel();
     void RestartLevel();
     void RestartFromScratch();
@@ -57,12 +60,25 @@ public:
     engine::Routine Win();
     engine::Routine Lose();
 
-    // Pays out one cleared row and moves the streak on.
-    void CollectCoins(engine::Vec3 rowPosition, bool isPerfect);
+    // Pays out one cleared row and moves the streak on. A row that `emptiesTheBoard` wins the
+    // level: its pay and the next level are stored in one write, and the level is complete.
+    void CollectCoins(engine::Vec3 rowPosition, bool isPerfect, bool emptiesTheBoard = false);
     void ResetStreak() { streak = 1; }
 
 private:
+    enum class Outcome { Open, Won, Lost };
+
     static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
+    // The keys a win stores: the next file and the next number.
+    VLResource::Alongside NextLevelKeys() const;
+    void StoreNextLevel();
+    // The attempt is won: the next level stored (unless `stored` with a pay already) and the
+    // complete event sent.
+    void Won(bool stored);
+
+    Outcome outcome_ = Outcome::Open;
+    // The win or the loss sequence has begun.
+    bool ended_ = false;
 };
 
 }  // namespace Velloren
