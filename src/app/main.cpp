@@ -60,6 +60,8 @@ int RunHeadless(const Velloren::Options& options) {
         std::fprintf(stderr, "velloren: %s\n", error.c_str());
         return 2;
     }
+    // The data folder is another copy's, or the store cannot be read now: nothing runs.
+    if (world->Get<engine::Notices>().Fatal()) return Finish(*world, 1);
     // Declared after the world, so the sender is removed before the world goes.
     Velloren::AnalyticsDelivery delivery(*world, options);
     if (!world->LoadSceneNow(options.scene)) {
@@ -108,7 +110,8 @@ int RunDesktop(const Velloren::Options& options) {
                      why.c_str());
         return 1;
     }
-    if (!world->LoadSceneNow(options.scene)) {
+    // A start that cannot go on shows why until the window is closed, over no game.
+    if (!world->Get<engine::Notices>().Fatal() && !world->LoadSceneNow(options.scene)) {
         std::fprintf(stderr, "velloren: no scene named %s\n", options.scene.c_str());
         return 2;
     }

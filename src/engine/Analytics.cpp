@@ -76,7 +76,8 @@ Analytics::Analytics(World& world) : Service(world) {
         world.log().Warning("analytics: " + idPath + " holds no install id; making a new one");
     }
     installId_ = Hex128(ids_);
-    if (std::string error = Files::WriteTextAtomic(idPath, installId_ + "\n"); !error.empty())
+    if (std::string error = Files::WriteTextAtomic(idPath, installId_ + "\n", Files::Reach::Owner);
+        !error.empty())
         world.log().Error("analytics: install id not stored: " + error);
 }
 

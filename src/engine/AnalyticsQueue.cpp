@@ -103,7 +103,7 @@ AnalyticsQueue::AppendResult AnalyticsQueue::Append(const AnalyticsEvent& event)
         return result;
     }
     events_.push_back(event);
-    if (!path_.empty()) result.error = Files::AppendText(path_, ToLine(event) + "\n");
+    if (!path_.empty()) result.error = Files::AppendText(path_, ToLine(event) + "\n", Files::Reach::Owner);
     return result;
 }
 
@@ -141,7 +141,7 @@ std::string AnalyticsQueue::RewriteLocked() {
     if (path_.empty()) return {};
     std::string text;
     for (const AnalyticsEvent& e : events_) text += ToLine(e) + "\n";
-    return Files::WriteTextAtomic(path_, text);
+    return Files::WriteTextAtomic(path_, text, Files::Reach::Owner);
 }
 
 }  // namespace engine

@@ -72,7 +72,8 @@ void AttributionClient::QueueMessages() {
         // the same id, which the endpoint drops.
         analytics.Queue(kChannel, "install", environment, "install-" + analytics.installId());
         if (!marker.empty())
-            if (std::string error = Files::WriteTextAtomic(marker, analytics.installId() + "\n");
+            if (std::string error =
+                    Files::WriteTextAtomic(marker, analytics.installId() + "\n", Files::Reach::Owner);
                 !error.empty())
                 world().log().Error("attribution: install not marked as reported: " + error);
     }

@@ -1,6 +1,7 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,11 +18,11 @@ namespace {
 
 // Creates the file's folder, opens the file with `flags` added to writing, writes all of
 // `text`, flushes it to disk and closes it. Empty on success, otherwise what went wrong.
-std::string WriteFile(const std::string& path, int flags, const std::string& text) {
-    std::error_code ec;
+std::string WriteFile(const std::string& path, int flags, const std::string& text, Files::Reach reach) {
     fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+    if (target.has_parent_path()) Files::MakeFolders(target.parent_path().string(), reach);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags,
+                    reach == Files::Reach::Owner ? 0600 : 0644);
     if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
     std::string error;
     size_t done = 0;
@@ -58,17 +59,33 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
     return ss.str();
 }
 
-std::string Files::WriteTextAtomic(const std::string& path, const std::string& text) {
+std::string Files::WriteTextAtomic(const std::string& path, const std::string& text, Reach reach) {
     std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    std::string error = WriteFile(tmp, O_TRUNC, text);
+    std::string error = WriteFile(tmp, O_TRUNC, text, reach);
     if (error.empty() && std::rename(tmp.c_str(), path.c_str()) != 0)
         error = "cannot replace " + path + ": " + std::strerror(errno);
     if (!error.empty()) ::unlink(tmp.c_str());
     return error;
 }
 
-std::string Files::AppendText(const std::string& path, const std::string& text) {
-    return WriteFile(path, O_APPEND, text);
+std::string Files::AppendText(const std::string& path, const std::string& text, Reach reach) {
+    return WriteFile(path, O_APPEND, text, reach);
+}
+
+std::string Files::MakeFolders(const std::string& path, Reach reach) {
+    std::error_code ec;
+    if (path.empty() || fs::is_directory(path, ec)) return {};
+    fs::path folder(path);
+    // The folders above first, each made with the mode asked for: create_directories would
+    // make them all with the process's default.
+    if (folder.has_parent_path() && folder.parent_path() != folder)
+        if (std::string error = MakeFolders(folder.parent_path().string(), reach); !error.empty())
+            return error;
+    if (::mkdir(path.c_str(), reach == Reach::Owner ? 0700 : 0777) == 0) return {};
+    const int error = errno;
+    // Made by someone else in the meantime.
+    if (error == EEXIST && fs::is_directory(path, ec)) return {};
+    return "cannot make the folder " + path + ": " + std::strerror(error);
 }
 
 }  // namespace engine

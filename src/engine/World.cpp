@@ -251,6 +251,7 @@ void World::RunFrame(float frameSeconds) {
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnLateFrame();
     FlushDestroyed();
     if (!pendingScene_.empty()) SwitchScene();
+    store_->RetryWrites();
 }
 
 void World::RunFor(double seconds, float frameSeconds) {

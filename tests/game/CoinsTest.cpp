@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,9 +14,12 @@
 #include "engine/Audio.h"
 #include "engine/Haptics.h"
 #include "engine/Label.h"
+#include "engine/Notices.h"
 #include "game/coins/VLResource.h"
 #include "game/flow/VLBonus.h"
+#include "support/Disk.h"
 #include "support/RunFramesUntil.h"
+#include "support/StoreFile.h"
 
 using gametest::GameTest;
 using Velloren::VLResource;
@@ -393,4 +398,123 @@ TEST_F(Counter, RefillCountsDownInMinutesThenSecondsAndStopsWhenFull) {
     const float left = r->refillTime;
     Frame();
     EXPECT_EQ(r->refillTime, left) << "a full counter does not count";
+}
+
+namespace {
+
+// The coins as the store keeps them when the file cannot take them for a while.
+class Saving : public Coins {
+protected:
+    std::string StorePath() const { return (root / "data" / "store.db").string(); }
+    // A statement run by another program on the store file.
+    void OtherProgram(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::map<std::string, long long> InFile() { return testsupport::StoreFileValues(StorePath()); }
+    // The two-row move, its 15 coins landed.
+    void PlayTheMoveAndLand() {
+        WaitForBoard();
+        Play(kTwoRowMove);
+        Frames(240);
+        Land();
+    }
+    std::vector<std::string> NoticeTitles() {
+        std::vector<std::string> titles;
+        for (const auto& n : world->Get<engine::Notices>().all()) titles.push_back(n.title);
+        return titles;
+    }
+};
+
+}  // namespace
+
+TEST_F(Saving, CoinsThatLandWhileAnotherProgramHoldsTheStoreAreStoredWhenItLetsGo) {
+    WriteLevel(0, kTwoRows);
+    Start({}, {{"COINS", 100}});
+    SkipTutorial();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Ten landings: one that waited out the lock would stand play still for seconds, one that
+    // gave up on it would be lost.
+    PlayTheMoveAndLand();
+    EXPECT_EQ(counter().value, 115);
+    EXPECT_EQ(InFile()["COINS"], 100) << "the file takes nothing while the lock is held";
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Frames(1);
+    auto file = InFile();
+    EXPECT_EQ(file["COINS"], 115);
+    EXPECT_EQ(file["COINSTOTAL"], 15);
+    EXPECT_EQ(file["COINSPENDING"], 0);
+}
+
+TEST_F(Saving, StoredNumbersBeyond32BitsPlayAsTheLargestBalanceAndLevel) {
+    WriteLevel(0, kTwoRows);
+    Start();
+    Stop();
+    OtherProgram(
+        "INSERT OR REPLACE INTO store VALUES ('COINS', 3000000000), ('COINSTOTAL', 3000000000), "
+        "('LEVEL', 5000000000), ('LEVELINDEX', 0)");
+    Start();
+    SkipTutorial();
+    EXPECT_EQ(level().level, INT_MAX) << "the largest level";
+    Frames(1);
+    EXPECT_EQ(counter().value, INT_MAX) << "the largest balance";
+    EXPECT_EQ(counter().valueText->text, "2,147,483,647");
+    PlayTheMoveAndLand();
+    EXPECT_EQ(counter().value, INT_MAX) << "a full balance stays full";
+    Stop();
+    EXPECT_EQ(InFile()["COINS"], INT_MAX) << "written back as the largest balance, never wrapped round";
+}
+
+TEST_F(Saving, AFullDiskTellsThePlayerOnceThatProgressIsNotSavedAndKeepsTheStoreOnIt) {
+    testsupport::SmallDisk disk(root / "data", 512);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    WriteLevel(0, kTwoRows);
+    Start({}, {{"COINS", 100}, {"LEVEL", 4}, {"LEVELINDEX", 0}});
+    Stop();
+    disk.Fill();
+    Start();
+    SkipTutorial();
+    EXPECT_EQ(level().level, 4) << "the progress on the full disk is played";
+    PlayTheMoveAndLand();
+    EXPECT_EQ(counter().value, 115);
+    const std::string title = "Your progress is not being saved";
+    const std::vector<std::string> titles = NoticeTitles();
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), title), 1) << "once, not per coin";
+    const engine::Notices::Notice* shown = world->Get<engine::Notices>().Current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title, title);
+    EXPECT_NE(shown->detail.find(StorePath()), std::string::npos) << shown->detail;
+
+    disk.Free();
+    EXPECT_EQ(InFile()["COINS"], 100) << "the file as it was: nothing lost, nothing half written";
+    world->store().SetInt("SettingsSoundFx", 1);  // the next write takes the ones that waited
+    Stop();
+    EXPECT_EQ(InFile()["COINS"], 115);
+}
+
+TEST_F(Saving, ASecondGameOnTheDataFolderSaysSoAndWritesNothingThere) {
+    WriteLevel(0, kTwoRows);
+    Start({}, {{"COINS", 100}});
+    Velloren::Options o;
+    o.assets = (root / "assets").string();
+    o.dataDir = (root / "data").string();
+    auto second = Velloren::GameSetup::MakeWorld(o);
+    const engine::Notices::Notice* fatal = second->Get<engine::Notices>().Fatal();
+    ASSERT_NE(fatal, nullptr);
+    EXPECT_EQ(fatal->title, "The game is already running");
+    EXPECT_EQ(second->dataDir(), "") << "no queue, no install id there";
+    second->store().SetInt("COINS", 0);
+    second.reset();
+    EXPECT_EQ(InFile()["COINS"], 100);
+
+    // The folder goes with the game that held it.
+    Stop();
+    auto next = Velloren::GameSetup::MakeWorld(o);
+    EXPECT_EQ(next->Get<engine::Notices>().Fatal(), nullptr);
+    EXPECT_EQ(next->store().GetInt("COINS", 0), 100);
 }

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/StoreFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -196,4 +198,92 @@ TEST_F(DesktopProgram, TheWindowedGameRunsUnderXvfbAndQuitsCleanly) {
     }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
+}
+
+namespace {
+
+// The store file's values as another program reads them.
+std::string StoreValue(const fs::path& db, const std::string& key) {
+    auto values = testsupport::StoreFileValues(db.string());
+    auto it = values.find(key);
+    return it == values.end() ? "none" : std::to_string(it->second);
+}
+
+fs::perms Mode(const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; }
+
+}  // namespace
+
+TEST_F(DesktopProgram, OneGamePerDataFolderAndAKilledOneLeavesItToTheNext) {
+    // A folder the game makes, two levels deep, and a store in it from an earlier run.
+    const fs::path data = dir / "made" / "data";
+    ASSERT_EQ(Velloren({"--headless", "--script", "-", "--data-dir", data.string()}, "set LEVEL 4\n").status,
+              0);
+    const std::vector<std::string> env{"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"};
+    fs::create_directories(dir / "first");
+    Child first(Windowed({VELLOREN_BINARY, "--data-dir", data.string(), "--no-pause", "--quit-after", "120"}),
+                dir / "first", env);
+    // Its install reported, it holds the folder.
+    auto reported = [&] {
+        return first.Err().find("attribution client started") != std::string::npos &&
+               fs::exists(data / "attribution-install");
+    };
+    for (int i = 0; i < 600 && !reported(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(reported()) << first.Err();
+
+    // What the game makes is the player's alone, the store's log and its index among it.
+    const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(Mode(dir / "made"), fs::perms::owner_all);
+    EXPECT_EQ(Mode(data), fs::perms::owner_all);
+    for (const char* file : {"store.db", "store.db-wal", "store.db-shm", "analytics.jsonl", "install-id",
+                             "attribution-install", "velloren.lock"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(data / file));
+        EXPECT_EQ(Mode(data / file), owner);
+    }
+
+    const std::string installId = ReadFile(data / "install-id");
+    Outcome headless =
+        Velloren({"--headless", "--script", "-", "--data-dir", data.string()}, "set ZZ 1\ndump\n");
+    EXPECT_EQ(headless.status, 1);
+    EXPECT_NE(headless.err.find("velloren: The game is already running: Another copy of the game is using " +
+                                data.string()),
+              std::string::npos)
+        << headless.err;
+    EXPECT_EQ(headless.out, "") << "nothing ran";
+    Outcome window = Velloren(Windowed({"--data-dir", data.string(), "--quit-after", "0.5"}));
+    EXPECT_EQ(window.status, 1);
+    EXPECT_NE(window.err.find("The game is already running"), std::string::npos) << window.err;
+
+    first.Signal(SIGKILL);
+    first.Wait();
+    EXPECT_EQ(StoreValue(data / "store.db", "ZZ"), "none") << "the second copy wrote nothing";
+    EXPECT_EQ(ReadFile(data / "install-id"), installId);
+    // The killed copy's lock went with it.
+    Outcome next = Velloren({"--headless", "--script", "-", "--data-dir", data.string()}, "set ZZ 2\n");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(StoreValue(data / "store.db", "ZZ"), "2");
+}
+
+TEST_F(DesktopProgram, AStoreAnotherProgramKeepsFromBeingReadStopsTheStartAndIsLeftAsFound) {
+    const fs::path data = dir / "data";
+    ASSERT_EQ(Velloren({"--headless", "--script", "-", "--data-dir", data.string()}, "set LEVEL 7\n").status,
+              0);
+    // Read before the lock is taken: closing any descriptor of a file lets go of the
+    // process's locks on it.
+    const std::string before = ReadFile(data / "store.db");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "store.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    Outcome r = Velloren({"--headless", "--script", "-", "--data-dir", data.string()}, "set LEVEL 1\ndump\n");
+    sqlite3_close(other);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("velloren: Your saved progress cannot be read now: The game cannot read " +
+                         (data / "store.db").string() + ": another program holds a lock on it."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "") << "nothing ran";
+    EXPECT_TRUE(ReadFile(data / "store.db") == before) << "the store is as it was found";
+    EXPECT_EQ(StoreValue(data / "store.db", "LEVEL"), "7");
 }
