@@ -86,7 +86,7 @@ engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
 // A row of the settings panel: an icon and a name on the left, a switch on the right.
 void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
                VLSettings::Setting setting) {
-    ShellWidgets::Icon(
+    auto& picture = ShellWidgets::Icon(
         w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
         icon, 120, ShellWidgets::kSoftInk);
     auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
@@ -98,6 +98,7 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
     slider.wholeNumbers = true;
     auto& toggle = o.AddComponent<VLSwitchToggle>();
     toggle.setting = setting;
+    toggle.icon = picture;
     engine::Ref<VLSwitchToggle> ref(toggle);
     slider.onValueChanged.push_back([ref](float value) {
         if (VLSwitchToggle* t = ref.get()) t->Set(value);
@@ -151,7 +152,7 @@ void BuildRateUs(World& w, UIManager& ui, RateGame& rate) {
     // Rating ends the overlay's visit too.
     auto& rateButton = ShellWidgets::Button(w, o.panel, "RateUsRateButton", {0.5f, 0}, {0, 150}, {520, 140},
                                             ShellWidgets::kAccent, "<b>Rate</b>", 64, rate, "RateUs");
-    rateButton.BindOperation(ui, "HideRateUsScreen");
+    rateButton.BindOperation(ui, "CloseRateUsScreen");
     CloseButton(w, o.panel, "RateUsCloseButton", ui, "HideRateUsScreen");
     ui.rateUsScreen = o.root;
 }
