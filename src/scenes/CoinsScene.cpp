@@ -99,6 +99,8 @@ void CoinsScene::Build(engine::World& w, VLLevelManager& level, const SceneArt::
                                    {1, 0.95f, 0.8f, 1});
     amount.align = engine::Label::Align::Right;
     counter.valueText = amount;
+    // The pill holds six digits; a larger balance shows as "123K", "1.2M".
+    counter.shortFormFrom = 100000;
 
     // The hidden template sits on the icon, so its position is where coins land.
     auto& coin = w.Instantiate(CoinTemplate(), &iconObject);
