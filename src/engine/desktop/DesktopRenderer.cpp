@@ -137,6 +137,8 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
 
     void Draw(World& world);
     void DrawSprites(World& world);
+    bool recordOrder = false;
+    std::vector<std::string> drawOrder;
     void DrawInterface(World& world);
     // Hands each widget of the object and its children to the painter of its kind.
     void DrawTree(GameObject& o, const Rect& parentRect);
@@ -212,7 +214,15 @@ void DesktopRenderer::DrawNextWhole() { impl_->list.DrawNextWhole(); }
 
 const ViewFit& DesktopRenderer::view() const { return impl_->list.view(); }
 
+void DesktopRenderer::RecordDrawOrder(bool on) {
+    impl_->recordOrder = on;
+    impl_->drawOrder.clear();
+}
+
+const std::vector<std::string>& DesktopRenderer::lastDrawOrder() const { return impl_->drawOrder; }
+
 void DesktopRenderer::Impl::Draw(World& world) {
+    drawOrder.clear();
     if (!text.ok() && !fontErrorLogged) {
         world.log().Error(text.error());
         fontErrorLogged = true;
@@ -298,6 +308,7 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
         first = false;
         float age = art && art->ages() ? world.Get<SpriteAges>().AgeOf(*s) : 0;
         Draw(frame, *s->sprite, s->color, age);
+        if (recordOrder) drawOrder.push_back(s->gameObject().name());
     }
     if (first) DrawBackdrop(visible);
 }
@@ -334,7 +345,11 @@ void DesktopRenderer::Impl::DrawTree(GameObject& o, const Rect& parentRect) {
     // A button with an image wears the image as its face (ImagePainter).
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
         ButtonPainter::Paint(call, *button);
-    if (const Label* label = o.GetActiveComponent<Label>()) LabelPainter::Paint(call, *label);
+    const Label* label = o.GetActiveComponent<Label>();
+    if (label) LabelPainter::Paint(call, *label);
+    if (recordOrder &&
+        ((image && image->color.a > 0) || (label && !label->text.empty() && label->color.a > 0)))
+        drawOrder.push_back(o.name());
     for (auto& child : o.children()) DrawTree(*child, r);
 }
 

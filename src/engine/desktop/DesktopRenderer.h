@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/desktop/ViewFit.h"
 
@@ -40,6 +41,10 @@ public:
     void SetOverlay(std::string text);
     // Where the last frame put the virtual screen in the output.
     const ViewFit& view() const;
+    // While on, each frame keeps the names of the objects it drew a sprite, picture or text
+    // of, in the order drawn (the later over the earlier): how a test sees what covers what.
+    void RecordDrawOrder(bool on);
+    const std::vector<std::string>& lastDrawOrder() const;
 
 private:
     struct Impl;
