@@ -32,7 +32,8 @@ void LevelSelectorView::Fill(int level) {
             label->color = locked ? engine::Color{1, 1, 1, 0.35f} : engine::Color{1, 1, 1, 1};
         }
     }
-    if (caption) caption->SetText("You have reached level " + std::to_string(level));
+    // The number never wraps away from its words.
+    if (caption) caption->SetText("You have reached level\u00A0" + std::to_string(level));
 }
 
 }  // namespace Velloren
