@@ -122,15 +122,16 @@ void BuildLevelSelector(World& w, UIManager& ui) {
     Overlay o = MakeOverlay(w, "LevelSelector", 40, {860, 1000}, "Intro", "Outro");
     UiBuilder::Text(w, o.panel, "LevelSelectorTitle", {0.5f, 1}, {0, -100}, {560, 120}, "<b>LEVELS</b>", 80);
     auto& view = o.root.AddComponent<LevelSelectorView>();
-    view.reachedColor = {0.25f, 0.62f, 0.45f, 1};
-    view.currentColor = ShellWidgets::kAccent;
+    // Flat, see-through badges rather than raised buttons: the tiles show, they do not press.
+    view.reachedColor = {0.25f, 0.62f, 0.45f, 0.4f};
+    view.currentColor = {ShellWidgets::kAccent.r, ShellWidgets::kAccent.g, ShellWidgets::kAccent.b, 0.75f};
     for (int i = 0; i < kColumns * kRows; ++i) {
         const int column = i % kColumns, row = i / kColumns;
         const Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kTile + kGap),
                       40 - (static_cast<float>(row) - (kRows - 1) / 2.0f) * (kTile + kGap)};
         auto& tile = UiBuilder::Rect(w, o.panel, "LevelTile", {0.5f, 0.5f}, at, {kTile, kTile});
         auto& picture = tile.AddComponent<engine::Image>();
-        picture.sprite = engine::MakeSprite("LevelTile", "panel");
+        picture.sprite = engine::MakeSprite("LevelTile", "rect");
         view.levelTiles.push_back(picture);
         auto& number = UiBuilder::Fill(w, tile, "Number").AddComponent<engine::Label>();
         number.fontSize = 60;

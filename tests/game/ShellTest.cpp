@@ -310,6 +310,32 @@ TEST_F(ShellTest, TheLabelTheHintAndTheLevelSelectorShowTheLevel) {
     Play("tap LevelSelectorCloseButton\nwait 2.5\n" + kMove + "wait 1.5\n");
     EXPECT_TRUE(Active(ui().hintTick)) << "the win screen brings the tick";
     EXPECT_EQ(ui().levelHintAnimator->currentState(), "OnWin");
+
+    // Every level reached can be seen: the keys and a drag scroll a row at a time, from the
+    // first row to the latest page, and a tile pressed changes nothing.
+    Start({}, {{"LEVEL", 45}, {"LEVELINDEX", 44}});
+    Play("frames 1\ntap LevelSelectorButton\nframes 1\n");
+    auto& pages = *world->FindComponent<Velloren::LevelSelectorView>();
+    EXPECT_EQ(pages.firstShown(), 26);
+    EXPECT_EQ(pages.levelNumbers[19]->text, "<b>45</b>");
+    Play("key UP\nframes 1\n");
+    EXPECT_EQ(pages.firstShown(), 21);
+    EXPECT_EQ(pages.levelNumbers[0]->text, "<b>21</b>");
+    for (int i = 0; i < 8; ++i) Play("key UP\nframes 1\n");
+    EXPECT_EQ(pages.firstShown(), 1) << "back to level 1 and no further";
+    EXPECT_EQ(pages.levelNumbers[0]->text, "<b>1</b>");
+    // Dragged up, later rows; down, earlier ones.
+    Play("press 3 6\nframes 1\nmove 3 3\nframes 1\nrelease\nframes 1\n");
+    const int dragged = pages.firstShown();
+    EXPECT_GT(dragged, 1);
+    EXPECT_EQ((dragged - 1) % 5, 0);
+    Play("press 3 3\nframes 1\nmove 3 5\nframes 1\nrelease\nframes 1\n");
+    EXPECT_LT(pages.firstShown(), dragged);
+    for (int i = 0; i < 8; ++i) Play("key DOWN\nframes 1\n");
+    EXPECT_EQ(pages.firstShown(), 26) << "no further than the latest page";
+    EXPECT_EQ(Stored("LEVEL"), 45);
+    EXPECT_EQ(Stored("LEVELINDEX"), 44);
+    Play("tap LevelSelectorCloseButton\nwait 0.6\n");
 }
 
 // Every named control, worked by a script, as a level designer or a test would.
