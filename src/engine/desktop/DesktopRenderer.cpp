@@ -138,6 +138,7 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     void Draw(World& world);
     void DrawSprites(World& world);
     bool recordOrder = false;
+    int shownW = 0, shownH = 0;
     std::vector<std::string> drawOrder;
     void DrawInterface(World& world);
     // Hands each widget of the object and its children to the painter of its kind.
@@ -214,6 +215,11 @@ void DesktopRenderer::DrawNextWhole() { impl_->list.DrawNextWhole(); }
 
 const ViewFit& DesktopRenderer::view() const { return impl_->list.view(); }
 
+void DesktopRenderer::SetShownOutput(int width, int height) {
+    impl_->shownW = width;
+    impl_->shownH = height;
+}
+
 void DesktopRenderer::RecordDrawOrder(bool on) {
     impl_->recordOrder = on;
     impl_->drawOrder.clear();
@@ -230,6 +236,7 @@ void DesktopRenderer::Impl::Draw(World& world) {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     const Screen& screen = world.screen();
+    if (shownW > 0 && shownH > 0) ow = std::min(ow, shownW), oh = std::min(oh, shownH);
     list.SetView(ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
     now = world.time().time;
     realNow = world.time().unscaledTime;

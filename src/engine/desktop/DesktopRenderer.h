@@ -39,6 +39,9 @@ public:
     // A line shown over the dimmed game (the pause screen); empty for none. The world's
     // current notice (Notices) shows in its place, and a fatal one outranks it.
     void SetOverlay(std::string text);
+    // The part of the output, from its top-left corner, that the window really shows (a full
+    // screen refused by the window manager shows less than SDL's output); 0 for all of it.
+    void SetShownOutput(int width, int height);
     // Where the last frame put the virtual screen in the output.
     const ViewFit& view() const;
     // While on, each frame keeps the names of the objects it drew a sprite, picture or text
