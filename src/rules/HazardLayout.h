@@ -38,6 +38,14 @@ struct HazardLayout {
     // The characters' colliders are this high.
     static constexpr float kCharacterHeight = 0.8f;
 
+    // The rows a level's layout frames: down to its lowest populated row, so that empty rows
+    // at the bottom of a file leave no gap between the blocks and the floor and the water and
+    // the characters start where they would on any board. A board with no blocks keeps all of
+    // its rows.
+    static constexpr int FramedRows(int rows, int lowestPopulatedRow) {
+        return lowestPopulatedRow >= 0 && lowestPopulatedRow < rows ? lowestPopulatedRow + 1 : rows;
+    }
+
     static constexpr float LastRow(int rows) { return static_cast<float>(rows - 1); }
     static constexpr float FloorTop(int rows) { return LastRow(rows) + kFloorBelowLastRow; }
     static constexpr float CharacterCentre(int rows) { return FloorTop(rows) - kCharacterAboveFloor; }

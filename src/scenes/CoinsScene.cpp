@@ -50,17 +50,24 @@ engine::AnimationClip CollectState() {
               {{0, {1, 1, 1, 0}}, {0.07f, {1.3f, 1.3f, 1, 0}}, {0.22f, {1, 1, 1, 0}}}}}};
 }
 
-// A popup springs up, holds, and fades out; its tilt is the popup's own.
+constexpr engine::Color kPopupBacking{0.02f, 0.03f, 0.1f, 0.72f};
+
+// A popup springs up, holds, and fades out, its text and the dark backing under it alike;
+// its tilt is the popup's own. Over in 1.2 s, well before an end screen could show.
 engine::AnimationClip BounceState(engine::Color c) {
+    const engine::Color b = kPopupBacking;
     return {"Bounce",
             1.2f,
             false,
             {{"",
               AnimProperty::LocalScale,
               {{0, {0.3f, 0.3f, 1, 0}}, {0.12f, {1.25f, 1.25f, 1, 0}}, {0.24f, {1, 1, 1, 0}}}},
+             {"Text",
+              AnimProperty::Color,
+              {{0, {c.r, c.g, c.b, 1}}, {0.75f, {c.r, c.g, c.b, 1}}, {1.2f, {c.r, c.g, c.b, 0}}}},
              {"",
               AnimProperty::Color,
-              {{0, {c.r, c.g, c.b, 1}}, {0.75f, {c.r, c.g, c.b, 1}}, {1.2f, {c.r, c.g, c.b, 0}}}}}};
+              {{0, {b.r, b.g, b.b, b.a}}, {0.75f, {b.r, b.g, b.b, b.a}}, {1.2f, {b.r, b.g, b.b, 0}}}}}};
 }
 
 void GiveBounce(VLBonus* popup, engine::Color color) {
@@ -70,6 +77,8 @@ void GiveBounce(VLBonus* popup, engine::Color color) {
     popup->thisAnimator = animator;
     // Unseen until the first bounce.
     if (popup->text) popup->text->color = {color.r, color.g, color.b, 0};
+    if (auto* backing = popup->gameObject().GetComponent<engine::Image>())
+        backing->color = {kPopupBacking.r, kPopupBacking.g, kPopupBacking.b, 0};
 }
 
 }  // namespace
@@ -99,6 +108,8 @@ void CoinsScene::Build(engine::World& w, VLLevelManager& level, const SceneArt::
                                    {1, 0.95f, 0.8f, 1});
     amount.align = engine::Label::Align::Right;
     counter.valueText = amount;
+    // The pill holds six digits; a larger balance shows as "123K", "1.2M".
+    counter.shortFormFrom = 100000;
 
     // The hidden template sits on the icon, so its position is where coins land.
     auto& coin = w.Instantiate(CoinTemplate(), &iconObject);

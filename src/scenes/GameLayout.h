@@ -22,8 +22,9 @@ struct GameLayout {
     // and a press anywhere on a block lands; it still stops short of the probes' start 0.505
     // from the centre.
     static constexpr float kBlockColliderSize = 1.0f;
-    // The top of the screen is kept for the level label and the progress bar.
-    static constexpr float kInterfaceShare = 2.5f / 16;
+    // The top of the screen is kept for the level label, the progress bar and the caption
+    // under them, with room left over for the hint's glow above the top row.
+    static constexpr float kInterfaceShare = 3.0f / 16;
     // How deep the water shows under its starting surface.
     static constexpr float kWaterShown = 1.5f;
     // The tallest board the scene frames: its cells are still about two thirds of the size

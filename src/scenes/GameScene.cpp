@@ -1,5 +1,8 @@
 #include "scenes/GameScene.h"
 
+#include <iterator>
+#include <string>
+
 #include "editor/EditorParams.h"
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
@@ -8,6 +11,7 @@
 #include "engine/Collider.h"
 #include "engine/Image.h"
 #include "engine/Rigidbody2D.h"
+#include "engine/ShownEvents.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIRect.h"
 #include "engine/World.h"
@@ -17,6 +21,7 @@
 #include "game/board/VLGrid.h"
 #include "game/flow/VLBonus.h"
 #include "game/flow/VLLevelManager.h"
+#include "game/flow/VLLevelSummary.h"
 #include "game/hazard/VLCameraController.h"
 #include "game/hazard/VLCharacter.h"
 #include "game/hazard/VLWaterLevel.h"
@@ -32,6 +37,7 @@
 #include "scenes/LevelFraming.h"
 #include "scenes/SceneArt.h"
 #include "scenes/ShellScene.h"
+#include "scenes/ShellWidgets.h"
 #include "scenes/Templates.h"
 #include "scenes/UiBuilder.h"
 
@@ -66,6 +72,83 @@ std::vector<engine::AnimationClip> BarStates() {
             {"Failed", 0.4f, false, {BarColor(progress, failed, 0.4f)}}};
 }
 
+engine::Ref<VLBonus> Popup(engine::World& w, engine::GameObject& canvas, const char* name, float x,
+                           Vec2 size) {
+    auto& o = UiBuilder::Rect(w, canvas, name, {0.5f, 0.5f}, {x, 0}, size);
+    auto& backing = o.AddComponent<engine::Image>();
+    backing.sprite = engine::MakeSprite("PopupBacking", "panel");
+    backing.color = {0.02f, 0.03f, 0.1f, 0};
+    auto& bonus = o.AddComponent<VLBonus>();
+    bonus.text = UiBuilder::Text(w, o, "Text", {0.5f, 0.5f}, {0, 0}, size, "", 104);
+    return bonus;
+}
+
+// One line of an end screen's figures: its name on the left, its value on the right.
+engine::Ref<engine::Label> Figure(engine::World& w, engine::GameObject& panel, const char* name,
+                                  const char* caption, float y) {
+    auto& text =
+        UiBuilder::Text(w, panel, name, {0.5f, 1}, {-60, y}, {560, 90}, caption, 56, ShellWidgets::kSoftInk);
+    text.align = engine::Label::Align::Left;
+    auto& value = UiBuilder::Text(w, panel, (std::string(name) + "Value").c_str(), {0.5f, 1}, {200, y},
+                                  {240, 90}, "0", 64, ShellWidgets::kInk);
+    value.align = engine::Label::Align::Right;
+    return value;
+}
+
+// An end screen: the board dimmed under a shade, and a panel in the shell's style with the
+// title and what the attempt gave. Canvases draw over every sprite of the world, so neither
+// a character nor the water covers it; the popups are hidden before it shows. A win pops its
+// panel in, sparkles and counts its coins up.
+engine::Ref<engine::GameObject> EndScreen(engine::World& w, const char* name, const char* title,
+                                          engine::Color ink, const char* note, bool celebrates) {
+    auto& root = UiBuilder::Canvas(w, name, 20);
+    UiBuilder::Fill(w, root, "Shade").AddComponent<engine::Image>().color = ShellWidgets::kShade;
+    auto& panel = UiBuilder::Rect(w, root, "Panel", {0.5f, 0.55f}, {0, 0}, {880, 860});
+    auto& face = panel.AddComponent<engine::Image>();
+    face.sprite = engine::MakeSprite(std::string(name) + "Panel", "panel");
+    face.color = ShellWidgets::kPanel;
+    UiBuilder::Text(w, panel, "Title", {0.5f, 1}, {0, -130}, {840, 140}, title, 72, ink);
+    auto& summary = panel.AddComponent<VLLevelSummary>();
+    summary.rowsText = Figure(w, panel, "RowsCleared", "Rows cleared", -290);
+    summary.coinsText = Figure(w, panel, "CoinsEarned", "Coins earned", -390);
+    summary.perfectText = Figure(w, panel, "PerfectRows", "Perfect rows", -490);
+    summary.streakText = Figure(w, panel, "BestStreak", "Best streak", -590);
+    UiBuilder::Text(w, panel, "Note", {0.5f, 0}, {0, 100}, {760, 80}, note, 50, ShellWidgets::kSoftInk);
+    if (celebrates) {
+        summary.countUpSeconds = 1.2f;
+        // Twinkles about the title, each flaring in turn, and the panel popping in.
+        const Vec2 at[] = {{-400, -60}, {390, -80}, {-330, -230}, {350, -220}, {0, -20}};
+        engine::AnimationClip pop{
+            "Celebrate",
+            1.2f,
+            false,
+            {{"Panel",
+              engine::AnimProperty::LocalScale,
+              {{0, {0.6f, 0.6f, 1, 0}}, {0.18f, {1.06f, 1.06f, 1, 0}}, {0.3f, {1, 1, 1, 0}}}}}};
+        for (size_t i = 0; i < std::size(at); ++i) {
+            std::string spark = "Twinkle" + std::to_string(i);
+            auto& o = UiBuilder::Rect(w, panel, spark.c_str(), {0.5f, 1}, at[i], {90, 90});
+            auto& picture = o.AddComponent<engine::Image>();
+            picture.sprite = engine::MakeSprite("WinTwinkle", "twinkle", {1, 0.95f, 0.7f, 1});
+            const float t0 = 0.15f * static_cast<float>(i);
+            pop.tracks.push_back({"Panel/" + spark,
+                                  engine::AnimProperty::LocalScale,
+                                  {{0, {0, 0, 1, 0}},
+                                   {t0, {0, 0, 1, 0}},
+                                   {t0 + 0.2f, {1.4f, 1.4f, 1, 0}},
+                                   {t0 + 0.5f, {0.8f, 0.8f, 1, 0}},
+                                   {1.2f, {1, 1, 1, 0}}}});
+        }
+        auto& animator = root.AddComponent<engine::Animator>();
+        animator.clips = {pop};
+        engine::Ref<engine::Animator> ref(animator);
+        root.AddComponent<engine::ShownEvents>().onShown.push_back([ref] {
+            if (engine::Animator* a = ref.get()) a->Play("Celebrate");
+        });
+    }
+    return root;
+}
+
 void BuildInterface(engine::World& w, VLLevelManager& level) {
     auto& hud = UiBuilder::Canvas(w, "GameCanvas", 10);
     level.gameCanvas = hud;
@@ -84,29 +167,20 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
     barAnimator.clips = BarStates();
     level.progressBar = barAnimator;
 
-    auto& streak = UiBuilder::Rect(w, hud, "StreakPopup", {0.5f, 0.5f}, {-220, 300}, {300, 120});
-    auto& streakBonus = streak.AddComponent<VLBonus>();
-    streakBonus.text = streak.AddComponent<engine::Label>();
-    streakBonus.text->fontSize = 72;
-    level.streakObject = streakBonus;
-    auto& perfect = UiBuilder::Rect(w, hud, "PerfectPopup", {0.5f, 0.5f}, {180, 360}, {460, 120});
-    auto& perfectBonus = perfect.AddComponent<VLBonus>();
-    perfectBonus.text = perfect.AddComponent<engine::Label>();
-    perfectBonus.text->fontSize = 72;
-    level.perfectObject = perfectBonus;
+    // The popups have a canvas of their own over everything of the play; the level manager
+    // hides them before an end screen shows. Each stands at its cleared row's height, its
+    // text on a dark backing so it reads over any block or the water.
+    auto& popups = UiBuilder::Canvas(w, "PopupCanvas", 25);
+    level.streakObject = Popup(w, popups, "StreakPopup", -270, {300, 150});
+    level.perfectObject = Popup(w, popups, "PerfectPopup", 150, {500, 150});
 
-    auto& win = UiBuilder::Canvas(w, "WinCanvas", 20);
-    UiBuilder::Text(w, win, "WinTitle", {0.5f, 0.6f}, {0, 0}, {900, 200}, "<b>LEVEL COMPLETE!</b>", 96,
-                    {1, 0.9f, 0.4f, 1});
-    level.winCanvas = win;
     auto& effect = UiBuilder::Canvas(w, "WinEffect", 19);
     UiBuilder::Fill(w, effect, "Glow").AddComponent<engine::Image>().color = {1, 0.8f, 0.25f, 0.1f};
     level.winEffect = effect;
-    auto& lose = UiBuilder::Canvas(w, "LoseCanvas", 20);
-    UiBuilder::Fill(w, lose, "Shade").AddComponent<engine::Image>().color = {0.05f, 0.1f, 0.25f, 0.55f};
-    UiBuilder::Text(w, lose, "LoseTitle", {0.5f, 0.6f}, {0, 0}, {900, 200}, "<b>OUT OF BREATH</b>", 96,
-                    {0.7f, 0.85f, 1, 1});
-    level.loseCanvas = lose;
+    level.winCanvas =
+        EndScreen(w, "WinCanvas", "<b>LEVEL COMPLETE!</b>", {1, 0.85f, 0.3f, 1}, "Next level...", true);
+    level.loseCanvas =
+        EndScreen(w, "LoseCanvas", "<b>OUT OF BREATH</b>", {0.7f, 0.85f, 1, 1}, "Try again...", false);
 }
 
 void BuildAudio(engine::World& w, const SceneArt::Sounds& sounds) {

@@ -22,7 +22,7 @@ void SetY(engine::GameObject* o, float y) {
 
 void LevelFraming::OnFirstFrame() {
     VLGrid* grid = VLGrid::Instance.get();
-    Frame(grid ? static_cast<int>(grid->rows.size()) : 0);
+    Frame(grid ? (grid->boardBuilt() ? grid->framedRows() : static_cast<int>(grid->rows.size())) : 0);
 }
 
 void LevelFraming::Frame(int rows) {

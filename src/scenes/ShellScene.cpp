@@ -86,7 +86,7 @@ engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
 // A row of the settings panel: an icon and a name on the left, a switch on the right.
 void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
                VLSettings::Setting setting) {
-    ShellWidgets::Icon(
+    auto& picture = ShellWidgets::Icon(
         w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
         icon, 120, ShellWidgets::kSoftInk);
     auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
@@ -98,6 +98,7 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
     slider.wholeNumbers = true;
     auto& toggle = o.AddComponent<VLSwitchToggle>();
     toggle.setting = setting;
+    toggle.icon = picture;
     engine::Ref<VLSwitchToggle> ref(toggle);
     slider.onValueChanged.push_back([ref](float value) {
         if (VLSwitchToggle* t = ref.get()) t->Set(value);
@@ -121,15 +122,16 @@ void BuildLevelSelector(World& w, UIManager& ui) {
     Overlay o = MakeOverlay(w, "LevelSelector", 40, {860, 1000}, "Intro", "Outro");
     UiBuilder::Text(w, o.panel, "LevelSelectorTitle", {0.5f, 1}, {0, -100}, {560, 120}, "<b>LEVELS</b>", 80);
     auto& view = o.root.AddComponent<LevelSelectorView>();
-    view.reachedColor = {0.25f, 0.62f, 0.45f, 1};
-    view.currentColor = ShellWidgets::kAccent;
+    // Flat, see-through badges rather than raised buttons: the tiles show, they do not press.
+    view.reachedColor = {0.25f, 0.62f, 0.45f, 0.4f};
+    view.currentColor = {ShellWidgets::kAccent.r, ShellWidgets::kAccent.g, ShellWidgets::kAccent.b, 0.75f};
     for (int i = 0; i < kColumns * kRows; ++i) {
         const int column = i % kColumns, row = i / kColumns;
         const Vec2 at{(static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kTile + kGap),
                       40 - (static_cast<float>(row) - (kRows - 1) / 2.0f) * (kTile + kGap)};
         auto& tile = UiBuilder::Rect(w, o.panel, "LevelTile", {0.5f, 0.5f}, at, {kTile, kTile});
         auto& picture = tile.AddComponent<engine::Image>();
-        picture.sprite = engine::MakeSprite("LevelTile", "panel");
+        picture.sprite = engine::MakeSprite("LevelTile", "rect");
         view.levelTiles.push_back(picture);
         auto& number = UiBuilder::Fill(w, tile, "Number").AddComponent<engine::Label>();
         number.fontSize = 60;
@@ -151,7 +153,7 @@ void BuildRateUs(World& w, UIManager& ui, RateGame& rate) {
     // Rating ends the overlay's visit too.
     auto& rateButton = ShellWidgets::Button(w, o.panel, "RateUsRateButton", {0.5f, 0}, {0, 150}, {520, 140},
                                             ShellWidgets::kAccent, "<b>Rate</b>", 64, rate, "RateUs");
-    rateButton.BindOperation(ui, "HideRateUsScreen");
+    rateButton.BindOperation(ui, "CloseRateUsScreen");
     CloseButton(w, o.panel, "RateUsCloseButton", ui, "HideRateUsScreen");
     ui.rateUsScreen = o.root;
 }

@@ -6,12 +6,13 @@
 
 namespace Velloren {
 
-void ShellWidgets::Icon(engine::World& w, engine::GameObject& parent, const char* shape, float size,
-                        engine::Color color) {
+engine::Image& ShellWidgets::Icon(engine::World& w, engine::GameObject& parent, const char* shape, float size,
+                                  engine::Color color) {
     auto& o = UiBuilder::Rect(w, parent, "Icon", {0.5f, 0.5f}, {0, 0}, {size, size});
     auto& picture = o.AddComponent<engine::Image>();
     picture.sprite = engine::MakeSprite(std::string("Icon_") + shape, shape);
     picture.color = color;
+    return picture;
 }
 
 engine::Button& ShellWidgets::Button(engine::World& w, engine::GameObject& parent, const char* name,

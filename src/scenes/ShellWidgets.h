@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
@@ -26,8 +27,8 @@ public:
     static constexpr engine::Color kGreen{0.45f, 0.9f, 0.55f, 1};
 
     // A picture of one of the shell's icon shapes, `size` across, in the middle of `parent`.
-    static void Icon(engine::World& w, engine::GameObject& parent, const char* shape, float size,
-                     engine::Color color = kInk);
+    static engine::Image& Icon(engine::World& w, engine::GameObject& parent, const char* shape, float size,
+                               engine::Color color = kInk);
     // A raised button with a caption (none when empty) that calls `operation` on `target`.
     static engine::Button& Button(engine::World& w, engine::GameObject& parent, const char* name,
                                   engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,

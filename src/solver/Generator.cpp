@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "rules/HazardLayout.h"
 #include "solver/LevelCheck.h"
 #include "solver/MoveRules.h"
 #include "solver/Solver.h"
@@ -84,7 +85,8 @@ std::optional<Board> Generator::Generate(const GeneratorOptions& options) {
     limits.maxStates = options.maxStates;
     for (int t = 0; t < options.tries; ++t) {
         Board board = RandomBoard(rng, options.rows);
-        Water water = Water::AtLevelStart(Water::GameParams(options.rows), board);
+        Water water = Water::AtLevelStart(
+            Water::GameParams(HazardLayout::FramedRows(board.RowCount(), board.LowestPopulatedRow())), board);
         SolveResult result = Solver::Solve(board, water, 0, limits);
         if (!result.solvable || result.moves != options.moves) continue;
         if (LevelCheck::FindDrownLine(board, water).empty()) continue;

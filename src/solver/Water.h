@@ -30,7 +30,7 @@ public:
         float drownBelowHealth = 0;
         float frameSeconds = 0;
     };
-    // The game's water for a board of `rowCount` rows.
+    // The game's water for a layout that frames `rowCount` rows (HazardLayout::FramedRows).
     static Params GameParams(int rowCount);
 
     // The water of a level that starts with `board`: the surface climbs towards the initial

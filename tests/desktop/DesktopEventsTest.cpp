@@ -132,6 +132,30 @@ TEST(ViewFit, LetterboxesThePortraitScreenAndMapsBothWays) {
     ExpectNear(ViewFit::Fit(1080, 1920, 0, 0).ToVirtual({5, 5}), {0, 0});
 }
 
+// The layout follows what the window shows, whatever SDL reports: a full screen the window
+// manager refused leaves the window at its own size, inside an output of the display's.
+TEST(ViewFit, FitsThePartOfTheOutputTheWindowShows) {
+    struct Case {
+        int outputW, outputH, reportedW, reportedH, shownW, shownH;
+        int fitW, fitH;
+    } cases[] = {
+        {529, 942, 529, 942, 529, 942, 529, 942},        // as reported
+        {1280, 1024, 1280, 1024, 529, 942, 529, 942},    // full screen refused
+        {2560, 2048, 1280, 1024, 529, 942, 1058, 1884},  // the same on a doubled display
+        {1280, 1024, 1280, 1024, 0, 0, 1280, 1024},      // no answer from the window system
+        {800, 600, 800, 600, 1000, 900, 800, 600},       // never more than the output
+    };
+    for (const Case& c : cases) {
+        ViewFit f =
+            ViewFit::FitShown(1080, 1920, c.outputW, c.outputH, c.reportedW, c.reportedH, c.shownW, c.shownH);
+        EXPECT_EQ(f.outputWidth, c.fitW) << c.shownW << "x" << c.shownH;
+        EXPECT_EQ(f.outputHeight, c.fitH);
+        Rect area = f.outputArea();
+        EXPECT_LE(area.x + area.w, static_cast<float>(c.fitW) + 0.01f);
+        EXPECT_LE(area.y + area.h, static_cast<float>(c.fitH) + 0.01f);
+    }
+}
+
 TEST_F(DesktopEventsTest, ATouchAndTheMouseEventsMadeFromItClickOnce) {
     // The finger's whole tap first, then the mouse events SDL makes up from it: counted
     // twice, the button would be clicked twice.

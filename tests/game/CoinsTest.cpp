@@ -329,6 +329,19 @@ TEST_F(Counter, LabelsGroupThousandsOrShowTheCap) {
     Frame();
     EXPECT_EQ(r->valueText->text, "1,234,567");
     EXPECT_EQ(r->value, 1234567) << "no cap, no clamp";
+    struct Short {
+        int value;
+        const char* text;
+    } shortForms[] = {{999, "999"},      {1000, "1.0K"},      {1234, "1.2K"},    {99999, "99K"},
+                      {999999, "999K"},  {1000000, "1.0M"},   {1290000, "1.2M"}, {12345678, "12M"},
+                      {INT_MAX, "2.1B"}, {-1234567, "-1.2M"}, {INT_MIN, "-2.1B"}};
+    for (auto c : shortForms) EXPECT_EQ(VLResource::ShortText(c.value), c.text);
+    r->shortFormFrom = 100000;
+    r->UpdateResourceUI();
+    EXPECT_EQ(r->valueText->text, "1.2M") << "the place fits six digits";
+    r->value = 99999;
+    r->UpdateResourceUI();
+    EXPECT_EQ(r->valueText->text, "99,999");
     r->valueMax = 10;
     r->SetResource(14, 3);
     EXPECT_EQ(r->valueText->text, "10/10");
@@ -463,7 +476,7 @@ TEST_F(Saving, StoredNumbersBeyond32BitsPlayAsTheLargestBalanceAndLevel) {
     EXPECT_EQ(level().level, INT_MAX) << "the largest level";
     Frames(1);
     EXPECT_EQ(counter().value, INT_MAX) << "the largest balance";
-    EXPECT_EQ(counter().valueText->text, "2,147,483,647");
+    EXPECT_EQ(counter().valueText->text, "2.1B") << "the largest balance, in the counter's short form";
     PlayTheMoveAndLand();
     EXPECT_EQ(counter().value, INT_MAX) << "a full balance stays full";
     Stop();

@@ -16,17 +16,22 @@ using Velloren::VLCharacter;
 namespace {
 
 // A column of two-block groups, one a row: sliding the top one to and fro clears nothing,
-// lets nothing rise and leaves the lowest populated row where it is.
-std::string Column(int rows) {
+// lets nothing rise and leaves the lowest populated row where it is. `emptyBelow` empty rows
+// follow the populated ones in the file.
+std::string Column(int rows, int emptyBelow) {
     std::string items;
     for (int r = 0; r < rows; ++r)
         items += "\"0+2+" + std::to_string(r) + "+" + std::to_string(r % 5) + "\",";
-    return "{\"Items\":[" + items + "\"" + std::to_string(rows) + "\"]}";
+    return "{\"Items\":[" + items + "\"" + std::to_string(rows + emptyBelow) + "\"]}";
 }
+
+struct Board {
+    int rows, emptyBelow;
+};
 
 }  // namespace
 
-class Layout : public GameTest, public ::testing::WithParamInterface<int> {
+class Layout : public GameTest, public ::testing::WithParamInterface<Board> {
 protected:
     // Whether a world point lies on the screen below the interface's share of it.
     bool InView(engine::Vec3 p, bool belowInterface) {
@@ -51,11 +56,13 @@ protected:
 };
 
 TEST_P(Layout, TheSceneFramesTheBoardAndTheCharacterStartsDryAndDrownsOnlyAfterNeedlessDrags) {
-    const int rows = GetParam();
-    WriteLevel(0, Column(rows));
+    // Empty rows under the blocks change nothing: the layout stands under the lowest
+    // populated row, so the characters start dry as on any board.
+    const int rows = GetParam().rows;
+    WriteLevel(0, Column(rows, GetParam().emptyBelow));
     Start();
     Play("wait 3");
-    ASSERT_EQ(grid().rows.size(), static_cast<size_t>(rows));
+    ASSERT_EQ(grid().rows.size(), static_cast<size_t>(rows + GetParam().emptyBelow));
 
     // Every cell's corners, under the interface; the characters and the water's surface.
     for (float x : {-0.5f, 7.5f})
@@ -92,4 +99,6 @@ TEST_P(Layout, TheSceneFramesTheBoardAndTheCharacterStartsDryAndDrownsOnlyAfterN
     EXPECT_TRUE(NeedlessDrag(4) || NeedlessDrag(5)) << "six are not";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Layout, ::testing::Values(3, 12, GameLayout::kMaxRows));
+INSTANTIATE_TEST_SUITE_P(Rows, Layout,
+                         ::testing::Values(Board{3, 0}, Board{12, 0}, Board{GameLayout::kMaxRows, 0},
+                                           Board{3, 4}, Board{10, GameLayout::kMaxRows - 10}));

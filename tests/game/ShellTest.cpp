@@ -46,6 +46,8 @@ protected:
         throw std::logic_error("no switch");
     }
     float Shows(VLSettings::Setting setting) { return Switch(setting).slider->value(); }
+    // The variant of the setting's picture beside the switch: 1 is crossed out.
+    int IconShows(VLSettings::Setting setting) { return Switch(setting).icon->sprite->symbol; }
     std::vector<std::string> DesignEvents() {
         std::vector<std::string> out;
         for (auto& e : world->Get<engine::Analytics>().events())
@@ -86,7 +88,10 @@ TEST_F(ShellTest, StoredSoundOffStartsSilentAndTheSwitchBringsFullVolumeBack) {
     Play("frames 1\ntap SettingsButton\n");
     EXPECT_FLOAT_EQ(volume(), 0);
     EXPECT_EQ(Shows(VLSettings::Setting::SoundFX), 0);
+    EXPECT_EQ(IconShows(VLSettings::Setting::SoundFX), 1) << "the speaker shows the sound off";
+    EXPECT_EQ(IconShows(VLSettings::Setting::Vibrations), -1);
     Play("tap SoundSwitch\n");
+    EXPECT_EQ(IconShows(VLSettings::Setting::SoundFX), -1);
     EXPECT_FLOAT_EQ(volume(), 1);
     EXPECT_EQ(Stored("SettingsSoundFx"), 1);
     EXPECT_EQ(DesignEvents(), std::vector<std::string>{"Sound_On"});
@@ -146,6 +151,7 @@ TEST_F(ShellTest, ASwitchValueIsRoundedOnceForEverythingItDecides) {
             const bool sound = setting == VLSettings::Setting::SoundFX;
             EXPECT_EQ(Stored(VLSettings::KeyFor(setting)), c.on) << c.value;
             EXPECT_EQ(Shows(setting), static_cast<float>(c.on)) << c.value;
+            EXPECT_EQ(IconShows(setting), c.on ? -1 : 1) << c.value;
             if (sound)
                 EXPECT_FLOAT_EQ(volume(), static_cast<float>(c.on)) << c.value;
             else
@@ -275,7 +281,7 @@ TEST_F(ShellTest, RatingStoresTheAnswerOpensTheStorePageAndPutsThePromptAway) {
     StartFresh();
     Play("wait 5.1\ntap SettingsButton\ntap RateUsButton\ntap RateUsRateButton\nwait 0.6\n");
     EXPECT_EQ(Stored("AlreadyRated"), 1);
-    EXPECT_EQ(Stored("RateLater"), 1);
+    EXPECT_FALSE(world->store().HasKey("RateLater")) << "a rating is no wish to be asked later";
     EXPECT_EQ(world->Get<engine::Links>().opened().size(), 1u);
     EXPECT_FALSE(Active(ui().rateUsScreen));
     EXPECT_TRUE(Active(ui().settingsScreen)) << "back to the settings it was opened from";
@@ -304,6 +310,32 @@ TEST_F(ShellTest, TheLabelTheHintAndTheLevelSelectorShowTheLevel) {
     Play("tap LevelSelectorCloseButton\nwait 2.5\n" + kMove + "wait 1.5\n");
     EXPECT_TRUE(Active(ui().hintTick)) << "the win screen brings the tick";
     EXPECT_EQ(ui().levelHintAnimator->currentState(), "OnWin");
+
+    // Every level reached can be seen: the keys and a drag scroll a row at a time, from the
+    // first row to the latest page, and a tile pressed changes nothing.
+    Start({}, {{"LEVEL", 45}, {"LEVELINDEX", 44}});
+    Play("frames 1\ntap LevelSelectorButton\nframes 1\n");
+    auto& pages = *world->FindComponent<Velloren::LevelSelectorView>();
+    EXPECT_EQ(pages.firstShown(), 26);
+    EXPECT_EQ(pages.levelNumbers[19]->text, "<b>45</b>");
+    Play("key UP\nframes 1\n");
+    EXPECT_EQ(pages.firstShown(), 21);
+    EXPECT_EQ(pages.levelNumbers[0]->text, "<b>21</b>");
+    for (int i = 0; i < 8; ++i) Play("key UP\nframes 1\n");
+    EXPECT_EQ(pages.firstShown(), 1) << "back to level 1 and no further";
+    EXPECT_EQ(pages.levelNumbers[0]->text, "<b>1</b>");
+    // Dragged up, later rows; down, earlier ones.
+    Play("press 3 6\nframes 1\nmove 3 3\nframes 1\nrelease\nframes 1\n");
+    const int dragged = pages.firstShown();
+    EXPECT_GT(dragged, 1);
+    EXPECT_EQ((dragged - 1) % 5, 0);
+    Play("press 3 3\nframes 1\nmove 3 5\nframes 1\nrelease\nframes 1\n");
+    EXPECT_LT(pages.firstShown(), dragged);
+    for (int i = 0; i < 8; ++i) Play("key DOWN\nframes 1\n");
+    EXPECT_EQ(pages.firstShown(), 26) << "no further than the latest page";
+    EXPECT_EQ(Stored("LEVEL"), 45);
+    EXPECT_EQ(Stored("LEVELINDEX"), 44);
+    Play("tap LevelSelectorCloseButton\nwait 0.6\n");
 }
 
 // Every named control, worked by a script, as a level designer or a test would.

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "engine/Camera.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
+#include "game/board/LevelFile.h"
 #include "game/board/VLGrid.h"
 #include "game/hazard/VLCameraController.h"
 #include "game/hazard/VLCharacter.h"
 #include "game/themes/TempBlockColor.h"
 #include "game/themes/VLThemeManager.h"
+#include "scenes/SceneArt.h"
 
 using namespace Velloren;
 
@@ -40,18 +46,17 @@ struct ThemeWorld {
 
 }  // namespace
 
-TEST(Theme, TheLastSpriteIsNeverShownAndIndexesWrapToTheFirst) {
+TEST(Theme, EveryIndexHasItsOwnSpriteAndIndexesPastTheListWrap) {
     ThemeWorld tw(5);
     VLThemeManager& t = *tw.theme;
     std::set<engine::Sprite> shown;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         t.themeIndex = i;
         shown.insert(t.GetTheme());
     }
-    EXPECT_EQ(shown.size(), 4u);
-    t.themeIndex = 4;
-    EXPECT_EQ(t.GetTheme(), t.themes[0].colors[0]);
-    EXPECT_EQ(shown.count(t.themes[0].colors[4]), 0u) << "the fifth sprite of the shuffled list";
+    EXPECT_EQ(shown.size(), 5u) << "the last sprite of the shuffled list shows too";
+    t.themeIndex = 7;
+    EXPECT_EQ(t.GetTheme(), t.themes[0].colors[2]);
     t.themeIndex = 0;
     std::vector<int> cycle;
     for (int i = 0; i < 6; ++i) {
@@ -64,6 +69,45 @@ TEST(Theme, TheLastSpriteIsNeverShownAndIndexesWrapToTheFirst) {
     one.theme->NextTheme();
     EXPECT_EQ(one.theme->themeIndex, 0);
     EXPECT_EQ(one.theme->GetTheme(), one.theme->themes[0].colors[0]);
+}
+
+// The game's palette against the shipped levels: every colour index a level uses has a picture of
+// its own (hue and symbol), so no two colours of a board look alike.
+TEST(Theme, TheGamesPaletteGivesEveryShippedColourIndexItsOwnPicture) {
+    const std::filesystem::path levels =
+        std::filesystem::path(VELLOREN_SOURCE_DIR) / "Assets/Resources/LevelsData";
+    int highest = -1, files = 0;
+    for (int n = 0; std::filesystem::exists(levels / ("Level" + std::to_string(n) + ".json")); ++n, ++files) {
+        std::string name = "Level" + std::to_string(n) + ".json";
+        engine::Log log;
+        log.SetEchoToStderr(false);
+        auto file =
+            LevelFile::Read(engine::Files::ReadText((levels / name).string()).value_or(""), name, log);
+        ASSERT_TRUE(file) << name;
+        for (auto& g : file->entries) highest = std::max(highest, g.color);
+    }
+    ASSERT_GT(files, 0);
+    EXPECT_EQ(highest, 7);
+
+    ThemeWorld tw(0);
+    VLThemeManager& t = *tw.theme;
+    t.themes[0].colors = SceneArt::BlockColors();
+    t.ShuffleThemes(t.themes[0].colors);
+    std::set<std::string> names;
+    std::set<int> symbols;
+    std::set<std::tuple<float, float, float>> hues;
+    for (int i = 0; i <= highest; ++i) {
+        t.themeIndex = i;
+        engine::Sprite s = t.GetTheme();
+        ASSERT_TRUE(s);
+        names.insert(s->name);
+        symbols.insert(s->symbol);
+        hues.insert({s->color.r, s->color.g, s->color.b});
+    }
+    const size_t used = static_cast<size_t>(highest) + 1;
+    EXPECT_EQ(names.size(), used);
+    EXPECT_EQ(symbols.size(), used);
+    EXPECT_EQ(hues.size(), used);
 }
 
 TEST(Theme, ShuffleIsAPermutationThatChangesWithTheSeed) {

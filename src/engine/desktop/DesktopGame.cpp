@@ -15,6 +15,7 @@
 #include "engine/desktop/DesktopRenderer.h"
 #include "engine/desktop/FrameDriver.h"
 #include "engine/desktop/MixerAudioBackend.h"
+#include "engine/desktop/ShownWindowSize.h"
 #include "engine/desktop/SpriteAges.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ struct DesktopGame::Impl {
     ~Impl();
 
     void UpdateView();
+    int shownW = 0, shownH = 0, reportedW = 0, reportedH = 0;
     void Draw(bool paused);
     bool VsyncPaces() const;
     // False when the event asks the game to end.
@@ -181,9 +183,22 @@ void DesktopGame::Impl::UpdateView() {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) ow = ww, oh = wh;
+    // The layout follows what the window really shows, which a window manager that refuses a
+    // full screen leaves smaller than the size SDL reports.
+    int sw = 0, sh = 0;
+    if (!ShownWindowSize::Of(window, sw, sh)) sw = ww, sh = wh;
+    if (sw != shownW || sh != shownH || ww != reportedW || wh != reportedH) {
+        shownW = sw, shownH = sh, reportedW = ww, reportedH = wh;
+        world->log().Info("window: shows " + std::to_string(sw) + "x" + std::to_string(sh) +
+                          (sw != ww || sh != wh ? " of the " + std::to_string(ww) + "x" + std::to_string(wh) +
+                                                      " reported; the game fits what shows"
+                                                : ""));
+    }
     const Screen& screen = world->screen();
-    events->SetWindow(
-        ww, wh, ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
+    ViewFit fit = ViewFit::FitShown(static_cast<float>(screen.width), static_cast<float>(screen.height), ow,
+                                    oh, ww, wh, sw, sh);
+    events->SetWindow(std::min(ww, sw), std::min(wh, sh), fit);
+    drawer->SetShownOutput(fit.outputWidth, fit.outputHeight);
 }
 
 void DesktopGame::Impl::Draw(bool paused) {

@@ -137,6 +137,9 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
 
     void Draw(World& world);
     void DrawSprites(World& world);
+    bool recordOrder = false;
+    int shownW = 0, shownH = 0;
+    std::vector<std::string> drawOrder;
     void DrawInterface(World& world);
     // Hands each widget of the object and its children to the painter of its kind.
     void DrawTree(GameObject& o, const Rect& parentRect);
@@ -212,7 +215,20 @@ void DesktopRenderer::DrawNextWhole() { impl_->list.DrawNextWhole(); }
 
 const ViewFit& DesktopRenderer::view() const { return impl_->list.view(); }
 
+void DesktopRenderer::SetShownOutput(int width, int height) {
+    impl_->shownW = width;
+    impl_->shownH = height;
+}
+
+void DesktopRenderer::RecordDrawOrder(bool on) {
+    impl_->recordOrder = on;
+    impl_->drawOrder.clear();
+}
+
+const std::vector<std::string>& DesktopRenderer::lastDrawOrder() const { return impl_->drawOrder; }
+
 void DesktopRenderer::Impl::Draw(World& world) {
+    drawOrder.clear();
     if (!text.ok() && !fontErrorLogged) {
         world.log().Error(text.error());
         fontErrorLogged = true;
@@ -220,6 +236,7 @@ void DesktopRenderer::Impl::Draw(World& world) {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     const Screen& screen = world.screen();
+    if (shownW > 0 && shownH > 0) ow = std::min(ow, shownW), oh = std::min(oh, shownH);
     list.SetView(ViewFit::Fit(static_cast<float>(screen.width), static_cast<float>(screen.height), ow, oh));
     now = world.time().time;
     realNow = world.time().unscaledTime;
@@ -298,6 +315,7 @@ void DesktopRenderer::Impl::DrawSprites(World& world) {
         first = false;
         float age = art && art->ages() ? world.Get<SpriteAges>().AgeOf(*s) : 0;
         Draw(frame, *s->sprite, s->color, age);
+        if (recordOrder) drawOrder.push_back(s->gameObject().name());
     }
     if (first) DrawBackdrop(visible);
 }
@@ -334,7 +352,11 @@ void DesktopRenderer::Impl::DrawTree(GameObject& o, const Rect& parentRect) {
     // A button with an image wears the image as its face (ImagePainter).
     if (const Button* button = o.GetActiveComponent<Button>(); button && !image)
         ButtonPainter::Paint(call, *button);
-    if (const Label* label = o.GetActiveComponent<Label>()) LabelPainter::Paint(call, *label);
+    const Label* label = o.GetActiveComponent<Label>();
+    if (label) LabelPainter::Paint(call, *label);
+    if (recordOrder &&
+        ((image && image->color.a > 0) || (label && !label->text.empty() && label->color.a > 0)))
+        drawOrder.push_back(o.name());
     for (auto& child : o.children()) DrawTree(*child, r);
 }
 

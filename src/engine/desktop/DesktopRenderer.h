@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/desktop/ViewFit.h"
 
@@ -38,8 +39,15 @@ public:
     // A line shown over the dimmed game (the pause screen); empty for none. The world's
     // current notice (Notices) shows in its place, and a fatal one outranks it.
     void SetOverlay(std::string text);
+    // The part of the output, from its top-left corner, that the window really shows (a full
+    // screen refused by the window manager shows less than SDL's output); 0 for all of it.
+    void SetShownOutput(int width, int height);
     // Where the last frame put the virtual screen in the output.
     const ViewFit& view() const;
+    // While on, each frame keeps the names of the objects it drew a sprite, picture or text
+    // of, in the order drawn (the later over the earlier): how a test sees what covers what.
+    void RecordDrawOrder(bool on);
+    const std::vector<std::string>& lastDrawOrder() const;
 
 private:
     struct Impl;

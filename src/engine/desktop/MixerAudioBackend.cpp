@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "engine/AudioClip.h"
+#include "engine/desktop/MasterBus.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kChannels = 16;
-constexpr int kMaxChannels = 64;
 // A game may make its clips anew (on every scene load, say); identical sounds share one
-// converted chunk, and the cache is bounded for games that make endless new ones.
+// converted clip, and the cache is bounded for games that make endless new ones.
 constexpr size_t kMaxChunks = 128;
 
 // What identifies a clip's sound: its samples, not where it lives in memory.
@@ -35,41 +34,6 @@ ClipKey KeyOf(const AudioClip& clip) {
         h = (h ^ bits) * 1099511628211ull;
     }
     return {h, clip.sampleRate, clip.samples.size()};
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xff));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, static_cast<uint16_t>(v & 0xffff));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
-
-// The clip as a 16-bit mono WAV file in memory, which SDL_mixer converts to the device format.
-std::vector<uint8_t> Wav(const AudioClip& clip) {
-    const uint32_t bytes = static_cast<uint32_t>(clip.samples.size() * 2);
-    const uint32_t rate = static_cast<uint32_t>(clip.sampleRate);
-    std::vector<uint8_t> out;
-    out.reserve(44 + bytes);
-    for (char c : std::string_view("RIFF")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, 36 + bytes);
-    for (char c : std::string_view("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
-    Put32(out, rate);
-    Put32(out, rate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    for (char c : std::string_view("data")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, bytes);
-    for (float s : clip.samples) {
-        float v = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-        Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f))));
-    }
-    return out;
 }
 
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
@@ -93,54 +57,54 @@ void QuietAlsa() {
 
 struct MixerAudioBackend::Impl {
     struct Entry {
-        Mix_Chunk* chunk = nullptr;
+        MasterBus::Samples samples;
         uint64_t used = 0;
     };
-    std::map<ClipKey, Entry> chunks;
+    MasterBus bus;
+    int channels;
+    std::map<ClipKey, Entry> clips;
     uint64_t plays = 0;
 
+    Impl(int rate, int channelCount) : bus(rate), channels(std::max(1, channelCount)) {
+        // The bus is the whole mix: SDL_mixer's channels, which clamp their sum, stay unused.
+        Mix_HookMusic(&Impl::Fill, this);
+    }
     ~Impl() {
-        Mix_HaltChannel(-1);
-        for (auto& [key, e] : chunks) Mix_FreeChunk(e.chunk);
+        Mix_HookMusic(nullptr, nullptr);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
-    Mix_Chunk* ChunkOf(const AudioClip& clip) {
-        ClipKey key = KeyOf(clip);
-        auto found = chunks.find(key);
-        if (found != chunks.end()) {
-            found->second.used = plays;
-            return found->second.chunk;
-        }
-        if (chunks.size() >= kMaxChunks) {
-            auto oldest = std::min_element(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) {
-                return a.second.used < b.second.used;
-            });
-            Mix_FreeChunk(oldest->second.chunk);
-            chunks.erase(oldest);
-        }
-        std::vector<uint8_t> wav = Wav(clip);
-        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (chunk) chunks[key] = {chunk, plays};
-        return chunk;
+    static void Fill(void* self, Uint8* stream, int bytes) {
+        auto* impl = static_cast<Impl*>(self);
+        const size_t frames =
+            static_cast<size_t>(bytes) / (sizeof(int16_t) * static_cast<size_t>(impl->channels));
+        impl->bus.Render(reinterpret_cast<int16_t*>(stream), frames, impl->channels);
     }
 
-    // A free channel, made when all are busy; the oldest play gives way past the limit.
-    static int FreeChannel() {
-        int channel = Mix_GroupAvailable(-1);
-        if (channel >= 0) return channel;
-        int count = Mix_AllocateChannels(-1);
-        if (count < kMaxChannels) {
-            Mix_AllocateChannels(std::min(count * 2, kMaxChannels));
-            return count;
+    MasterBus::Samples SamplesOf(const AudioClip& clip) {
+        ClipKey key = KeyOf(clip);
+        auto found = clips.find(key);
+        if (found != clips.end()) {
+            found->second.used = plays;
+            return found->second.samples;
         }
-        return Mix_GroupOldest(-1);
+        // A play still sounding keeps its samples when they leave the cache.
+        if (clips.size() >= kMaxChunks) {
+            auto oldest = std::min_element(clips.begin(), clips.end(), [](const auto& a, const auto& b) {
+                return a.second.used < b.second.used;
+            });
+            clips.erase(oldest);
+        }
+        MasterBus::Samples samples = MasterBus::Convert(clip, bus.sampleRate());
+        clips[key] = {samples, plays};
+        return samples;
     }
 };
 
-MixerAudioBackend::MixerAudioBackend() : impl_(std::make_unique<Impl>()) {}
+MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& why) {
     QuietAlsa();
@@ -153,8 +117,15 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+        why = "no sound device in 16-bit samples";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::make_unique<Impl>(rate, channels)));
 }
 
 MixerAudioBackend::~MixerAudioBackend() = default;
@@ -162,20 +133,15 @@ MixerAudioBackend::~MixerAudioBackend() = default;
 void MixerAudioBackend::Play(const AudioClip& clip, float volume) {
     if (clip.samples.empty() || clip.sampleRate <= 0 || !(volume > 0)) return;
     ++impl_->plays;
-    Mix_Chunk* chunk = impl_->ChunkOf(clip);
-    if (!chunk) return;
-    int channel = Impl::FreeChannel();
-    if (channel < 0) return;
-    // The channel's volume is set before it starts, so no sample plays at a stale level.
-    Mix_Volume(channel,
-               std::clamp(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME));
-    Mix_PlayChannel(channel, chunk, 0);
+    impl_->bus.Start(impl_->SamplesOf(clip), std::min(volume, 1.0f));
 }
 
-void MixerAudioBackend::Silence() { Mix_HaltChannel(-1); }
+void MixerAudioBackend::Silence() { impl_->bus.Halt(); }
 
-size_t MixerAudioBackend::cachedClips() const { return impl_->chunks.size(); }
+size_t MixerAudioBackend::cachedClips() const { return impl_->clips.size(); }
 
-int MixerAudioBackend::playing() const { return Mix_Playing(-1); }
+int MixerAudioBackend::playing() const { return impl_->bus.playing(); }
+
+std::vector<float> MixerAudioBackend::volumes() const { return impl_->bus.volumes(); }
 
 }  // namespace engine

@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/AudioBackend.h"
 
 namespace engine {
 
-// Plays the game's synthesized clips through SDL2_mixer: one-shot, overlapping, each play at
-// its own volume. A clip is converted for the device on its first play and kept for the next.
+// Plays the game's synthesized clips on the sound device SDL2_mixer opens: one-shot,
+// overlapping, each play at its own volume, summed on a limited master bus (MasterBus) so the
+// loudest overlap never clips. A clip is converted for the device on its first play and kept
+// for the next.
 class MixerAudioBackend final : public AudioBackend {
 public:
     // Opens the sound device; nullptr, with `why` set, when there is none (the game then
@@ -23,12 +26,13 @@ public:
 
     // Clips converted so far.
     size_t cachedClips() const;
-    // Plays still sounding.
+    // Plays still sounding, and their volumes, oldest first.
     int playing() const;
+    std::vector<float> volumes() const;
 
 private:
     struct Impl;
-    MixerAudioBackend();
+    explicit MixerAudioBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

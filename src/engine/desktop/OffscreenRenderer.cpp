@@ -49,6 +49,15 @@ void OffscreenRenderer::Render(World& world) {
     SDL_RenderFlush(impl_->renderer);
 }
 
+void OffscreenRenderer::RecordDrawOrder(bool on) {
+    if (ok()) impl_->drawer->RecordDrawOrder(on);
+}
+
+const std::vector<std::string>& OffscreenRenderer::lastDrawOrder() const {
+    static const std::vector<std::string> kNone;
+    return ok() ? impl_->drawer->lastDrawOrder() : kNone;
+}
+
 OffscreenRenderer::Pixel OffscreenRenderer::PixelAt(int x, int y) const {
     SDL_Surface* s = impl_->surface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/desktop/ViewFit.h"
 
@@ -37,6 +38,9 @@ public:
 
     // Draws the world's current frame.
     void Render(World& world);
+    // What the last frame drew, in order, once asked for (DesktopRenderer::RecordDrawOrder).
+    void RecordDrawOrder(bool on);
+    const std::vector<std::string>& lastDrawOrder() const;
     // A pixel of the last frame, origin top-left; black outside the output.
     Pixel PixelAt(int x, int y) const;
     // Writes the last frame as a PNG file; false, with `why` set, when it cannot.

@@ -151,6 +151,8 @@ const TextRenderer::Layout& TextRenderer::LayoutOf(std::string_view text, const 
     // Greedy lines: a word that would cross the right edge starts the next line.
     std::vector<std::vector<Word*>> lines(1);
     std::vector<float> widths(1, 0.0f);
+    // Whether each line was begun by a wrap (not by the text's own line break).
+    std::vector<bool> wrapped(1, false);
     float x = 0;
     for (Word& word : words) {
         if (word.newline) {
@@ -158,6 +160,7 @@ const TextRenderer::Layout& TextRenderer::LayoutOf(std::string_view text, const 
             if (lines.back().empty()) lines.back().push_back(&word);
             lines.emplace_back();
             widths.push_back(0);
+            wrapped.push_back(false);
             x = 0;
             continue;
         }
@@ -171,6 +174,7 @@ const TextRenderer::Layout& TextRenderer::LayoutOf(std::string_view text, const 
             widths.back() = x;
             lines.emplace_back();
             widths.push_back(0);
+            wrapped.push_back(true);
             x = 0;
         }
         if (word.space && lines.back().empty() && lines.size() > 1) continue;
@@ -178,6 +182,33 @@ const TextRenderer::Layout& TextRenderer::LayoutOf(std::string_view text, const 
         x += static_cast<float>(word.w);
         lines.back().push_back(&word);
         widths.back() = x;
+    }
+    // A paragraph does not end on one word alone when the line before can give it its last
+    // word and the two still fit: "... earn" / "coins" becomes "..." / "earn coins".
+    auto solid = [](const std::vector<Word*>& line) {
+        return std::count_if(line.begin(), line.end(), [](Word* w) { return !w->space && !w->newline; });
+    };
+    for (size_t l = 1; l < lines.size(); ++l) {
+        const bool endsParagraph = l + 1 == lines.size() || !wrapped[l + 1];
+        auto& prev = lines[l - 1];
+        auto& last = lines[l];
+        if (!wrapped[l] || !endsParagraph || solid(last) != 1 || solid(prev) < 2 || prev.size() < 2) continue;
+        Word* moved = prev.back();
+        Word* gap = prev[prev.size() - 2];
+        if (moved->space || !gap->space) continue;
+        const float lastWidth = widths[l] + static_cast<float>(moved->w + gap->w);
+        if (lastWidth > maxWidth) continue;
+        prev.resize(prev.size() - 2);
+        while (!prev.empty() && prev.back()->space) prev.pop_back();
+        last.insert(last.begin(), {moved, gap});
+        for (size_t k : {l - 1, l}) {
+            float at = 0;
+            for (Word* w : lines[k]) {
+                w->piece.x = at;
+                at += static_cast<float>(w->w);
+            }
+            widths[k] = at;
+        }
     }
     float top = 0;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -292,6 +323,19 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
             draw(*t, dst, {1, 1, 1, 1});
         }
     }
+}
+
+std::vector<std::string> TextRenderer::Lines(std::string_view text, float maxWidth, const Style& style) {
+    std::vector<std::string> out;
+    if (!ok()) return out;
+    const Layout& layout = LayoutOf(text, style, maxWidth);
+    for (size_t l = 0; l < layout.lines.size(); ++l) {
+        const size_t end = l + 1 < layout.lines.size() ? layout.lines[l + 1].first : layout.pieces.size();
+        std::string line;
+        for (size_t p = layout.lines[l].first; p < end; ++p) line += layout.pieces[p].text;
+        out.push_back(line);
+    }
+    return out;
 }
 
 float TextRenderer::Width(std::string_view text, const Style& style) {

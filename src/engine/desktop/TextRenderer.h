@@ -54,6 +54,8 @@ public:
     void Draw(DrawList& list, std::string_view text, const Rect& outputRect, const Style& style);
     // The width in output pixels the text takes on one line.
     float Width(std::string_view text, const Style& style);
+    // The text's lines, as it wraps in `maxWidth` output pixels (without its markup).
+    std::vector<std::string> Lines(std::string_view text, float maxWidth, const Style& style);
     // Forgets what has gone unused for a while; once per frame.
     void EndFrame();
 

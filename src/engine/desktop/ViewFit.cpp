@@ -23,6 +23,19 @@ ViewFit ViewFit::Fit(float virtualWidth, float virtualHeight, int outputWidth, i
     return f;
 }
 
+ViewFit ViewFit::FitShown(float virtualWidth, float virtualHeight, int outputWidth, int outputHeight,
+                          int reportedWidth, int reportedHeight, int shownWidth, int shownHeight) {
+    if (shownWidth > 0 && shownHeight > 0 && reportedWidth > 0 && reportedHeight > 0 &&
+        (shownWidth < reportedWidth || shownHeight < reportedHeight)) {
+        // Output pixels per window point, as SDL sees them (2 on a doubled display).
+        const double perX = static_cast<double>(outputWidth) / reportedWidth;
+        const double perY = static_cast<double>(outputHeight) / reportedHeight;
+        outputWidth = static_cast<int>(std::lround(perX * std::min(shownWidth, reportedWidth)));
+        outputHeight = static_cast<int>(std::lround(perY * std::min(shownHeight, reportedHeight)));
+    }
+    return Fit(virtualWidth, virtualHeight, outputWidth, outputHeight);
+}
+
 Vec2 ViewFit::ToVirtual(Vec2 outputPoint) const {
     if (!(scale > 0)) return {};
     return {(outputPoint.x - offsetX) / scale, virtualHeight - (outputPoint.y - offsetY) / scale};

@@ -16,6 +16,12 @@ struct ViewFit {
 
     // The fit of a virtual screen into an output; a degenerate size gives scale 0.
     static ViewFit Fit(float virtualWidth, float virtualHeight, int outputWidth, int outputHeight);
+    // The fit into the part of an output that a window really shows: SDL may report a size
+    // (`reportedWidth` x `reportedHeight`, the output being that size in pixels) that the
+    // window system never gave, while the window shows `shownWidth` x `shownHeight` of it
+    // from its top-left corner. A shown size of 0, or one that matches, changes nothing.
+    static ViewFit FitShown(float virtualWidth, float virtualHeight, int outputWidth, int outputHeight,
+                            int reportedWidth, int reportedHeight, int shownWidth, int shownHeight);
 
     Vec2 ToOutput(Vec2 virtualPoint) const {
         return {offsetX + virtualPoint.x * scale, offsetY + (virtualHeight - virtualPoint.y) * scale};

@@ -8,6 +8,7 @@
 #include "game/board/VLGrid.h"
 #include "game/hazard/VLWaterLevel.h"
 #include "game/pieces/VLBlockGroup.h"
+#include "rules/HazardLayout.h"
 
 namespace Velloren {
 
@@ -54,11 +55,13 @@ bool BoardModel::AtRest(const VLGrid& grid) {
 }
 
 solver::Water BoardModel::WaterAtLevelStart(const solver::Board& board) {
-    return solver::Water::AtLevelStart(solver::Water::GameParams(board.RowCount()), board);
+    return solver::Water::AtLevelStart(
+        solver::Water::GameParams(HazardLayout::FramedRows(board.RowCount(), board.LowestPopulatedRow())),
+        board);
 }
 
-solver::Water BoardModel::WaterFromScene(const VLWaterLevel& water, int rowCount) {
-    solver::Water::Params params = solver::Water::GameParams(rowCount);
+solver::Water BoardModel::WaterFromScene(const VLWaterLevel& water, int framedRows) {
+    solver::Water::Params params = solver::Water::GameParams(framedRows);
     params.riseSpeed = water.riseSpeed;
     return solver::Water::Standing(params, water.gameObject().position().y, water.waterLevel);
 }

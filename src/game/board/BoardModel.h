@@ -25,8 +25,9 @@ public:
 
     // The water of a level that starts with `board`, as the game scene plays it.
     static solver::Water WaterAtLevelStart(const solver::Board& board);
-    // The live water, its surface and target as they stand, at its own rise speed.
-    static solver::Water WaterFromScene(const VLWaterLevel& water, int rowCount);
+    // The live water, its surface and target as they stand, at its own rise speed, for a
+    // layout that frames `framedRows` rows (VLGrid::framedRows).
+    static solver::Water WaterFromScene(const VLWaterLevel& water, int framedRows);
 
     // Whether the live board stands still to be modelled: built, no move resolving, no group
     // moving. A hint is the first move of a shortest win from FromGrid and WaterFromScene

@@ -20,6 +20,7 @@
 #include "game/shell/RateGame.h"
 #include "game/themes/VLThemeManager.h"
 #include "rules/BoardRules.h"
+#include "rules/HazardLayout.h"
 
 namespace Velloren {
 
@@ -96,6 +97,10 @@ void VLGrid::CreateGridFromJson(int levelIndex) {
         CreateBlockGroup(e.color, e.width, e.row, e.column);
     }
     boardBuilt_ = true;
+    int lowest = -1;
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0 && lowest < 0; --r)
+        if (rows[r].FirstGroup()) lowest = r;
+    framedRows_ = HazardLayout::FramedRows(static_cast<int>(rows.size()), lowest);
 
     if (level->levelText) level->levelText->SetText("LEVEL " + std::to_string(level->level));
     level->progressValueMax = static_cast<float>(world().FindComponents<VLBlock>().size());

@@ -50,6 +50,9 @@ public:
     // the fallback both missing or unreadable) is empty without having been played, so it
     // never counts as won.
     bool boardBuilt() const { return boardBuilt_; }
+    // The rows the level's layout frames, as built (HazardLayout::FramedRows): the floor, the
+    // characters and the water's start stand under them for the whole level.
+    int framedRows() const { return framedRows_; }
 
 private:
     int RowBlockCount(int index) const;
@@ -57,6 +60,7 @@ private:
     // nothing is built or stored.
     void NoLevelFiles(const std::string& fallback, bool fallbackExists);
     bool boardBuilt_ = false;
+    int framedRows_ = 0;
 };
 
 }  // namespace Velloren

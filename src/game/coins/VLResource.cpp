@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/Random.h"
 #include "engine/Store.h"
@@ -109,7 +110,8 @@ void VLResource::OnDestroyed() {
 
 void VLResource::UpdateResourceUI() {
     if (valueMax <= 0) {
-        if (valueText) valueText->SetText(GroupedText(value));
+        const bool shortForm = shortFormFrom > 0 && std::abs(int64_t{value}) >= shortFormFrom;
+        if (valueText) valueText->SetText(shortForm ? ShortText(value) : GroupedText(value));
         return;
     }
     value = std::clamp(value, 0, valueMax);
@@ -154,6 +156,25 @@ std::string VLResource::GroupedText(int value) {
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
         out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+std::string VLResource::ShortText(int value) {
+    const int64_t magnitude = std::abs(int64_t{value});
+    static const struct {
+        int64_t unit;
+        const char* suffix;
+    } kUnits[] = {{1000000000, "B"}, {1000000, "M"}, {1000, "K"}};
+    std::string out = std::to_string(magnitude);
+    for (auto u : kUnits) {
+        if (magnitude < u.unit) continue;
+        const int64_t whole = magnitude / u.unit;
+        out = std::to_string(whole);
+        // One decimal while the number is short; cut, so 999,999 never reads 1000K.
+        if (whole < 10) out += "." + std::to_string(magnitude % u.unit * 10 / u.unit);
+        out += u.suffix;
+        break;
     }
     return value < 0 ? "-" + out : out;
 }

@@ -44,6 +44,9 @@ public:
     std::string resourceCode = "XX";
     int level = 0;
     engine::Ref<engine::Label> valueText;
+    // From this balance on (in either sign; 0: never) the label shows the short form of
+    // ShortText, for a counter whose place fits no more than six digits.
+    int shortFormFrom = 0;
     bool isUpdating = false;
     engine::Sprite icon;
     engine::Ref<engine::Label> iconText;
@@ -94,6 +97,8 @@ public:
 
     // The label texts: "1,234,567"; "7/10"; "5 more in 1m 30s"; "5 more in 42s".
     static std::string GroupedText(int value);
+    // "123K", "1.2M", "2.1B": cut down, never rounded up, to a unit of thousands.
+    static std::string ShortText(int value);
     static std::string CappedText(int value, int valueMax);
     static std::string RefillText(int refillAmount, float refillTime);
 

@@ -11,6 +11,13 @@ void VLBonus::SetText(const std::string& setValue) {
     if (thisAnimator) thisAnimator->Play("Bounce");
 }
 
+void VLBonus::PlaceAt(engine::Vec3 screenPoint) {
+    engine::Vec3 p = gameObject().position();
+    gameObject().SetPosition({p.x, screenPoint.y, p.z});
+}
+
+void VLBonus::Hide() { gameObject().SetActive(false); }
+
 std::string VLBonus::ShownText() const {
     if (!text || !gameObject().activeInHierarchy() || !(text->color.a > 0)) return "";
     return text->text;

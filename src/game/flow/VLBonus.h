@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Label.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 
 namespace Velloren {
@@ -18,6 +19,11 @@ public:
 
     void OnFirstFrame() override { SetText(""); }
     void SetText(const std::string& setValue);
+    // Moves the popup to the height of a screen point (a cleared row's), keeping its own
+    // place across the screen.
+    void PlaceAt(engine::Vec3 screenPoint);
+    // Gone at once and for the rest of the scene: an end screen is about to show.
+    void Hide();
     // The text while the popup can be seen: set, and not faded out; else "".
     std::string ShownText() const;
 };

@@ -1,6 +1,7 @@
 #include "game/flow/VLLevelManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -121,6 +122,7 @@ engine::Routine VLLevelManager::Win() {
     if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
+    HidePopups();
     Show(winEffect, true);
     Show(winCanvas, true);
     if (VLWaterLevel* water = VLWaterLevel::Instance.get()) Show(water->waterBlocker, false);
@@ -138,6 +140,7 @@ engine::Routine VLLevelManager::Lose() {
     if (VLGameController* controller = VLGameController::Instance.get()) controller->EndPlay();
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
+    HidePopups();
     Show(loseCanvas, true);
     StartRoutine(UpdateProgressBarFailed());
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayLoseSound", 0.1f);
@@ -147,9 +150,24 @@ engine::Routine VLLevelManager::Lose() {
     CallLater("RestartLevel", 3.0f);
 }
 
+void VLLevelManager::HidePopups() {
+    for (VLBonus* popup : {streakObject.get(), perfectObject.get()})
+        if (popup) popup->Hide();
+}
+
 void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect, bool emptiesTheBoard) {
     engine::Camera* camera = engine::Camera::Main(world());
     engine::Vec3 from = camera ? camera->WorldToScreenPoint(rowPosition) : rowPosition;
+    // The row's popups show where it cleared.
+    for (VLBonus* popup : {streakObject.get(), perfectObject.get()})
+        if (popup) popup->PlaceAt(from);
+    const int paid = isPerfect ? Saturating::Product({coinRow, perfectMultiplier, streak})
+                               : Saturating::Product({streak, coinRow});
+    tally_.rowsCleared += 1;
+    tally_.coinsEarned = static_cast<int>(
+        std::min<int64_t>(std::numeric_limits<int>::max(), int64_t{tally_.coinsEarned} + paid));
+    tally_.perfectRows += isPerfect ? 1 : 0;
+    tally_.bestStreak = std::max(tally_.bestStreak, streak);
     VLResource* coins = coinResource.get();
     engine::Vec3 to = coins && coins->resourceObject ? coins->resourceObject->position() : engine::Vec3{};
     // The row that wins pays in the write that stores the next level: a run that ends at any
@@ -161,12 +179,10 @@ void VLLevelManager::CollectCoins(engine::Vec3 rowPosition, bool isPerfect, bool
     if (isPerfect) {
         if (perfectObject) perfectObject->SetText("PERFECT!");
         if (coins)
-            coins->CollectResource(Saturating::Product({coinRow, perfectMultiplier, streak}), from, to,
-                                   Saturating::Product({coinRow, perfectMultiplier}), 50, 0.8f, 1.2f,
-                                   progress);
+            coins->CollectResource(paid, from, to, Saturating::Product({coinRow, perfectMultiplier}), 50,
+                                   0.8f, 1.2f, progress);
     } else if (coins) {
-        coins->CollectResource(Saturating::Product({streak, coinRow}), from, to, coinRow, 50, 0.8f, 1.2f,
-                               progress);
+        coins->CollectResource(paid, from, to, coinRow, 50, 0.8f, 1.2f, progress);
     }
     if (wins) Won(coins != nullptr);
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->PlayClearRowSound(streak);

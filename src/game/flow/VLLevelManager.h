@@ -65,6 +65,15 @@ public:
     void CollectCoins(engine::Vec3 rowPosition, bool isPerfect, bool emptiesTheBoard = false);
     void ResetStreak() { streak = 1; }
 
+    // What this attempt has given so far, for the end screens.
+    struct Tally {
+        int rowsCleared = 0;
+        int coinsEarned = 0;
+        int perfectRows = 0;
+        int bestStreak = 0;
+    };
+    const Tally& tally() const { return tally_; }
+
 private:
     enum class Outcome { Open, Won, Lost };
 
@@ -76,6 +85,10 @@ private:
     // complete event sent.
     void Won(bool stored);
 
+    // The popups go before an end screen shows: nothing of the play covers its text.
+    void HidePopups();
+
+    Tally tally_;
     Outcome outcome_ = Outcome::Open;
     // The win or the loss sequence has begun.
     bool ended_ = false;

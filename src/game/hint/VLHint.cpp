@@ -119,7 +119,7 @@ void VLHint::StartSearch() {
     board_ = BoardModel::FromGrid(grid);
     solver::SolveLimits limits;
     limits.maxStates = static_cast<size_t>(std::max(1, maxStates));
-    worker_.Start(board_, BoardModel::WaterFromScene(*water, board_.RowCount()), 0, limits);
+    worker_.Start(board_, BoardModel::WaterFromScene(*water, grid.framedRows()), 0, limits);
     state_ = State::Searching;
     since_ = time().time;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Input.h"
+#include "engine/World.h"
 #include "game/flow/VLLevelManager.h"
 
 namespace Velloren {
@@ -14,13 +16,40 @@ int LevelSelectorView::FirstShown(int level, int tiles) {
 void LevelSelectorView::OnFrame() {
     VLLevelManager* manager = VLLevelManager::Instance.get();
     const int level = manager ? manager->level : 1;
-    if (level != shownLevel_) Fill(level);
+    const int tiles = static_cast<int>(std::min(levelTiles.size(), levelNumbers.size()));
+    if (level != shownLevel_) {
+        shownLevel_ = level;
+        first_ = FirstShown(level, tiles);
+    }
+    const engine::Input& input = world().Get<engine::Input>();
+    if (input.GetKeyDown(engine::Key::Up)) Scroll(-1);
+    if (input.GetKeyDown(engine::Key::Down)) Scroll(1);
+    // The open selector's shade takes every press: any drag is a scroll. Up shows later levels.
+    if (input.pointerHeld() && dragRowPixels > 0) {
+        const float y = input.pointerPosition().y;
+        if (!dragging_) dragFrom_ = y;
+        dragging_ = true;
+        for (; y - dragFrom_ >= dragRowPixels; dragFrom_ += dragRowPixels) Scroll(1);
+        for (; dragFrom_ - y >= dragRowPixels; dragFrom_ -= dragRowPixels) Scroll(-1);
+    } else {
+        dragging_ = false;
+    }
+    if (first_ != filledFirst_ || level != filledLevel_) Fill(level);
+}
+
+void LevelSelectorView::Scroll(int rows) {
+    const int step = std::max(columns, 1);
+    const int tiles = static_cast<int>(std::min(levelTiles.size(), levelNumbers.size()));
+    const int latest = FirstShown(shownLevel_, tiles);
+    const int earliest = (latest - 1) % step + 1;
+    first_ = std::clamp(first_ + rows * step, earliest, latest);
 }
 
 void LevelSelectorView::Fill(int level) {
-    shownLevel_ = level;
+    filledFirst_ = first_;
+    filledLevel_ = level;
     const int tiles = static_cast<int>(std::min(levelTiles.size(), levelNumbers.size()));
-    const int first = FirstShown(level, tiles);
+    const int first = first_;
     for (int i = 0; i < tiles; ++i) {
         const int number = first + i;
         engine::Image* tile = levelTiles[static_cast<size_t>(i)].get();
@@ -32,7 +61,8 @@ void LevelSelectorView::Fill(int level) {
             label->color = locked ? engine::Color{1, 1, 1, 0.35f} : engine::Color{1, 1, 1, 1};
         }
     }
-    if (caption) caption->SetText("You have reached level " + std::to_string(level));
+    // The number never wraps away from its words.
+    if (caption) caption->SetText("You have reached level\u00A0" + std::to_string(level));
 }
 
 }  // namespace Velloren

@@ -19,6 +19,7 @@ UIManager::UIManager() {
     BindOperation("HideLevelSelector", [this] { HideLevelSelector(); });
     BindOperation("ShowRateUsScreen", [this] { ShowRateUsScreen(); });
     BindOperation("HideRateUsScreen", [this] { HideRateUsScreen(); });
+    BindOperation("CloseRateUsScreen", [this] { CloseRateUsScreen(); });
 }
 
 void UIManager::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
@@ -88,8 +89,12 @@ void UIManager::ShowRateUsScreen() {
 }
 
 void UIManager::HideRateUsScreen() {
-    screenIsOpen = false;
     store().SetInt("RateLater", 1);
+    CloseRateUsScreen();
+}
+
+void UIManager::CloseRateUsScreen() {
+    screenIsOpen = false;
     StartClosing(HideRateUsScreenCoroutine(), rateUsClosings_);
 }
 

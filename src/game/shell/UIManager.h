@@ -51,6 +51,9 @@ public:
     void ShowRateUsScreen();
     // Stores "RateLater" = 1, then closes.
     void HideRateUsScreen();
+    // Closes the rate-us overlay storing no answer: for its rate button, whose own answer is
+    // "AlreadyRated".
+    void CloseRateUsScreen();
 
     engine::Routine HideSettingsScreenCoroutine();
     engine::Routine HideLevelSelectorCoroutine();

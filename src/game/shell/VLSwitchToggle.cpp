@@ -39,6 +39,15 @@ void VLSwitchToggle::OnCreate() {
     }
     // Shown, not changed: the player has flipped nothing yet.
     slider->SetValueWithoutNotify(StoredValue(store(), setting));
+    ShowOnIcon(StoredValue(store(), setting) != 0);
+}
+
+void VLSwitchToggle::ShowOnIcon(bool on) {
+    engine::Image* picture = icon.get();
+    if (!picture || !picture->sprite) return;
+    const engine::SpriteAsset& was = *picture->sprite;
+    const int symbol = on ? -1 : 1;
+    if (was.symbol != symbol) picture->sprite = engine::MakeSprite(was.name, was.shape, was.color, symbol);
 }
 
 void VLSwitchToggle::Set(float newValue) {
@@ -65,6 +74,7 @@ void VLSwitchToggle::Set(float newValue) {
         if (events) on ? events->LogSoundOnEvent() : events->LogSoundOffEvent();
     }
     if (slider) slider->SetValueWithoutNotify(static_cast<float>(on));
+    ShowOnIcon(on != 0);
 }
 
 }  // namespace Velloren

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Slider.h"
 #include "engine/Store.h"
@@ -13,6 +14,9 @@ class VLSwitchToggle : public engine::Component {
 public:
     VLSettings::Setting setting = VLSettings::Setting::SoundFX;
     engine::Ref<engine::Slider> slider;
+    // The setting's picture beside the switch, if any: its plain variant while the setting is
+    // on, its crossed-out variant (symbol 1) while it is off.
+    engine::Ref<engine::Image> icon;
 
     // What a switch for `setting` shows for the stored value: 1 for any non-zero, else 0.
     static float StoredValue(const engine::Store& store, VLSettings::Setting setting);
@@ -20,6 +24,9 @@ public:
     void OnCreate() override;
     // Bound in the scene to the switch's value-changed notification.
     void Set(float newValue);
+
+private:
+    void ShowOnIcon(bool on);
 };
 
 }  // namespace Velloren

@@ -23,8 +23,8 @@ engine::Sprite VLThemeManager::GetTheme() const {
         log().Error("themes: no colour sprites in the first theme");
         return nullptr;
     }
-    if (themeIndex < n - 1 && themeIndex >= 0) return themes[0].colors[themeIndex];
-    return themes[0].colors[0];
+    if (themeIndex < 0) return themes[0].colors[0];
+    return themes[0].colors[themeIndex % n];
 }
 
 void VLThemeManager::NextTheme() {

@@ -28,8 +28,9 @@ public:
 
     void OnCreate() override;
 
-    // The sprite for the current colour index. The last sprite of the list is never handed
-    // out: index n - 1 and above show the sprite of index 0.
+    // The sprite for the current colour index: every index below the sprite count has a
+    // sprite of its own, so groups that look alike are of one colour, as the perfect-row test
+    // judges them. An index past the list (a level file may carry one) wraps around it.
     engine::Sprite GetTheme() const;
     void NextTheme();
     void RandomTheme();
