@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "BenchGame.h"
 #include "app/GameSetup.h"
 #include "app/ScriptRunner.h"
 #include "engine/Files.h"
@@ -15,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every shipped winning and drowning script, each on its own level, one after another: a long
-// stretch of real play (about 270 game seconds a pass). bench/long_script.sh writes the same.
+// stretch of real play (about 1,920 game seconds a pass, `game_s_per_pass`). bench/long_script.sh writes the
+// same.
 std::string LongScript() {
     const fs::path solutions = fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Solutions";
     std::string script;
@@ -35,32 +37,39 @@ std::string LongScript() {
 // faster than real time a script plays.
 void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
     const std::string script = LongScript();
-    const fs::path root = fs::temp_directory_path() / "velloren-bench-headless";
     double gameSeconds = 0;
+    double passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(root);
-        Velloren::Options o;
-        o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
-        o.dataDir = root.string();
-        o.seed = 7;
-        auto world = Velloren::GameSetup::MakeWorld(o);
-        world->log().SetEchoToStderr(false);
-        std::string error;
-        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
-        if (!commands) {
-            state.SkipWithError(error.c_str());
-            break;
+        const fs::path root = FreshTempFolder("velloren-bench-headless");
+        {
+            Velloren::Options o;
+            o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
+            o.dataDir = root.string();
+            o.seed = 7;
+            auto world = Velloren::GameSetup::MakeWorld(o);
+            world->log().SetEchoToStderr(false);
+            std::string error;
+            auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
+            if (!commands) {
+                state.SkipWithError(error.c_str());
+                fs::remove_all(root);
+                break;
+            }
+            std::ostringstream out;
+            world->LoadSceneNow("NewScene");
+            Velloren::ScriptRunner runner(*world, out);
+            state.ResumeTiming();
+            runner.Run(*commands);
+            gameSeconds += world->time().time;
+            ++passes;
+            state.PauseTiming();
         }
-        std::ostringstream out;
-        world->LoadSceneNow("NewScene");
-        Velloren::ScriptRunner runner(*world, out);
+        fs::remove_all(root);
         state.ResumeTiming();
-        runner.Run(*commands);
-        gameSeconds += world->time().time;
     }
-    fs::remove_all(root);
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_pass"] = passes > 0 ? gameSeconds / passes : 0;
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ void OffscreenRenderer::Render(World& world) {
     SDL_RenderFlush(impl_->renderer);
 }
 
+void OffscreenRenderer::DrawNextWhole() {
+    if (ok()) impl_->drawer->DrawNextWhole();
+}
+
 OffscreenRenderer::Pixel OffscreenRenderer::PixelAt(int x, int y) const {
     SDL_Surface* s = impl_->surface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};

@@ -37,6 +37,8 @@ public:
 
     // Draws the world's current frame.
     void Render(World& world);
+    // The next frame is drawn whole, not only where it differs from the last one.
+    void DrawNextWhole();
     // A pixel of the last frame, origin top-left; black outside the output.
     Pixel PixelAt(int x, int y) const;
     // Writes the last frame as a PNG file; false, with `why` set, when it cannot.
