@@ -72,6 +72,29 @@ void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
     state.counters["game_s_per_pass"] = passes > 0 ? gameSeconds / passes : 0;
 }
 
+// One level load as a script's `scene NewScene` makes it: the game scene loaded and its first
+// frame, which reads the level file and builds the board, on the shipped level file
+// `state.range(0)`. The CPU time is the figure; wall time also holds the disk's wait.
+void BM_LevelLoad(benchmark::State& state) {
+    const fs::path root = FreshTempFolder("velloren-bench-load");
+    {
+        Velloren::Options o;
+        o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
+        o.dataDir = root.string();
+        o.seed = 7;
+        auto world = Velloren::GameSetup::MakeWorld(o);
+        world->log().SetEchoToStderr(false);
+        world->store().SetInt("LEVELINDEX", static_cast<int>(state.range(0)));
+        world->store().SetInt("LEVEL", static_cast<int>(state.range(0)) + 1);
+        for (auto _ : state) {
+            world->LoadSceneNow("NewScene");
+            world->RunFrame(1.0f / 60.0f);
+        }
+    }
+    fs::remove_all(root);
+}
+
 }  // namespace
 
+BENCHMARK(BM_LevelLoad)->Arg(1)->Arg(9)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessGameSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->UseRealTime();

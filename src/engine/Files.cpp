@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Creates the file's folder, opens the file with `flags` added to writing, writes all of
-// `text`, flushes it to disk and closes it. Empty on success, otherwise what went wrong.
-std::string WriteFile(const std::string& path, int flags, const std::string& text) {
+// `text`, flushes it as `flush` says and closes it. Empty on success, otherwise what went
+// wrong.
+std::string WriteFile(const std::string& path, int flags, const std::string& text,
+                      Files::Flush flush = Files::Flush::ToDisk) {
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -34,7 +36,8 @@ std::string WriteFile(const std::string& path, int flags, const std::string& tex
         }
         done += static_cast<size_t>(n);
     }
-    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + path + ": " + std::strerror(errno);
+    if (error.empty() && flush == Files::Flush::ToDisk && ::fsync(fd) != 0)
+        error = "cannot flush " + path + ": " + std::strerror(errno);
     // The file is closed whether or not writing worked.
     if (::close(fd) != 0 && error.empty()) error = "cannot close " + path + ": " + std::strerror(errno);
     return error;
@@ -67,8 +70,17 @@ std::string Files::WriteTextAtomic(const std::string& path, const std::string& t
     return error;
 }
 
-std::string Files::AppendText(const std::string& path, const std::string& text) {
-    return WriteFile(path, O_APPEND, text);
+std::string Files::AppendText(const std::string& path, const std::string& text, Flush flush) {
+    return WriteFile(path, O_APPEND, text, flush);
+}
+
+std::string Files::Sync(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::string() : "cannot open " + path + ": " + std::strerror(errno);
+    std::string error;
+    if (::fsync(fd) != 0) error = "cannot flush " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return error;
 }
 
 }  // namespace engine
