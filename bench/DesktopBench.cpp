@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,12 +28,21 @@ void ReportFrame(benchmark::State& state, const MemoryGrowth& memory) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 
-// The worst and the 99th-percentile frame of `ms`, into the counters.
-void ReportTail(benchmark::State& state, std::vector<double> ms) {
+// The worst and the 99th-percentile frame of `ms`, into the counters `prefix`p99_ms and
+// `prefix`worst_ms.
+void ReportTail(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["worst_ms"] = ms.back();
+    state.counters[prefix + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters[prefix + "worst_ms"] = ms.back();
+}
+
+// The CPU time this thread has used, in ms: unlike the wall clock, it stands still while the
+// machine's other work has the core.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // What the game's frame is measured against: the same software renderer on the same output
@@ -91,13 +101,13 @@ private:
 
 // Keeps 30 coins in the air, as a cleared row's pay flies to the counter; the bursts that
 // top them up start off the clock when `timed`. The most seen aloft at once, for the report.
-int KeepCoinsFlying(benchmark::State& state, bool timed) {
+int KeepCoinsFlying(benchmark::State& state, bool timed, int wanted = kCoins) {
     Velloren::VLLevelManager* level = Velloren::VLLevelManager::Instance.get();
     Velloren::VLResource* coins = level ? level->coinResource.get() : nullptr;
     if (!coins) return 0;
-    if (coins->flyingCoins() < kCoins) {
+    if (coins->flyingCoins() < wanted) {
         if (timed) state.PauseTiming();
-        const int missing = kCoins - coins->flyingCoins();
+        const int missing = wanted - coins->flyingCoins();
         coins->CollectResource(missing, {300, 1000, 10}, coins->resourceObject->position(), missing, 50, 0.8f,
                                1.2f);
         if (timed) state.ResumeTiming();
@@ -208,8 +218,49 @@ void BM_PairedFrame(benchmark::State& state, Redraw redraw) {
     ReportFrame(state, memory);
 }
 
+// The game's frame, its step and its drawing, with 300 coins kept in the air over the busy
+// board once its move has settled (about what ten rows cleared at once pay): the bursts that
+// top them up start off the clock, the flights and landings are timed.
+void BM_CoinsInFlight(benchmark::State& state) {
+    constexpr int kMany = 300;
+    const MemoryGrowth memory;
+    BusyGame game("velloren-coins-bench");
+    engine::OffscreenRenderer view(kWidth, kHeight);
+    if (!view.ok()) {
+        state.SkipWithError(view.error().c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));
+    // The level's first frames (its pictures painted, its move resolved) are no coin's cost.
+    for (int i = 0; i < 240; ++i) {
+        game.world->RunFrame(1.0f / 60.0f);
+        view.Render(*game.world);
+    }
+    int most = 0;
+    std::vector<double> cpuMs;
+    cpuMs.reserve(ms.capacity());
+    for (auto _ : state) {
+        most = std::max(most, KeepCoinsFlying(state, false, kMany));
+        const double cpuStart = ThreadCpuMs();
+        const auto start = Clock::now();
+        game.world->RunFrame(1.0f / 60.0f);
+        view.Render(*game.world);
+        const double frame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ms.push_back(frame);
+        cpuMs.push_back(ThreadCpuMs() - cpuStart);
+        state.SetIterationTime(frame / 1000.0);
+    }
+    ReportTail(state, ms);
+    ReportTail(state, cpuMs, "cpu_");
+    ReportFrame(state, memory);
+    state.counters["coins_flying_most"] = most;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CoinsInFlight)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesktopFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesktopDraw)->Iterations(600)->Unit(benchmark::kMillisecond);
