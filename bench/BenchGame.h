@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,14 @@
 #include "engine/World.h"
 #include "game/board/VLGameController.h"
 
+// A temporary folder of this run's own, `prefix` followed by a unique tail: two runs at once
+// never clear each other's.
+inline std::filesystem::path FreshTempFolder(const char* prefix) {
+    std::string name = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
+    if (!mkdtemp(name.data())) throw std::filesystem::filesystem_error("mkdtemp", name, std::error_code());
+    return name;
+}
+
 // The game scene over one level file in a temporary asset root, driven by script lines the
 // way the headless runner drives it.
 struct BenchGame {
@@ -23,8 +32,7 @@ struct BenchGame {
 
     BenchGame(const char* level, const char* folder) {
         namespace fs = std::filesystem;
-        root = fs::temp_directory_path() / folder;
-        fs::remove_all(root);
+        root = FreshTempFolder(folder);
         fs::create_directories(root / "assets/LevelsData");
         std::ofstream(root / "assets/LevelsData/Level0.json") << level;
         Velloren::Options o;
@@ -50,8 +58,8 @@ struct BenchGame {
 };
 
 // A 12-row board: ten near-full rows with a gap in column 3 between a full-but-one top row
-// and a bottom row whose single block, released, rises into the gaps and sets off a cascade
-// of clears: the busiest board the game resolves and draws.
+// and a bottom row with a single block. The move below clears one row (no cascade follows),
+// and the level is started again and the move made again once it has settled.
 inline const char* const kBusyBoard =
     R"({"Items":["0+7+0+1","0+3+1+1","4+4+1+2","0+3+2+2","4+4+2+3","0+3+3+3","4+4+3+4","0+3+4+4",)"
     R"("4+4+4+5","0+3+5+5","4+4+5+6","0+3+6+6","4+4+6+0","0+3+7+0","4+4+7+1","0+3+8+1","4+4+8+2",)"

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "BenchGame.h"
 #include "app/GameSetup.h"
 #include "app/ScriptRunner.h"
 #include "engine/Files.h"
@@ -15,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every shipped winning and drowning script, each on its own level, one after another: a long
-// stretch of real play (about 270 game seconds a pass). bench/long_script.sh writes the same.
+// stretch of real play (about 1,920 game seconds a pass, `game_s_per_pass`). bench/long_script.sh writes the
+// same.
 std::string LongScript() {
     const fs::path solutions = fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Solutions";
     std::string script;
@@ -35,34 +37,64 @@ std::string LongScript() {
 // faster than real time a script plays.
 void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
     const std::string script = LongScript();
-    const fs::path root = fs::temp_directory_path() / "velloren-bench-headless";
     double gameSeconds = 0;
+    double passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const fs::path root = FreshTempFolder("velloren-bench-headless");
+        {
+            Velloren::Options o;
+            o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
+            o.dataDir = root.string();
+            o.seed = 7;
+            auto world = Velloren::GameSetup::MakeWorld(o);
+            world->log().SetEchoToStderr(false);
+            std::string error;
+            auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
+            if (!commands) {
+                state.SkipWithError(error.c_str());
+                fs::remove_all(root);
+                break;
+            }
+            std::ostringstream out;
+            world->LoadSceneNow("NewScene");
+            Velloren::ScriptRunner runner(*world, out);
+            state.ResumeTiming();
+            runner.Run(*commands);
+            gameSeconds += world->time().time;
+            ++passes;
+            state.PauseTiming();
+        }
         fs::remove_all(root);
+        state.ResumeTiming();
+    }
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_pass"] = passes > 0 ? gameSeconds / passes : 0;
+}
+
+// One level load as a script's `scene NewScene` makes it: the game scene loaded and its first
+// frame, which reads the level file and builds the board, on the shipped level file
+// `state.range(0)`. The CPU time is the figure; wall time also holds the disk's wait.
+void BM_LevelLoad(benchmark::State& state) {
+    const fs::path root = FreshTempFolder("velloren-bench-load");
+    {
         Velloren::Options o;
         o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
         o.dataDir = root.string();
         o.seed = 7;
         auto world = Velloren::GameSetup::MakeWorld(o);
         world->log().SetEchoToStderr(false);
-        std::string error;
-        auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
-        if (!commands) {
-            state.SkipWithError(error.c_str());
-            break;
+        world->store().SetInt("LEVELINDEX", static_cast<int>(state.range(0)));
+        world->store().SetInt("LEVEL", static_cast<int>(state.range(0)) + 1);
+        for (auto _ : state) {
+            world->LoadSceneNow("NewScene");
+            world->RunFrame(1.0f / 60.0f);
         }
-        std::ostringstream out;
-        world->LoadSceneNow("NewScene");
-        Velloren::ScriptRunner runner(*world, out);
-        state.ResumeTiming();
-        runner.Run(*commands);
-        gameSeconds += world->time().time;
     }
     fs::remove_all(root);
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
+BENCHMARK(BM_LevelLoad)->Arg(1)->Arg(9)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessGameSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes a long headless script: every shipped winning and drowning script, each on its own
-# level, one after another, REPEAT times (default 5; about 270 game seconds a pass).
+# level, one after another, REPEAT times (default 5; about 1,920 game seconds a pass).
 #   bench/long_script.sh 5 > /tmp/long.txt
 #   /usr/bin/time -v build/default/velloren --headless --seed 1 --data-dir "$(mktemp -d)" --script /tmp/long.txt
 set -euo pipefail

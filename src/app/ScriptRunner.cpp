@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <cctype>
+#include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <tuple>
@@ -60,28 +61,50 @@ std::optional<std::vector<ScriptCommand>> ScriptRunner::Parse(std::string_view t
         std::string_view line =
             text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
-        ++lineNo;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        auto [name, rest] = SplitFirst(line);
-        if (name.empty()) continue;
-
-        const CommandSpec* found = FindScriptCommand(name);
-        if (!found) {
-            error = "script line " + std::to_string(lineNo) + ": unknown command " + std::string(name);
-            return std::nullopt;
-        }
-        ScriptCommand c;
-        c.definition = found;
-        c.line = lineNo;
-        std::string why;
-        if (!found->parse(CommandArgs{Words(rest), rest}, world, c, why)) {
-            error =
-                "script line " + std::to_string(lineNo) + ": " + why + " (" + std::string(found->usage) + ")";
-            return std::nullopt;
-        }
-        out.push_back(std::move(c));
+        std::optional<ScriptCommand> c;
+        if (!ParseLine(line, ++lineNo, world, c, error)) return std::nullopt;
+        if (c) out.push_back(std::move(*c));
     }
     return out;
+}
+
+bool ScriptRunner::ParseLine(std::string_view line, int lineNo, const engine::World& world,
+                             std::optional<ScriptCommand>& out, std::string& error) {
+    out.reset();
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    auto [name, rest] = SplitFirst(line);
+    if (name.empty()) return true;
+    const CommandSpec* found = FindScriptCommand(name);
+    if (!found) {
+        error = "script line " + std::to_string(lineNo) + ": unknown command " + std::string(name);
+        return false;
+    }
+    ScriptCommand c;
+    c.definition = found;
+    c.line = lineNo;
+    std::string why;
+    if (!found->parse(CommandArgs{Words(rest), rest}, world, c, why)) {
+        error = "script line " + std::to_string(lineNo) + ": " + why + " (" + std::string(found->usage) + ")";
+        return false;
+    }
+    out = std::move(c);
+    return true;
+}
+
+bool ScriptRunner::Check(std::istream& in, const engine::World& world, std::string& error,
+                         bool& screenshots) {
+    screenshots = false;
+    std::string line;
+    std::optional<ScriptCommand> c;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (!ParseLine(line, lineNo, world, c, error)) return false;
+        if (c && c->Is("screenshot")) screenshots = true;
+    }
+    if (in.bad()) {
+        error = "the script could not be read to its end";
+        return false;
+    }
+    return true;
 }
 
 ScriptRunner::ScriptRunner(engine::World& world, std::ostream& out) : world_(world), out_(out) {
@@ -116,6 +139,25 @@ void ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
         }
         Execute(c);
     }
+}
+
+bool ScriptRunner::Run(std::istream& in, std::string& error) {
+    std::string line;
+    std::optional<ScriptCommand> c;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (!ParseLine(line, lineNo, world_, c, error)) return false;
+        if (!c) continue;
+        if (world_.quitting()) {
+            world_.log().Info("runner: the game quit before script line " + std::to_string(c->line));
+            return true;
+        }
+        Execute(*c);
+    }
+    if (in.bad()) {
+        error = "the script could not be read to its end";
+        return false;
+    }
+    return true;
 }
 
 void ScriptRunner::Execute(const ScriptCommand& c) {

@@ -33,6 +33,13 @@ public:
     // sets `error` to a message naming the line.
     static std::optional<std::vector<ScriptCommand>> Parse(std::string_view text, const engine::World& world,
                                                            std::string& error);
+    // Line `lineNo` of a script: false, with `error` naming the line, for a bad line; `out`
+    // is left empty for a line without a command (blank, a comment).
+    static bool ParseLine(std::string_view line, int lineNo, const engine::World& world,
+                          std::optional<ScriptCommand>& out, std::string& error);
+    // Checks the whole script read from `in` without keeping it, as Parse does; `screenshots`
+    // is set when it takes any.
+    static bool Check(std::istream& in, const engine::World& world, std::string& error, bool& screenshots);
 
     ScriptRunner(engine::World& world, std::ostream& out);
     ~ScriptRunner();
@@ -44,6 +51,11 @@ public:
     void SetScreenshotter(Screenshotter shooter) { screenshotter_ = std::move(shooter); }
 
     void Run(const std::vector<ScriptCommand>& commands);
+    // Reads the script from `in` line by line and runs each command as it is read, so a long
+    // script needs the memory of one line: for a script Check has passed. False, with `error`
+    // naming the line, at a bad line (the script changed since it was checked); what came
+    // before it has run.
+    bool Run(std::istream& in, std::string& error);
     void Execute(const ScriptCommand& command);
     // One frame of the game, then the records it made are taken in for the next snapshot.
     void Frame();

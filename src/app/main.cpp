@@ -31,37 +31,51 @@ int Finish(engine::World& world, int status) {
 }
 
 int RunHeadless(const Velloren::Options& options) {
-    std::string text;
-    if (options.script == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        text = ss.str();
+    // The script is checked whole before anything runs, then read again as it runs: a
+    // regular file from the disk both times, so a long script never sits in memory; one from
+    // standard input or a pipe (--script <(generate-moves)), which cannot be read twice, is
+    // kept as its text.
+    std::ifstream file;
+    std::istringstream kept;
+    std::istream* script = &kept;
+    std::error_code ec;
+    if (options.script != "-" && std::filesystem::is_directory(options.script, ec)) {
+        std::fprintf(stderr, "velloren: --script takes a file; %s is a folder\n", options.script.c_str());
+        return 2;
+    }
+    if (options.script != "-" && std::filesystem::is_regular_file(options.script, ec)) {
+        file.open(options.script, std::ios::binary);
+        script = &file;
     } else {
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.script, ec)) {
-            std::fprintf(stderr, "velloren: --script takes a file; %s is a folder\n", options.script.c_str());
-            return 2;
-        }
-        // Read as a stream, not through Files::ReadText: a script may come from a pipe
-        // (--script <(generate-moves)), which is no regular file.
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
+        std::ifstream in;
+        if (options.script != "-") in.open(options.script, std::ios::binary);
+        std::istream& from = options.script == "-" ? std::cin : in;
+        if (!from) {
             std::fprintf(stderr, "velloren: cannot read script %s\n", options.script.c_str());
             return 1;
         }
         std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        ss << from.rdbuf();
+        kept.str(ss.str());
+    }
+    if (!*script) {
+        std::fprintf(stderr, "velloren: cannot read script %s\n", options.script.c_str());
+        return 1;
     }
     auto world = Velloren::GameSetup::MakeWorld(options);
     std::string error;
-    auto commands = Velloren::ScriptRunner::Parse(text, *world, error);
-    if (!commands) {
+    bool screenshots = false;
+    if (!Velloren::ScriptRunner::Check(*script, *world, error, screenshots)) {
         std::fprintf(stderr, "velloren: %s\n", error.c_str());
         return 2;
     }
     // The data folder is another copy's, or the store cannot be read now: nothing runs.
     if (world->Get<engine::Notices>().Fatal()) return Finish(*world, 1);
+    script->clear();
+    if (!script->seekg(0)) {
+        std::fprintf(stderr, "velloren: cannot read script %s again\n", options.script.c_str());
+        return 1;
+    }
     // Declared after the world, so the sender is removed before the world goes.
     Velloren::AnalyticsDelivery delivery(*world, options);
     if (!world->LoadSceneNow(options.scene)) {
@@ -70,8 +84,7 @@ int RunHeadless(const Velloren::Options& options) {
     }
     Velloren::ScriptRunner runner(*world, std::cout);
     // Effects that play out over time need watching from the start to be shown at their age.
-    for (const auto& c : *commands)
-        if (c.Is("screenshot")) world->Get<engine::SpriteAges>();
+    if (screenshots) world->Get<engine::SpriteAges>();
     // Made on the first screenshot, so scripts without one never touch SDL.
     std::unique_ptr<engine::OffscreenRenderer> shots;
     runner.SetScreenshotter([&](const std::string& file) {
@@ -89,7 +102,10 @@ int RunHeadless(const Velloren::Options& options) {
         world->log().Error("screenshot " + file + ": " + why);
         return false;
     });
-    runner.Run(*commands);
+    if (!runner.Run(*script, error)) {
+        std::fprintf(stderr, "velloren: %s\n", error.c_str());
+        return 2;
+    }
     delivery.Drain(Velloren::AnalyticsDelivery::kDrainSeconds);
     // The run goes on past a screenshot it could not write, and fails at its end.
     return Finish(*world, runner.failedScreenshots() > 0 ? 1 : 0);

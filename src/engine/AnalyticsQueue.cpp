@@ -23,6 +23,8 @@ std::optional<std::string> StringField(const Json& j, const char* key) {
 AnalyticsQueue::AnalyticsQueue(std::string path, size_t capacity)
     : path_(std::move(path)), capacity_(std::max<size_t>(capacity, 1)) {}
 
+AnalyticsQueue::~AnalyticsQueue() { Sync(); }
+
 std::string AnalyticsQueue::ToLine(const AnalyticsEvent& event) {
     Json line = {{"id", event.id}, {"time", event.time}, {"kind", event.kind}};
     if (!event.status.empty()) line["status"] = event.status;
@@ -103,7 +105,11 @@ AnalyticsQueue::AppendResult AnalyticsQueue::Append(const AnalyticsEvent& event)
         return result;
     }
     events_.push_back(event);
-    if (!path_.empty()) result.error = Files::AppendText(path_, ToLine(event) + "\n", Files::Reach::Owner);
+    if (!path_.empty()) {
+        result.error =
+            Files::AppendText(path_, ToLine(event) + "\n", Files::Reach::Owner, Files::Flush::ToSystem);
+        unsynced_ = true;
+    }
     return result;
 }
 
@@ -137,11 +143,29 @@ size_t AnalyticsQueue::size(std::string_view channel) const {
                                              [&](const AnalyticsEvent& e) { return e.channel == channel; }));
 }
 
+std::string AnalyticsQueue::Sync() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!unsynced_) return {};
+        unsynced_ = false;
+    }
+    // Outside the lock, so an append never waits for the disk: one made meanwhile marks the
+    // file again, and a rewrite meanwhile is flushed by itself.
+    std::string error = Files::Sync(path_);
+    if (!error.empty()) {
+        std::lock_guard lock(mutex_);
+        unsynced_ = true;
+    }
+    return error;
+}
+
 std::string AnalyticsQueue::RewriteLocked() {
     if (path_.empty()) return {};
     std::string text;
     for (const AnalyticsEvent& e : events_) text += ToLine(e) + "\n";
-    return Files::WriteTextAtomic(path_, text, Files::Reach::Owner);
+    std::string error = Files::WriteTextAtomic(path_, text, Files::Reach::Owner);
+    if (error.empty()) unsynced_ = false;
+    return error;
 }
 
 }  // namespace engine

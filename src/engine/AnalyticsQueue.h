@@ -14,10 +14,15 @@
 namespace engine {
 
 // The events waiting to be delivered, kept in a JSON-lines file so that a crash or a kill
-// loses none: an event is on disk before Append returns, and leaves the file only when
-// Remove is told that its receiver took it. The main thread appends; the sender thread reads
-// and removes. One lock covers the events and the file, so the two threads never write the
-// file at once; the lock is never held while anything waits on the network.
+// loses none: an event is written to the file before Append returns, and leaves the file
+// only when Remove is told that its receiver took it. Append does not wait for the disk (it
+// runs on the frame): what it wrote survives a kill of the program, and a power cut or a
+// crash of the system loses at most the events appended since the last Sync, which the
+// sender thread makes before each round of posting and the queue makes when it closes; the
+// file is flushed to disk whenever it is rewritten. The main thread appends; the sender
+// thread reads and removes. One lock covers the events and the file, so the two threads never
+// write the file at once; the lock is never held while anything waits on the network or the
+// disk's flush.
 class AnalyticsQueue {
 public:
     // A year offline must not fill the disk: past this many events the oldest go.
@@ -25,6 +30,10 @@ public:
 
     // `path` empty: the queue lives in memory only.
     explicit AnalyticsQueue(std::string path, size_t capacity = kCapacity);
+    // Syncs what was appended.
+    ~AnalyticsQueue();
+    AnalyticsQueue(const AnalyticsQueue&) = delete;
+    AnalyticsQueue& operator=(const AnalyticsQueue&) = delete;
 
     // Reads what earlier runs left. Lines that are not events are left out and the file is
     // rewritten without them (a torn last line would otherwise swallow the next append);
@@ -44,6 +53,9 @@ public:
     // Removes the events with these ids (ids no longer queued are ignored) and rewrites the
     // file. Empty on success, otherwise why the file could not be rewritten.
     std::string Remove(const std::vector<std::string>& ids);
+    // Flushes to disk the events appended since the last flush; off the frame, as it waits
+    // for the disk. Empty on success, otherwise why the file could not be flushed.
+    std::string Sync();
 
     size_t size() const;
     size_t size(std::string_view channel) const;
@@ -63,6 +75,8 @@ private:
     const size_t capacity_;
     mutable std::mutex mutex_;
     std::deque<AnalyticsEvent> events_;
+    // Lines appended that may not be on disk yet.
+    bool unsynced_ = false;
 };
 
 }  // namespace engine

@@ -205,6 +205,9 @@ void AnalyticsSender::Impl::Run() {
         woken = false;
         lock.unlock();
         bool sent = false;
+        // Off the frame: what the game appended reaches the disk before it is posted. A flush
+        // that fails is tried again next round, and when the queue closes.
+        queue->Sync();
         Clock::time_point nextTry = Clock::time_point::max();
         for (Receiver& r : receivers) {
             Clock::time_point now = Clock::now();

@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Creates the file's folder, opens the file with `flags` added to writing, writes all of
-// `text`, flushes it to disk and closes it. Empty on success, otherwise what went wrong.
-std::string WriteFile(const std::string& path, int flags, const std::string& text, Files::Reach reach) {
+// `text`, flushes it as `flush` says and closes it. Empty on success, otherwise what went
+// wrong.
+std::string WriteFile(const std::string& path, int flags, const std::string& text, Files::Reach reach,
+                      Files::Flush flush = Files::Flush::ToDisk) {
     fs::path target(path);
     if (target.has_parent_path()) Files::MakeFolders(target.parent_path().string(), reach);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags,
@@ -35,7 +37,8 @@ std::string WriteFile(const std::string& path, int flags, const std::string& tex
         }
         done += static_cast<size_t>(n);
     }
-    if (error.empty() && ::fsync(fd) != 0) error = "cannot flush " + path + ": " + std::strerror(errno);
+    if (error.empty() && flush == Files::Flush::ToDisk && ::fsync(fd) != 0)
+        error = "cannot flush " + path + ": " + std::strerror(errno);
     // The file is closed whether or not writing worked.
     if (::close(fd) != 0 && error.empty()) error = "cannot close " + path + ": " + std::strerror(errno);
     return error;
@@ -68,8 +71,8 @@ std::string Files::WriteTextAtomic(const std::string& path, const std::string& t
     return error;
 }
 
-std::string Files::AppendText(const std::string& path, const std::string& text, Reach reach) {
-    return WriteFile(path, O_APPEND, text, reach);
+std::string Files::AppendText(const std::string& path, const std::string& text, Reach reach, Flush flush) {
+    return WriteFile(path, O_APPEND, text, reach, flush);
 }
 
 std::string Files::MakeFolders(const std::string& path, Reach reach) {
@@ -86,6 +89,15 @@ std::string Files::MakeFolders(const std::string& path, Reach reach) {
     // Made by someone else in the meantime.
     if (error == EEXIST && fs::is_directory(path, ec)) return {};
     return "cannot make the folder " + path + ": " + std::strerror(error);
+}
+
+std::string Files::Sync(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::string() : "cannot open " + path + ": " + std::strerror(errno);
+    std::string error;
+    if (::fsync(fd) != 0) error = "cannot flush " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return error;
 }
 
 }  // namespace engine

@@ -20,10 +20,16 @@ public:
     // Returns an empty string on success, otherwise what went wrong.
     static std::string WriteTextAtomic(const std::string& path, const std::string& text,
                                        Reach reach = Reach::Everyone);
+    // How far a write has gone when it returns: to the disk, or to the system, which keeps it
+    // through a kill of the program but not through a power cut until the file is synced.
+    enum class Flush { ToDisk, ToSystem };
     // Adds the text at the end of the file (made, with its folder, when missing) in one write,
-    // flushed to disk before returning. Empty on success, otherwise what went wrong.
+    // flushed as `flush` says before returning. Empty on success, otherwise what went wrong.
     static std::string AppendText(const std::string& path, const std::string& text,
-                                  Reach reach = Reach::Everyone);
+                                  Reach reach = Reach::Everyone, Flush flush = Flush::ToDisk);
+    // Flushes to disk what was written to the file and not yet flushed. Empty on success (a
+    // missing file has nothing to flush), otherwise what went wrong.
+    static std::string Sync(const std::string& path);
     // Makes the folder and those above it that are missing. Empty on success (the folder was
     // there already, too), otherwise what went wrong.
     static std::string MakeFolders(const std::string& path, Reach reach);

@@ -58,6 +58,10 @@ const std::vector<std::string>& OffscreenRenderer::lastDrawOrder() const {
     return ok() ? impl_->drawer->lastDrawOrder() : kNone;
 }
 
+void OffscreenRenderer::DrawNextWhole() {
+    if (ok()) impl_->drawer->DrawNextWhole();
+}
+
 OffscreenRenderer::Pixel OffscreenRenderer::PixelAt(int x, int y) const {
     SDL_Surface* s = impl_->surface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};

@@ -41,6 +41,8 @@ public:
     // What the last frame drew, in order, once asked for (DesktopRenderer::RecordDrawOrder).
     void RecordDrawOrder(bool on);
     const std::vector<std::string>& lastDrawOrder() const;
+    // The next frame is drawn whole, not only where it differs from the last one.
+    void DrawNextWhole();
     // A pixel of the last frame, origin top-left; black outside the output.
     Pixel PixelAt(int x, int y) const;
     // Writes the last frame as a PNG file; false, with `why` set, when it cannot.

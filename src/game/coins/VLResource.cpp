@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "game/audio/VLHaptics.h"
 #include "game/coins/Saturating.h"
+#include "game/coins/VLCoinLedger.h"
 #include "game/flow/VLLevelManager.h"
 
 namespace Velloren {
@@ -54,7 +55,10 @@ void VLResource::EnsureLoaded() {
 
 void VLResource::SaveResource() {
     EnsureLoaded();
-    store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}});
+    if (landingsUnstored_)
+        StoreLandings();
+    else
+        store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}});
 }
 
 void VLResource::SetResource(int setValue) {
@@ -78,6 +82,7 @@ void VLResource::Credit(int amount, int landed, const std::optional<Alongside>& 
     pending_ = Saturating::Clamp(int64_t{pending_} - landed);
     value = AmountAfter(value, amount, valueMax);
     if (amount > 0) TotalEarned = Saturating::Add(TotalEarned, amount);
+    landingsUnstored_ = false;
     if (alongside) {
         auto [first, second] = *alongside;
         store().SetInts(
@@ -95,6 +100,18 @@ void VLResource::Reserve(int amount) {
 }
 
 void VLResource::WritePending(const std::optional<Alongside>& alongside) {
+    // The pending pay less what landed is stored only with the value that took it in.
+    if (landingsUnstored_) {
+        landingsUnstored_ = false;
+        if (alongside) {
+            auto [first, second] = *alongside;
+            store().SetInts(
+                {{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}, first, second});
+        } else {
+            store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}});
+        }
+        return;
+    }
     if (alongside) {
         auto [first, second] = *alongside;
         store().SetInts({{PendingKey(), pending_}, first, second});
@@ -103,9 +120,28 @@ void VLResource::WritePending(const std::optional<Alongside>& alongside) {
     }
 }
 
+void VLResource::Land(int amount) {
+    EnsureLoaded();
+    pending_ = Saturating::Clamp(int64_t{pending_} - amount);
+    value = AmountAfter(value, amount, valueMax);
+    if (amount > 0) TotalEarned = Saturating::Add(TotalEarned, amount);
+    if (!landingsUnstored_) world().Get<VLCoinLedger>().Owe(*this);
+    landingsUnstored_ = true;
+    UpdateResourceUI();
+}
+
+void VLResource::StoreLandings() {
+    if (!landingsUnstored_) return;
+    landingsUnstored_ = false;
+    store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}});
+}
+
 void VLResource::OnDestroyed() {
     // The scene goes (a reload, the end of the program) with coins in the air: they land now.
-    if (pending_ != 0) Credit(pending_, pending_);
+    if (pending_ != 0)
+        Credit(pending_, pending_);
+    else
+        StoreLandings();
 }
 
 void VLResource::UpdateResourceUI() {
@@ -139,7 +175,10 @@ void VLResource::UpdateRefillableValue() {
     EnsureLoaded();
     refillTime = 60;
     value = std::min(Saturating::Add(value, refillAmount), valueMax);
-    store().SetInt(resourceCode, value);
+    if (landingsUnstored_)
+        StoreLandings();
+    else
+        store().SetInt(resourceCode, value);
     UpdateResourceUI();
     UpdateRefill();
     isUpdating = false;
@@ -287,7 +326,7 @@ engine::Routine VLResource::AnimateCollectResource(int addValue, int /*totalValu
         world().Destroy(*coin);
     }
     if (iconAnimator) iconAnimator->Play("Collect");
-    if (VLResource* counter = receiver.get()) counter->Credit(addValue, addValue);
+    if (VLResource* counter = receiver.get()) counter->Land(addValue);
     if (audioSource && !soundCollect.empty())
         audioSource->PlayOneShot(soundCollect[random().Range(0, static_cast<int>(soundCollect.size()))]);
     VLHaptics::Request(world(), engine::HapticKind::LightImpact);

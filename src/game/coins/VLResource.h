@@ -103,6 +103,8 @@ public:
     static std::string RefillText(int refillAmount, float refillTime);
 
 private:
+    friend class VLCoinLedger;
+
     std::string TotalKey() const { return resourceCode + "TOTAL"; }
     std::string PendingKey() const { return resourceCode + "PENDING"; }
     // The counter that coins of this one's bursts land on: the level manager's coin counter,
@@ -115,11 +117,19 @@ private:
     void Credit(int amount, int landed, const std::optional<Alongside>& alongside = std::nullopt);
     void Reserve(int amount);
     void WritePending(const std::optional<Alongside>& alongside = std::nullopt);
+    // A coin's pay, `amount`, lands: credited now, stored with the frame's other landings at
+    // its end (VLCoinLedger), or by any write of the counter before then.
+    void Land(int amount);
+    // Stores the value, the total and the pending pay when landings wait to be stored.
+    void StoreLandings();
 
     int pending_ = 0;
     bool loaded_ = false;
     // A burst writes its pending pay once, not once per coin.
     bool holdPendingWrite_ = false;
+    // Landings credited but not yet stored: the value, the total and the pending pay are
+    // stored together at the next write.
+    bool landingsUnstored_ = false;
     std::vector<engine::Ref<engine::GameObject>> coins_;
 };
 

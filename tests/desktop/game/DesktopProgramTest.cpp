@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,26 @@ TEST_F(DesktopProgram, HelpVersionAndBadOptions) {
     EXPECT_NE(Velloren({"--scene", "Nowhere"}).err.find("one of: LevelEditor, NewScene"), std::string::npos);
     EXPECT_NE(Velloren({"--headless", "--script", (dir / "folder").string()}).err.find("is a folder"),
               std::string::npos);
+}
+
+// The script is checked whole before it runs, from a file (read again as it runs) as from
+// standard input: a bad last line stops the run before its first snapshot.
+TEST_F(DesktopProgram, ABadScriptLineRunsNothingFromAFileOrStandardInput) {
+    const std::string script = "dump\nwait 1\ndump\nframes many\n";
+    std::ofstream(dir / "play.txt") << script;
+    const std::string data = (dir / "data").string();
+    for (const auto& [source, in] :
+         {std::pair<std::string, std::string>{(dir / "play.txt").string(), ""}, {"-", script}}) {
+        Outcome r = Velloren({"--headless", "--script", source, "--data-dir", data}, in);
+        EXPECT_EQ(r.status, 2) << source;
+        EXPECT_TRUE(r.out.empty()) << source;
+        EXPECT_NE(r.err.find("script line 4"), std::string::npos) << r.err;
+    }
+    // The good part alone runs from the file, read as it runs: two snapshots.
+    std::ofstream(dir / "play.txt") << "dump\nwait 1\ndump\n";
+    Outcome good = Velloren({"--headless", "--script", (dir / "play.txt").string(), "--data-dir", data});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(std::count(good.out.begin(), good.out.end(), '\n'), 2) << good.out;
 }
 
 TEST_F(DesktopProgram, HeadlessScreenshotsArePngsAtTheLogicalSize) {
