@@ -207,8 +207,9 @@ const std::vector<CommandSpec> kCommands = {
      "level N: plays level file N (stores LEVELINDEX N and LEVEL N + 1 and loads the game scene anew)",
      [](const CommandArgs& a, const engine::World& world, ScriptCommand& c, std::string& why) {
          auto n = a.words.size() == 1 ? LevelFile::ParseInt(a.words[0]) : std::nullopt;
-         if (!n || *n < 0 || *n == std::numeric_limits<int>::max()) {
-             why = "takes one level file index, a whole number, 0 or more";
+         if (!n || *n < 0 || *n > LevelFile::kMaxIndex) {
+             why = "takes one level file index, a whole number from 0 to " +
+                   std::to_string(LevelFile::kMaxIndex);
              return false;
          }
          std::string path = "LevelsData/Level" + std::to_string(*n);

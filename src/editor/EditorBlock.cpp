@@ -36,7 +36,8 @@ void EditorBlock::BlockPressed() {
         if (picked->blockOutline) picked->blockOutline->color = EditorController::kSweepOutline;
         if (EditorGroup* placed = EditorGroup::Of(*picked)) placed->ReturnToCommittedPlace();
     }
-    if (selectedBlock || picked == group) {
+    // A group of several blocks is a merged one: a single press picks it, a tap included.
+    if (selectedBlock || picked == group || group->blocks.size() > 1) {
         if (EditorGroup* g = EditorGroup::Of(*group)) g->Pick();
         return;
     }

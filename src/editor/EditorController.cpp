@@ -1,15 +1,19 @@
 #include "editor/EditorController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/EditorBoard.h"
 #include "editor/EditorParams.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "game/board/LevelFile.h"
 #include "game/board/VLGrid.h"
+#include "game/shell/OnBoardingManager.h"
 #include "rules/BoardRules.h"
 
 namespace Velloren {
@@ -31,14 +35,20 @@ EditorController::EditorController() {
     BindOperation("ExportLevel", [this] { levelExport.ExportLevel(); });
     BindOperation("PlayLevel", [this] { PlayLevel(); });
     BindOperation("NewLevel", [this] { NewLevel(); });
-    BindOperation("DiscardBoard", [this] { dialog.Discard(); });
+    BindOperation("DiscardBoard", [this] { dialog.Answer(EditorDialog::About::Discard); });
+    BindOperation("OverwriteFile", [this] { dialog.Answer(EditorDialog::About::Overwrite); });
+    BindOperation("ExportAndPlay", [this] { dialog.Answer(EditorDialog::About::ExportFirst); });
     BindOperation("KeepBoard", [this] { dialog.Keep(); });
     BindOperation("CheckLevel", [this] { levelExport.CheckLevel(); });
-    BindOperation("ExportAnyway", [this] { dialog.ExportAnyway(); });
+    BindOperation("ExportAnyway", [this] { dialog.Answer(EditorDialog::About::Export); });
 }
 
 void EditorController::OnCreate() {
     if (!engine::SingletonSlot::Claim(_instance, *this)) return;
+    // A test play's tutorial is kept across loads with its overlays and hand; the editor
+    // shows none of it (the next play starts its own).
+    if (OnBoardingManager* tutorial = OnBoardingManager::Instance.get())
+        world().Destroy(tutorial->gameObject());
     dialog.Show(false);
     if (toolbar) toolbar->SetActive(false);
     EditorParams* params = EditorParams::_instance.get();
@@ -50,14 +60,49 @@ void EditorController::OnCreate() {
     }
 }
 
-void EditorController::OnFrame() { levelExport.Poll(); }
+void EditorController::OnFrame() {
+    levelExport.Poll();
+    FrameBoard();
+    // A line about the board as it was is gone once the board changes.
+    if (statusText && !statusText->text.empty() && levelExport.ExportText() != statusBoard_)
+        statusText->SetText("");
+}
 
-std::optional<int> EditorController::ReadInput(const engine::Ref<engine::TextInput>& input,
-                                               const char* what) {
+void EditorController::FrameBoard() {
+    engine::Camera* view = camera.get();
+    engine::Canvas* screen = canvas.get();
+    if (!view || !screen) return;
+    engine::Vec2 size = screen->size();
+    float half = kCameraHalfHeight;
+    float centre = 0;
+    if (rowsCount > 0 && size.x > 0 && size.y > 0) {
+        // The rows, and the row below that a placement may add, fit between the toolbar and
+        // the status line, and the columns across.
+        float rows = static_cast<float>(std::min(rowsCount + 1, LevelFile::kMaxRows));
+        float free = 1 - (kToolbarHeight + kStatusHeight) / size.y;
+        half = std::max(
+            {kCameraHalfHeight, rows / (2 * std::max(free, 0.1f)), kBoardHalfWidth * size.y / size.x});
+        centre = boardTop + 2 * half * kToolbarHeight / size.y - half;
+    }
+    view->orthographicSize = half;
+    engine::Vec3 p = view->gameObject().position();
+    view->gameObject().SetPosition({p.x, centre, p.z});
+}
+
+std::optional<int> EditorController::ReadInput(const engine::Ref<engine::TextInput>& input, const char* what,
+                                               int least, int most) {
     std::string text = input ? input->text : std::string();
     std::optional<int> n = LevelFile::ParseInt(text);
-    if (!n) Report(std::string("editor: the ") + what + " \"" + text + "\" is not a whole number", true);
-    return n;
+    if (n && *n >= least && *n <= most) return n;
+    Report(std::string("editor: the ") + what + " \"" + LevelFile::Quote(text) +
+               "\" is not a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
+               "; nothing done",
+           true);
+    return std::nullopt;
+}
+
+std::optional<int> EditorController::ReadLevel() {
+    return ReadInput(inputLevel, "level file index", 0, LevelFile::kMaxIndex);
 }
 
 void EditorController::Report(const std::string& line, bool error) {
@@ -66,75 +111,82 @@ void EditorController::Report(const std::string& line, bool error) {
     else
         log().Info(line);
     if (statusText) statusText->SetText(error ? "<color=#ff8080>" + line + "</color>" : line);
+    statusBoard_ = levelExport.ExportText();
 }
 
-void EditorController::BoardReady() {
+void EditorController::BoardReady(int ownLevel) {
     if (editorUI) editorUI->SetActive(false);
     if (toolbar) toolbar->SetActive(true);
     if (levelText) levelText->SetText("LEVEL FILE " + std::to_string(level));
-    levelExport.BoardShown();
+    rowsCount = grid() ? static_cast<int>(grid()->rows.size()) : 0;
+    levelExport.BoardShown(ownLevel);
 }
 
 void EditorController::CreateLevel() {
-    std::optional<int> rowCount = ReadInput(inputRows, "rows");
-    if (!rowCount) return;
-    std::optional<int> levelIndex = ReadInput(inputLevel, "level");
-    if (!levelIndex) return;
     // A board the game would refuse, or a level that could never be exported, is refused
     // before the designer works on it.
-    if (*rowCount > LevelFile::kMaxRows)
-        return Report("editor: " + std::to_string(*rowCount) + " rows are more than the " +
-                          std::to_string(LevelFile::kMaxRows) + " a level may have; nothing built",
-                      true);
-    if (*levelIndex < 0)
-        return Report(
-            "editor: level file index " + std::to_string(*levelIndex) + " is negative; nothing built", true);
-    VLGrid* grid = VLGrid::Instance.get();
-    if (!grid) return Report("editor: no board in the scene", true);
-    rowsCount = *rowCount;
+    std::optional<int> rowCount = ReadInput(inputRows, "rows", 1, LevelFile::kMaxRows);
+    if (!rowCount) return;
+    std::optional<int> levelIndex = ReadLevel();
+    if (!levelIndex) return;
+    VLGrid* board = grid();
+    if (!board) return Report("editor: no board in the scene", true);
     // The board is always this wide, whatever the columns input says.
     colsCount = BoardRules::kColumns;
     level = *levelIndex;
-    EditorBoard::LayBlank(*grid, rowsCount, colsCount);
-    BoardReady();
+    EditorBoard::LayBlank(*board, *rowCount, colsCount);
+    BoardReady(-1);
     Report("New board of " + std::to_string(*rowCount) + " rows for level file " +
            std::to_string(*levelIndex));
 }
 
 void EditorController::EditLevel() {
-    std::optional<int> n = ReadInput(inputLevel, "level");
+    std::optional<int> n = ReadLevel();
     if (!n) return;
     level = *n;
-    VLGrid* grid = VLGrid::Instance.get();
-    if (!grid) return Report("editor: no board in the scene", true);
+    VLGrid* board = grid();
+    if (!board) return Report("editor: no board in the scene", true);
     std::string path = LevelFile::AssetPath(level);
     std::optional<std::string> text = assets().LoadText(path);
     std::optional<LevelFile> file;
     if (text) file = LevelFile::Read(*text, path, log());
     if (!file) {
         log().Error("ERROR READING JSON!!!!!!!!!!!");
-        Report("editor: no level file " + path + " to open", true);
-        return;
+        if (!text) return Report("editor: no level file " + path + " to open", true);
+        return Report("editor: level file " + path + " is not a level the game reads (the log says why)",
+                      true);
     }
+    if (file->rowCount < 1)
+        return Report("editor: level file " + path + " has no rows; nothing opened", true);
     log().Info(LevelFile::Quote(*text));
-    EditorBoard::LayFile(*grid, *file);
-    BoardReady();
+    EditorBoard::LayFile(*board, *file);
+    BoardReady(level);
+    if (file->skipped > 0)
+        return Report("Opened level file " + std::to_string(level) + ": " + std::to_string(file->skipped) +
+                          " bad entries skipped (the log names them); an export leaves them out",
+                      true);
     Report("Opened level file " + std::to_string(level));
 }
 
 void EditorController::PlayLevel() {
-    std::optional<int> n = ReadInput(inputLevel, "level");
-    if (!n) return;
     if (!EditorParams::_instance)
-        return Report("editor: no EditorParams to hand level " + std::to_string(*n) + " to; nothing played",
-                      true);
-    level = *n;
-    AskBeforeDiscard([this] {
-        if (EditorParams* params = EditorParams::_instance.get()) {
-            params->testLevel = level;
-            world().LoadScene(kGameScene);
-        }
-    });
+        return Report(
+            "editor: no EditorParams to hand level " + std::to_string(level) + " to; nothing played", true);
+    // Only the board as it stands is played: never a file it is not, nor another level.
+    if (levelExport.OwnsFile() && !levelExport.HasUnexportedChange()) return StartPlay();
+    levelExport.Cancel();
+    dialog.Ask(
+        EditorDialog::About::ExportFirst,
+        "Level file " + std::to_string(level) + " is not this board as it stands.\nExport it, then play it?",
+        [this] { levelExport.ExportLevel(true); });
+}
+
+void EditorController::StartPlay() {
+    EditorParams* params = EditorParams::_instance.get();
+    if (!params) return;
+    params->testLevel = level;
+    params->playedFromEditor = true;
+    world().LoadScene(kGameScene);
 }
 
 void EditorController::NewLevel() {

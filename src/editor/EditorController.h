@@ -14,6 +14,11 @@
 #include "engine/Ref.h"
 #include "engine/TextInput.h"
 
+namespace engine {
+class Camera;
+class Canvas;
+}  // namespace engine
+
 namespace Velloren {
 
 class VLBlockGroup;
@@ -43,6 +48,12 @@ public:
     engine::Ref<engine::Label> statusText;
     engine::Ref<engine::Label> levelText;
 
+    // The view that frames the board, and the canvas whose toolbar and status line it keeps
+    // clear of; the world y of the top edge of row 0.
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<engine::Canvas> canvas;
+    float boardTop = 5.5f;
+
     EditorSweep sweep{*this};
     LevelExport levelExport{*this};
     EditorDialog dialog;
@@ -64,17 +75,37 @@ public:
     void PlayLevel();
     void NewLevel();
 
-    // A board was laid out or opened: the panel gives way to the toolbar.
-    void BoardReady();
-    // The input's text as a whole number; none, with an error line, when it is not one.
-    std::optional<int> ReadInput(const engine::Ref<engine::TextInput>& input, const char* what);
+    // Test-plays the editor's level file in the game scene.
+    void StartPlay();
+
+    // A board was laid out or opened (from level file `ownLevel`, -1 for none): the panel
+    // gives way to the toolbar.
+    void BoardReady(int ownLevel);
+    // The input's text as a whole number from `least` to `most`; none, with an error line,
+    // otherwise.
+    std::optional<int> ReadInput(const engine::Ref<engine::TextInput>& input, const char* what, int least,
+                                 int most);
+    std::optional<int> ReadLevel();
     // A line in the log that the designer also sees on screen.
     void Report(const std::string& line, bool error = false);
 
 private:
+    // The smallest view's half height in world units, the half width the columns need, and
+    // the toolbar's and status line's heights in reference units.
+    static constexpr float kCameraHalfHeight = 8;
+    static constexpr float kBoardHalfWidth = 4.5f;
+    static constexpr float kToolbarHeight = 300;
+    static constexpr float kStatusHeight = 120;
+
+    VLGrid* grid() const { return gridManager.get(); }
+    // Puts the camera where it shows every row of the board, whatever the window's shape.
+    void FrameBoard();
     // Carries out `action` at once when the board has no unexported change; otherwise once
     // the designer answers that it may be discarded.
     void AskBeforeDiscard(std::function<void()> action);
+
+    // The board's level text when the status line was last written.
+    std::string statusBoard_;
 };
 
 }  // namespace Velloren

@@ -21,8 +21,10 @@ public:
     int checkMaxStates = 3'000'000;
 
     // Checks the board, as the export would write it, and writes the file once the check
-    // proves it winnable in time; otherwise asks first.
-    void ExportLevel();
+    // proves it settled and winnable in time; otherwise asks first, as it does before writing
+    // over a file the board was not read from. With `thenPlay` the level is test-played once
+    // written.
+    void ExportLevel(bool thenPlay = false);
     // Checks whether the board, as the export would write it, can be won before the water
     // drowns a character, and says so on the status line.
     void CheckLevel();
@@ -36,8 +38,11 @@ public:
 
     // The level file of the board as it is committed now, exactly as ExportLevel writes it.
     std::string ExportText();
-    // A board is shown: as it stands, it counts as exported.
-    void BoardShown();
+    // A board is shown: as it stands, it counts as exported, to level file `ownLevel` when it
+    // was read from one (-1 for none).
+    void BoardShown(int ownLevel);
+    // Whether the editor's level file is the one the board was read from or last written to.
+    bool OwnsFile() const;
     // Whether a board is shown whose export would differ from the file last opened or written.
     bool HasUnexportedChange();
 
@@ -46,11 +51,15 @@ private:
     // Starts the check of the board's level text; `thenExport` writes it once it passes.
     void StartCheck(bool thenExport);
     void TakeCheck();
-    void CheckAnswered(const solver::SolveResult& result);
+    void CheckAnswered(const solver::SolveResult& result, const std::string& verdict);
+    // Writes the file, asking first when it would replace a level file the board is not.
     void WriteExport(const std::string& text);
+    void WriteFile(const std::string& path, const std::string& text);
 
     EditorController& editor_;
     bool boardShown_ = false;
+    int ownLevel_ = -1;
+    bool playAfterExport_ = false;
     std::string exported_;
     solver::SolveWorker check_;
     // The level text being checked, whether to export it then, and what the check said.

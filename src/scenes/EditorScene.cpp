@@ -6,6 +6,7 @@
 #include "editor/EditorParams.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/SpriteRenderer.h"
@@ -86,7 +87,7 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         .BindOperation(target, "CheckLevel");
     editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {1040, 60}, "", 36);
     UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
-                    "Drag across a row: merge.  Click a group: pick it (an opened one: twice).\n"
+                    "Drag across a row: merge.  Click a group: pick it.\n"
                     "W A S D: move the picked group.  Space: place it.  R: reset its row.",
                     28, kHint);
 }
@@ -103,14 +104,22 @@ void Confirm(engine::World& w, EditorController& editor) {
     // The controller words the question it asks.
     editor.dialog.question = UiBuilder::Text(w, box, "ConfirmText", {0.5f, 1}, {0, -150}, {820, 220}, "", 46);
     engine::Ref<engine::Component> target(&editor);
-    // One of these two shows: the answer that goes ahead with what was asked about.
-    auto& discard = TextButton(w, box, "DiscardButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Discard");
-    discard.BindOperation(target, "DiscardBoard");
-    editor.dialog.discardButton = discard.gameObject();
-    auto& exportAnyway =
-        TextButton(w, box, "ExportAnywayButton", {0.5f, 0}, {-200, 110}, {340, 110}, "Export anyway");
-    exportAnyway.BindOperation(target, "ExportAnyway");
-    editor.dialog.exportAnywayButton = exportAnyway.gameObject();
+    // One of these shows: the answer that goes ahead with what was asked about.
+    using About = EditorDialog::About;
+    const struct {
+        About about;
+        const char* name;
+        const char* text;
+        const char* operation;
+    } answers[] = {{About::Discard, "DiscardButton", "Discard", "DiscardBoard"},
+                   {About::Export, "ExportAnywayButton", "Export anyway", "ExportAnyway"},
+                   {About::Overwrite, "OverwriteButton", "Overwrite", "OverwriteFile"},
+                   {About::ExportFirst, "ExportAndPlayButton", "Export, play", "ExportAndPlay"}};
+    for (const auto& a : answers) {
+        auto& button = TextButton(w, box, a.name, {0.5f, 0}, {-200, 110}, {340, 110}, a.text);
+        button.BindOperation(target, a.operation);
+        editor.dialog.goAheadButtons[static_cast<size_t>(a.about)] = button.gameObject();
+    }
     TextButton(w, box, "KeepButton", {0.5f, 0}, {200, 110}, {340, 110}, "Keep editing")
         .BindOperation(target, "KeepBoard");
     editor.dialog.panel = canvas;
@@ -148,6 +157,9 @@ void EditorScene::Build(engine::World& w) {
     auto& editor = w.CreateObject({.name = "EditorController"}).AddComponent<EditorController>();
     editor.gridManager = grid;
     auto& canvas = UiBuilder::Canvas(w, "EditorCanvas", 10);
+    editor.camera = camera.GetComponent<engine::Camera>();
+    editor.canvas = canvas.GetComponent<engine::Canvas>();
+    editor.boardTop = GameLayout::kBoardTop + 0.5f;
     Panel(w, canvas, editor);
     Toolbar(w, canvas, editor);
     editor.statusText =

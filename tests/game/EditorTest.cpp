@@ -10,15 +10,20 @@
 
 #include "GameFixture.h"
 #include "editor/EditorBlock.h"
+#include "editor/EditorBoard.h"
 #include "editor/EditorController.h"
 #include "editor/EditorGroup.h"
 #include "editor/EditorParams.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
 #include "game/board/BoardModel.h"
 #include "game/board/LevelFile.h"
 #include "game/pieces/VLBlock.h"
+#include "game/shell/OnBoardingManager.h"
 #include "game/themes/VLThemeManager.h"
+#include "solver/LevelCheck.h"
 #include "solver/Solver.h"
 #include "support/ChildProcess.h"
 
@@ -32,6 +37,9 @@ namespace {
 
 // The worked example of the level format: five groups on three rows.
 const char* kExample = R"({"Items":["0+3+0+1","5+3+0+1","2+4+1+0","0+2+2+2","4+4+2+0","3"]})";
+
+// A level that check-levels passes as far as it is settled and winnable in time.
+const char* kSettled = R"({"Items":["0+3+0+1","5+3+0+1","1+4+1+0","0+2+2+2","3+4+2+0","3"]})";
 
 class Editor : public gametest::GameTest {
 protected:
@@ -54,6 +62,13 @@ protected:
     void Click(int column, int row) {
         Play("press " + std::to_string(column) + " " + std::to_string(row) + "\nrelease");
     }
+    // Export, answering yes to whatever it asks (an unproven level, a file written over).
+    void ExportAnyway() {
+        Play("tap ExportButton");
+        for (int asked = 0; asked < 2; ++asked)
+            for (const char* yes : {"ExportAnywayButton", "OverwriteButton"})
+                if (Shown(yes) && Shown("ConfirmPanel")) Play(std::string("tap ") + yes);
+    }
     std::string Exported(int level) {
         return testsupport::ReadFile(root / "assets" / "LevelsData" /
                                      ("Level" + std::to_string(level) + ".json"));
@@ -73,16 +88,25 @@ protected:
 TEST_F(Editor, CreateLaysOutAnEightColumnBoardOneColourARowAndRefusesBadInput) {
     Start();
     // Bad inputs build nothing and keep the panel open, with a line that says why.
-    for (auto [rows, level] : std::vector<std::pair<const char*, const char*>>{
-             {"abc", "7"}, {"5", ""}, {"5", "-1"}, {"1001", "7"}}) {
+    for (auto [rows, level] : std::vector<std::pair<const char*, const char*>>{{"abc", "7"},
+                                                                               {"5", ""},
+                                                                               {"5", "-1"},
+                                                                               {"1001", "7"},
+                                                                               {"17", "7"},
+                                                                               {"0", "7"},
+                                                                               {"-1", "7"},
+                                                                               {"5", "2147483647"},
+                                                                               {"99999999999", "7"}}) {
         capture->Clear();
         Play(std::string("type RowsInput ") + rows + "\ntype LevelInput " + level + "\ntap CreateButton");
         EXPECT_TRUE(grid().rows.empty()) << rows << " / " << level;
         EXPECT_TRUE(Shown("EditorPanel"));
         EXPECT_TRUE(LoggedError()) << rows << " / " << level;
+        // The status line says what range the field takes.
+        EXPECT_NE(editor().statusText->text.find("is not a whole number from "), std::string::npos)
+            << editor().statusText->text;
     }
 
-    int before = Velloren::VLThemeManager::Instance->themeIndex;
     Play("type RowsInput 5\ntype ColsInput 12\ntype LevelInput 7\ntap CreateButton\nwait 2");
     ASSERT_EQ(grid().rows.size(), 5u);
     for (int r = 0; r < 5; ++r) {
@@ -92,8 +116,9 @@ TEST_F(Editor, CreateLaysOutAnEightColumnBoardOneColourARowAndRefusesBadInput) {
             ASSERT_TRUE(g);
             EXPECT_EQ(g->blocks.size(), 1u);
             EXPECT_TRUE(EditorGroup::Of(*g));
-            // Consecutive rows take consecutive colours of the theme's cycle.
-            EXPECT_EQ(g->colorIndex, before + 1 + r);
+            // Each row its colour, drawn as the game draws the colour it is exported with.
+            EXPECT_EQ(g->colorIndex, r);
+            EXPECT_EQ(EditorGroup::Of(*g)->fileColor, r);
         }
     }
     EXPECT_EQ(editor().rowsCount, 5);
@@ -121,7 +146,7 @@ TEST_F(Editor, ASweepMergesCellsOfARowAnchoredAtTheirLeftmostCell) {
         EXPECT_EQ(LiveGroups(), 22);
         EXPECT_EQ(editor().sweep.currentRow, -1);
         EXPECT_TRUE(editor().sweep.currentBlockGroups.empty());
-        Play("tap ExportButton");
+        ExportAnyway();
         std::vector<std::string> items = Items(Exported(7));
         EXPECT_EQ(std::count(items.begin(), items.end(), "2+3+1+1"), 1) << Exported(7);
     }
@@ -155,7 +180,7 @@ TEST_F(Editor, ASweepStaysInItsRowAndRefusesARunWithAHole) {
 TEST_F(Editor, PressingAndReleasingOneCellMergesNothingAndPicksIt) {
     Start();
     Create(3, 7);
-    Play("tap ExportButton");
+    ExportAnyway();
     std::string before = Exported(7);
     Click(5, 1);
     VLBlockGroup* cell = GroupAt(1, 5);
@@ -183,14 +208,17 @@ TEST_F(Editor, OpenAndExportKeepTheFileItsColoursAndReadBack) {
     Open(4);
     EXPECT_EQ(LiveGroups(), 5);
     EXPECT_FALSE(Shown("EditorPanel"));
-    Play("tap ExportButton");
+    // The file the board was read from is written back without asking whether to.
+    ExportAnyway();
+    EXPECT_FALSE(Shown("OverwriteButton"));
     EXPECT_EQ(Exported(4), kExample);
     EXPECT_EQ(LogCount("Player data being overwritten at " +
                        std::filesystem::absolute(root / "assets" / "LevelsData" / "Level4.json").string()),
               1);
 
     // One group moved: everything else stays as it was, and the game reads the file back.
-    Play("press 2 1\nrelease\npress 2 1\nrelease\nkey S\nkey S\nkey SPACE\ntap ExportButton");
+    Play("press 2 1\nrelease\nkey S\nkey S\nkey SPACE");
+    ExportAnyway();
     std::string text = Exported(4);
     EXPECT_EQ(text, R"({"Items":["0+3+0+1","5+3+0+1","0+2+2+2","4+4+2+0","2+4+3+0","4"]})");
     auto back = Velloren::LevelFile::Read(text, "export", world->log());
@@ -262,10 +290,10 @@ TEST_F(Editor, SpaceCommitsAFreePlaceAndSendsBackAnOverlapOrAPlaceOffTheBoard) {
     EXPECT_EQ(Exported(1), R"({"Items":["","5+3+1+0","2+3+2+3","3"]})");
 }
 
-// Check, and every export, say whether the board can be won before the water drowns a
-// character, as the solver finds from the level text the export writes; a level not proven
-// winnable is exported only when the designer says so.
-TEST_F(Editor, CheckAndExportSayWhetherTheLevelCanBeWon) {
+// Check, and every export, run the checks of check-levels on the level text the export
+// writes: settled before any move, then winnable before the water drowns a character; a level
+// that fails one or is not proven winnable is exported only when the designer says so.
+TEST_F(Editor, CheckAndExportSayWhichCheckTheLevelFails) {
     auto solved = [&](const char* text) {
         auto file = Velloren::LevelFile::Read(text, "level", world->log());
         Velloren::solver::Board board;
@@ -274,28 +302,41 @@ TEST_F(Editor, CheckAndExportSayWhetherTheLevelCanBeWon) {
         return Velloren::solver::Solver::Solve(board, Velloren::BoardModel::WaterAtLevelStart(board));
     };
     Start();
-    WriteLevel(4, kExample);
+    WriteLevel(4, kSettled);
     Open(4);
     Play("tap CheckButton");
-    auto r = solved(kExample);
+    auto r = solved(kSettled);
     ASSERT_TRUE(r.solvable);
     const std::string winnable =
         "solvable in " + std::to_string(r.moves) + " moves (allowance " + std::to_string(r.allowance) + ")";
     EXPECT_EQ(editor().levelExport.checkVerdict(), winnable);
     EXPECT_NE(editor().statusText->text.find(winnable), std::string::npos) << editor().statusText->text;
 
-    // Row 1 reset to eight cells: twenty blocks, and rows clear eight at a time.
-    Play("press 2 1\nrelease\npress 2 1\nrelease\nkey R\nframes 1\ntap CheckButton");
-    EXPECT_EQ(editor().levelExport.checkVerdict(), "cannot be won in time");
+    // A check that gives up proves nothing: the export asks.
+    editor().levelExport.checkMaxStates = 1;
+    Play("tap ExportButton");
+    EXPECT_EQ(editor().levelExport.checkVerdict().rfind("gave up after ", 0), 0u)
+        << editor().levelExport.checkVerdict();
+    EXPECT_TRUE(Shown("ExportAnywayButton"));
+    Play("tap KeepButton");
+    editor().levelExport.checkMaxStates = 3'000'000;
+
+    // Row 1 reset to eight cells: a full row before any move, which is no level.
+    Play("press 2 1\nrelease\nkey R\nframes 1");
+    // The old verdict is gone with the board it was about.
+    EXPECT_EQ(editor().statusText->text, "");
+    Play("tap CheckButton");
+    EXPECT_EQ(editor().levelExport.checkVerdict(), Velloren::solver::LevelCheck::kNotSettled);
+    EXPECT_NE(editor().statusText->text.find("not settled"), std::string::npos);
     const std::string moved = editor().levelExport.ExportText();
     Play("tap ExportButton");
-    EXPECT_EQ(Exported(4), kExample) << "asked first";
+    EXPECT_EQ(Exported(4), kSettled) << "asked first";
     EXPECT_TRUE(Shown("ConfirmPanel"));
     EXPECT_TRUE(Shown("ExportAnywayButton"));
     EXPECT_FALSE(Shown("DiscardButton"));
-    EXPECT_NE(editor().dialog.question->text.find("cannot be won in time"), std::string::npos);
+    EXPECT_NE(editor().dialog.question->text.find("not settled"), std::string::npos);
     Play("tap KeepButton");
-    EXPECT_EQ(Exported(4), kExample);
+    EXPECT_EQ(Exported(4), kSettled);
     // The question before a discard is worded for it again.
     Play("tap NewButton");
     EXPECT_TRUE(Shown("DiscardButton"));
@@ -305,13 +346,21 @@ TEST_F(Editor, CheckAndExportSayWhetherTheLevelCanBeWon) {
     EXPECT_EQ(Exported(4), moved);
     EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
 
-    // A check that gives up proves nothing: the export asks too.
-    editor().levelExport.checkMaxStates = 1;
-    Play("tap ExportButton");
-    EXPECT_EQ(editor().levelExport.checkVerdict().rfind("gave up after ", 0), 0u)
-        << editor().levelExport.checkVerdict();
-    EXPECT_TRUE(Shown("ExportAnywayButton"));
-    EXPECT_EQ(Exported(4), moved);
+    // A blank board and a floating group are not settled either; a settled board the water
+    // wins is "cannot be won in time".
+    for (auto [text, verdict] : std::vector<std::pair<const char*, std::string>>{
+             {R"({"Items":["0+3+0+1","5+3+0+1","0+4+1+0","2+4+2+2","3"]})", "cannot be won in time"},
+             {R"({"Items":["0+3+0+1","3+2+2+2","3"]})", Velloren::solver::LevelCheck::kNotSettled}}) {
+        Start();
+        WriteLevel(5, text);
+        Open(5);
+        Play("tap CheckButton");
+        EXPECT_EQ(editor().levelExport.checkVerdict(), verdict) << text;
+    }
+    Start();
+    Create(2, 6);
+    Play("tap CheckButton");
+    EXPECT_EQ(editor().levelExport.checkVerdict(), Velloren::solver::LevelCheck::kNotSettled);
 }
 
 TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
@@ -334,14 +383,15 @@ TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
     // R on a picked merged group turns its whole row back into cells of a new colour.
     Sweep(1, {0, 1, 2, 3, 4, 5});
     Play("press 0 1\nrelease");
-    int color = GroupAt(1, 0)->colorIndex;
     Play("key R\nframes 1");
     auto blankRow = [&](int row) {
         ASSERT_EQ(grid().rows[row].blockGroups.size(), 8u);
         for (int c = 0; c < 8; ++c) {
             ASSERT_TRUE(GroupAt(row, c));
             EXPECT_EQ(GroupAt(row, c)->blocks.size(), 1u);
-            EXPECT_NE(GroupAt(row, c)->colorIndex, color);
+            // Blank cells again, drawn in the colour they are exported with.
+            EXPECT_EQ(GroupAt(row, c)->colorIndex, Velloren::EditorBoard::BlankColor(row));
+            EXPECT_EQ(EditorGroup::Of(*GroupAt(row, c))->fileColor, Velloren::EditorBoard::BlankColor(row));
         }
     };
     blankRow(1);
@@ -349,7 +399,6 @@ TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
 
     // Committed to another row, the group belongs there: R resets that row, not its first.
     Sweep(0, {0, 1, 2, 3});
-    color = GroupAt(0, 0)->colorIndex;
     Play("press 0 0\nrelease\nkey S\nkey S\nkey S\nkey SPACE\npress 0 3\nrelease\nkey R\nframes 1");
     blankRow(3);
     EXPECT_EQ(LiveGroups(), 4 + 8 + 8 + 8);
@@ -363,6 +412,12 @@ TEST_F(Editor, TestPlayOfTheFirstLevelFileBuildsIt) {
     Play("tap PlayButton\nwait 2.5");
     EXPECT_EQ(EditorParams::_instance->testLevel, 0);
     EXPECT_EQ(LogCount("LOADED LEVEL INDEX 0"), 1);
+    EXPECT_EQ(LiveGroups(), 5);
+    // Escape goes back to the editor, which shows nothing of the play's tutorial.
+    Play("wait 2\nquit\nwait 2");
+    EXPECT_FALSE(world->quitting());
+    EXPECT_EQ(world->activeSceneName(), "LevelEditor");
+    EXPECT_EQ(Velloren::OnBoardingManager::Instance.get(), nullptr);
     EXPECT_EQ(LiveGroups(), 5);
 }
 
@@ -421,7 +476,7 @@ TEST_F(Editor, PlayWithoutParametersAndBadExportsAreErrorLines) {
     std::filesystem::remove_all(root / "assets" / "LevelsData");
     std::ofstream(root / "assets" / "LevelsData") << "in the way";
     capture->Clear();
-    Play("tap ExportButton");
+    ExportAnyway();
     EXPECT_TRUE(LoggedError());
     EXPECT_EQ(LiveGroups(), 16);
 
@@ -454,7 +509,8 @@ TEST_F(Editor, AnUnexportedBoardAsksBeforeItIsDiscarded) {
     Start();
     Create(2, 5);
     Sweep(0, {0, 1});
-    Play("tap ExportButton\nquit\ndump");
+    ExportAnyway();
+    Play("quit\ndump");
     EXPECT_TRUE(world->quitting());
     EXPECT_TRUE(out.str().empty());
 }
@@ -469,7 +525,7 @@ TEST(EditorProgram, AHeadlessScriptMakesExportsAndTestPlaysALevel) {
         "press 7 0\nmove 6 0\nmove 5 0\nmove 4 0\nrelease\n"
         "press 7 2\nmove 6 2\nrelease\n"
         "press 6 2\nrelease\nkey S\nkey SPACE\n"
-        "tap ExportButton\ntap PlayButton\nwait 2.5\ndump\ntap EditButton\nwait 2\ndump\n";
+        "tap ExportButton\ntap ExportAnywayButton\ntap PlayButton\nwait 2.5\ndump\nquit\nwait 2\ndump\n";
     testsupport::Outcome r =
         testsupport::Child({VELLOREN_BINARY, "--editor", "--headless", "--assets", assets.string(),
                             "--data-dir", (temp.path() / "data").string(), "--seed", "3", "--script", "-"},
@@ -491,4 +547,124 @@ TEST(EditorProgram, AHeadlessScriptMakesExportsAndTestPlaysALevel) {
     EXPECT_EQ(lines[1]["scene"], "LevelEditor");
     EXPECT_EQ(lines[1]["editor"]["level"], 9);
     EXPECT_EQ(lines[1]["rows"][0].size(), 2u);
+}
+
+TEST_F(Editor, ExportAsksBeforeWritingOverAnotherLevelFile) {
+    Start();
+    WriteLevel(4, kSettled);
+    // A blank board for level "004": file 4 is another level.
+    Play("type RowsInput 2\ntype LevelInput 004\ntap CreateButton\nwait 2");
+    Play("tap ExportButton\ntap ExportAnywayButton");
+    EXPECT_TRUE(Shown("OverwriteButton"));
+    EXPECT_FALSE(Shown("ExportAnywayButton"));
+    const std::string path =
+        std::filesystem::absolute(root / "assets" / "LevelsData" / "Level4.json").string();
+    EXPECT_NE(editor().dialog.question->text.find(path), std::string::npos) << editor().dialog.question->text;
+    Play("tap KeepButton");
+    EXPECT_EQ(Exported(4), kSettled);
+    Play("tap ExportButton\ntap ExportAnywayButton\ntap OverwriteButton");
+    EXPECT_EQ(Exported(4), editor().levelExport.ExportText());
+    // Once written, the file is the board's own: the next export asks no more.
+    Sweep(0, {0, 1});
+    Play("tap ExportButton\ntap ExportAnywayButton");
+    EXPECT_FALSE(Shown("ConfirmPanel"));
+    EXPECT_EQ(Exported(4), editor().levelExport.ExportText());
+}
+
+TEST_F(Editor, RowsAddedBelowStopAtSixteenAndEmptyBottomRowsGo) {
+    Start();
+    Create(16, 7);
+    Click(3, 15);
+    Play("key S\nkey SPACE");
+    EXPECT_EQ(grid().rows.size(), 16u);
+    EXPECT_EQ(GroupAt(15, 3)->gameObject().localPosition(), (engine::Vec3{3, 15, 0}));
+    EXPECT_NE(editor().statusText->text.find("more than the 16"), std::string::npos)
+        << editor().statusText->text;
+
+    // A group moved into the row below adds it; moved back, the empty row goes again.
+    Start();
+    WriteLevel(2, R"({"Items":["0+3+0+1","0+4+1+0","2"]})");
+    Open(2);
+    Play("press 1 1\nrelease\nkey S\nkey SPACE");
+    EXPECT_EQ(grid().rows.size(), 3u);
+    EXPECT_EQ(editor().rowsCount, 3);
+    Play("press 1 2\nrelease\nkey W\nkey SPACE");
+    EXPECT_EQ(grid().rows.size(), 2u);
+    EXPECT_EQ(editor().levelExport.ExportText(), R"({"Items":["0+3+0+1","0+4+1+0","2"]})");
+    EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
+}
+
+TEST_F(Editor, AnOpenedGroupIsPickedByOneTapDrawnInItsFileColourAndKeepsItsEntry) {
+    Start();
+    WriteLevel(4, kExample);
+    Open(4);
+    VLBlockGroup* g = GroupAt(1, 2);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->colorIndex, 0);
+    EXPECT_EQ(GroupAt(0, 0)->colorIndex, 1);
+    EXPECT_EQ(GroupAt(2, 0)->colorIndex, 2);
+    Play("press 2 1\nrelease");
+    EXPECT_EQ(editor().selectedGroup.get(), g);
+    EXPECT_EQ(g->blockOutline->color, EditorController::kPickedOutline);
+    // Placed where it stood: the board and its file are unchanged.
+    Play("key SPACE");
+    EXPECT_EQ(editor().levelExport.ExportText(), kExample);
+    EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
+
+    // A refused place is said on the status line.
+    Play("press 2 1\nrelease\nkey W\nkey SPACE");
+    EXPECT_NE(editor().statusText->text.find("overlaps"), std::string::npos) << editor().statusText->text;
+}
+
+TEST_F(Editor, OpenSaysWhetherAFileIsMissingOrBadAndWhatItSkipped) {
+    Start();
+    WriteLevel(3, "not json");
+    WriteLevel(5, R"({"Items":["0+3+0+1","9+3+0+1","1"]})");
+    for (auto [level, said] : std::vector<std::pair<int, const char*>>{
+             {3, "is not a level the game reads"}, {6, "no level file"}, {5, "1 bad entries skipped"}}) {
+        Start();
+        Open(level);
+        EXPECT_NE(editor().statusText->text.find(said), std::string::npos) << editor().statusText->text;
+    }
+}
+
+TEST_F(Editor, PlayBeforeExportOffersToExportAndPlaysOnlyThisBoard) {
+    developer = true;
+    Start();
+    Create(2, 8);
+    Play("tap PlayButton");
+    EXPECT_TRUE(Shown("ExportAndPlayButton"));
+    Play("tap KeepButton\nframes 2");
+    EXPECT_EQ(world->activeSceneName(), "LevelEditor");
+    Play("tap PlayButton\ntap ExportAndPlayButton\ntap ExportAnywayButton\nwait 2.5");
+    EXPECT_EQ(world->activeSceneName(), "NewScene");
+    EXPECT_EQ(LogCount("LOADED LEVEL INDEX 8"), 1);
+    EXPECT_EQ(Exported(8),
+              R"({"Items":["0+1+0+0","1+1+0+0","2+1+0+0","3+1+0+0","4+1+0+0","5+1+0+0","6+1+0+0",)"
+              R"("7+1+0+0","0+1+1+1","1+1+1+1","2+1+1+1","3+1+1+1","4+1+1+1","5+1+1+1","6+1+1+1",)"
+              R"("7+1+1+1","2"]})");
+}
+
+TEST_F(Editor, EveryRowIsFramedBetweenTheToolbarAndTheStatusLineAtEveryWindowSize) {
+    for (auto [width, height] :
+         std::vector<std::pair<int, int>>{{1080, 1920}, {1920, 1080}, {800, 600}, {600, 1400}}) {
+        Start();
+        world->screen() = {width, height};
+        Create(16, 7);
+        Play("frames 2");
+        auto* camera = world->FindObject("Main Camera")->GetComponent<engine::Camera>();
+        auto* canvas = world->FindObject("EditorCanvas")->GetComponent<engine::Canvas>();
+        const float scale = canvas->scaleFactor();
+        for (int row : {0, 15})
+            for (int column : {0, 7}) {
+                engine::Vec3 cell{-3.5f + static_cast<float>(column), 5.0f - static_cast<float>(row), 0};
+                engine::Vec3 p = camera->WorldToScreenPoint(cell);
+                EXPECT_GE(p.x, 0) << width << "x" << height << " " << column << "," << row;
+                EXPECT_LE(p.x, static_cast<float>(width)) << width << "x" << height;
+                // Under the toolbar's 300 reference units and over the status line's 120.
+                EXPECT_LE(p.y, static_cast<float>(height) - 300 * scale)
+                    << width << "x" << height << " row " << row;
+                EXPECT_GE(p.y, 120 * scale) << width << "x" << height << " row " << row;
+            }
+    }
 }
