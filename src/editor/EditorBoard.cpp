@@ -55,6 +55,13 @@ void EditorBoard::LayFile(VLGrid& grid, const LevelFile& file) {
                 if (EditorBlock* cell = b ? EditorBlock::Of(*b) : nullptr) cell->selectedBlock = true;
 }
 
+void EditorBoard::Clear(VLGrid& grid) {
+    for (VLRow& row : grid.rows)
+        for (auto& g : row.blockGroups)
+            if (g) grid.world().Destroy(g->gameObject());
+    grid.rows.clear();
+}
+
 void EditorBoard::ResetRow(VLGrid& grid, int index) {
     if (index < 0 || index >= static_cast<int>(grid.rows.size())) return;
     for (auto& g : grid.rows[index].blockGroups)

@@ -28,6 +28,8 @@ public:
     static int BlankColor(int row);
     // The groups of a level file, each in its file colour.
     static void LayFile(VLGrid& grid, const LevelFile& file);
+    // Every group destroyed and every row dropped.
+    static void Clear(VLGrid& grid);
     // Row `index` laid out anew as blank cells; its groups are destroyed.
     static void ResetRow(VLGrid& grid, int index);
     // Drops the rows at the bottom that hold no group (the first row stays); how many.

@@ -8,11 +8,13 @@
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SingletonSlot.h"
 #include "engine/World.h"
 #include "game/board/LevelFile.h"
 #include "game/board/VLGrid.h"
+#include "game/pieces/VLBlockGroup.h"
 #include "game/shell/OnBoardingManager.h"
 #include "rules/BoardRules.h"
 
@@ -40,6 +42,8 @@ EditorController::EditorController() {
     BindOperation("ExportAndPlay", [this] { dialog.Answer(EditorDialog::About::ExportFirst); });
     BindOperation("KeepBoard", [this] { dialog.Keep(); });
     BindOperation("CheckLevel", [this] { levelExport.CheckLevel(); });
+    BindOperation("Undo", [this] { Undo(); });
+    BindOperation("Redo", [this] { Redo(); });
     BindOperation("ExportAnyway", [this] { dialog.Answer(EditorDialog::About::Export); });
 }
 
@@ -63,9 +67,49 @@ void EditorController::OnCreate() {
 void EditorController::OnFrame() {
     levelExport.Poll();
     FrameBoard();
+    const std::string board = levelExport.ExportText();
+    if (!rowsCount) return;
+    history.Seen(board);
     // A line about the board as it was is gone once the board changes.
-    if (statusText && !statusText->text.empty() && levelExport.ExportText() != statusBoard_)
-        statusText->SetText("");
+    if (!statusLine_.empty() && board != statusBoard_) {
+        statusLine_.clear();
+        if (statusText) statusText->SetText("");
+    }
+    if (dialog.open()) return;
+    const engine::Input& input = world().Get<engine::Input>();
+    if (input.GetKeyDown(engine::Key::Z, engine::kCtrl)) Undo();
+    if (input.GetKeyDown(engine::Key::Y, engine::kCtrl) ||
+        input.GetKeyDown(engine::Key::Z, engine::kCtrl | engine::kShift))
+        Redo();
+}
+
+void EditorController::Undo() {
+    if (dialog.open() || !rowsCount) return;
+    if (history.undoSteps() == 0) return Report("editor: nothing to undo", true);
+    Restore(history.Undo(), "Undone");
+}
+
+void EditorController::Redo() {
+    if (dialog.open() || !rowsCount) return;
+    if (history.redoSteps() == 0) return Report("editor: nothing to redo", true);
+    Restore(history.Redo(), "Redone");
+}
+
+void EditorController::Restore(const std::string& text, const char* what) {
+    VLGrid* board = grid();
+    std::optional<LevelFile> file = LevelFile::Read(text, "the editor's history", log());
+    if (!board || !file) return Report("editor: that step of the board's history cannot be laid out", true);
+    // A check under way is about the board that goes, and so is any pick or sweep.
+    levelExport.Cancel();
+    if (VLBlockGroup* picked = selectedGroup.get()) picked->Deselect();
+    selectedGroup = nullptr;
+    sweep.currentRow = -1;
+    sweep.currentBlockGroups.clear();
+    EditorBoard::Clear(*board);
+    EditorBoard::LayFile(*board, *file);
+    rowsCount = static_cast<int>(board->rows.size());
+    Report(std::string(what) + " (" + std::to_string(history.undoSteps()) + " to undo, " +
+           std::to_string(history.redoSteps()) + " to redo)");
 }
 
 void EditorController::FrameBoard() {
@@ -111,6 +155,7 @@ void EditorController::Report(const std::string& line, bool error) {
     else
         log().Info(line);
     if (statusText) statusText->SetText(error ? "<color=#ff8080>" + line + "</color>" : line);
+    statusLine_ = line;
     statusBoard_ = levelExport.ExportText();
 }
 
@@ -120,6 +165,7 @@ void EditorController::BoardReady(int ownLevel) {
     if (levelText) levelText->SetText("LEVEL FILE " + std::to_string(level));
     rowsCount = grid() ? static_cast<int>(grid()->rows.size()) : 0;
     levelExport.BoardShown(ownLevel);
+    history.Reset(levelExport.ExportText());
 }
 
 void EditorController::CreateLevel() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/EditorDialog.h"
+#include "editor/EditorHistory.h"
 #include "editor/EditorSweep.h"
 #include "editor/LevelExport.h"
 #include "engine/Component.h"
@@ -57,6 +58,7 @@ public:
     EditorSweep sweep{*this};
     LevelExport levelExport{*this};
     EditorDialog dialog;
+    EditorHistory history;
 
     // Outline colours: groups collected by a sweep, and the group picked for the keys.
     static constexpr engine::Color kSweepOutline{1, 1, 1, 1};
@@ -88,6 +90,12 @@ public:
     std::optional<int> ReadLevel();
     // A line in the log that the designer also sees on screen.
     void Report(const std::string& line, bool error = false);
+    // What the status line says, without its markup.
+    const std::string& statusLine() const { return statusLine_; }
+
+    // One step back or forward in the board's history; nothing when there is none.
+    void Undo();
+    void Redo();
 
 private:
     // The smallest view's half height in world units, the half width the columns need, and
@@ -104,8 +112,12 @@ private:
     // the designer answers that it may be discarded.
     void AskBeforeDiscard(std::function<void()> action);
 
-    // The board's level text when the status line was last written.
+    // Lays out the board a step of its history holds.
+    void Restore(const std::string& text, const char* what);
+
+    // The board's level text when the status line was last written, and its line.
     std::string statusBoard_;
+    std::string statusLine_;
 };
 
 }  // namespace Velloren

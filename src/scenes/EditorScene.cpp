@@ -85,11 +85,16 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         .BindOperation(target, "NewLevel");
     TextButton(w, bar, "CheckButton", {0.5f, 1}, {405, -65}, {240, 100}, "Check")
         .BindOperation(target, "CheckLevel");
-    editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {1040, 60}, "", 36);
-    UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
-                    "Drag across a row: merge.  Click a group: pick it.\n"
-                    "W A S D: move the picked group.  Space: place it.  R: reset its row.",
-                    28, kHint);
+    editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {600, 60}, "", 36);
+    // Either side of the level's name.
+    TextButton(w, bar, "UndoButton", {0.5f, 1}, {-420, -150}, {200, 64}, "Undo")
+        .BindOperation(target, "Undo");
+    TextButton(w, bar, "RedoButton", {0.5f, 1}, {420, -150}, {200, 64}, "Redo").BindOperation(target, "Redo");
+    UiBuilder::Text(
+        w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
+        "Drag across a row: merge.  Click a group: pick it.\n"
+        "W A S D: move the picked group.  Space: place it.  R: reset its row.  Ctrl+Z / Ctrl+Y: undo / redo.",
+        28, kHint);
 }
 
 void Confirm(engine::World& w, EditorController& editor) {

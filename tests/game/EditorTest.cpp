@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -667,4 +668,91 @@ TEST_F(Editor, EveryRowIsFramedBetweenTheToolbarAndTheStatusLineAtEveryWindowSiz
                 EXPECT_GE(p.y, 120 * scale) << width << "x" << height << " row " << row;
             }
     }
+}
+
+// Random edits, each seen through the runner; undone one by one the board goes back through
+// every state it was in, and redone it comes forward again, to the same level text.
+TEST_F(Editor, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
+    Start();
+    Create(4, 7);
+    std::vector<std::string> states{editor().levelExport.ExportText()};
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    while (states.size() < 30) {
+        const int row = pick(static_cast<int>(grid().rows.size())), column = pick(8);
+        const int kind = pick(4);
+        switch (kind) {
+            case 0:
+                Sweep(row, {column, std::min(7, column + 1 + pick(3))});
+                break;
+            case 1:
+                Click(column, row);
+                Play(std::string(pick(2) ? "key S\n" : "key D\n") + "key SPACE");
+                break;
+            case 2:
+                Click(column, row);
+                Play("key R\nframes 1");
+                break;
+            default:
+                // Check and export change nothing the history holds.
+                Play("tap CheckButton");
+                break;
+        }
+        Play("frames 1");
+        if (editor().levelExport.ExportText() != states.back())
+            states.push_back(editor().levelExport.ExportText());
+        // Each edit is one step, never a state half-way through it.
+        EXPECT_EQ(editor().history.undoSteps(), states.size() - 1) << "edit kind " << kind;
+    }
+    ExportAnyway();
+    const std::string exported = Exported(7);
+    ASSERT_EQ(exported, states.back());
+    EXPECT_EQ(editor().history.undoSteps(), states.size() - 1);
+    for (size_t i = states.size() - 1; i-- > 0;) {
+        Play(i % 2 ? "key CTRL+Z" : "tap UndoButton");
+        ASSERT_EQ(editor().levelExport.ExportText(), states[i]) << "undo to " << i;
+    }
+    EXPECT_NE(editor().statusLine().find("Undone"), std::string::npos);
+    Play("key CTRL+Z");
+    EXPECT_EQ(editor().statusLine(), "editor: nothing to undo");
+    for (size_t i = 1; i < states.size(); ++i) {
+        Play(i % 3 == 0 ? "key CTRL+Y" : i % 3 == 1 ? "key CTRL+SHIFT+Z" : "tap RedoButton");
+        ASSERT_EQ(editor().levelExport.ExportText(), states[i]) << "redo to " << i;
+    }
+    EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
+    // A plain Z or Y is no undo.
+    Play("key Z\nkey Y\nframes 1\ndump");
+    EXPECT_EQ(editor().levelExport.ExportText(), exported);
+    std::string text = out.str();
+    nlohmann::json shot = nlohmann::json::parse(text.substr(text.rfind('\n', text.size() - 2) + 1));
+    EXPECT_EQ(shot["editor"]["undo"], states.size() - 1);
+    EXPECT_EQ(shot["editor"]["redo"], 0);
+    EXPECT_EQ(shot["editor"]["status"], editor().statusLine());
+
+    // An edit after an undo drops what could be redone.
+    Play("key CTRL+Z");
+    EXPECT_EQ(editor().history.redoSteps(), 1u);
+    Click(0, 0);
+    Play("key R\nframes 2");
+    EXPECT_EQ(editor().history.redoSteps(), 0u);
+}
+
+TEST_F(Editor, UndoReachesAHundredStepsBack) {
+    Start();
+    Create(2, 7);
+    const std::string blank = editor().levelExport.ExportText();
+    // Each move of the cell down a row and back up is a step: over a hundred of them.
+    Click(7, 1);
+    Play("key S\nkey SPACE\nframes 1");
+    ASSERT_EQ(grid().rows.size(), 3u);
+    for (int i = 0; i < 110; ++i) {
+        const int row = i % 2 ? 1 : 2;
+        Click(7, row);
+        Play(std::string(row == 2 ? "key W" : "key S") + "\nkey SPACE\nframes 1");
+    }
+    EXPECT_GE(editor().history.undoSteps(), 100u);
+    std::string undo;
+    for (size_t i = editor().history.undoSteps(); i > 0; --i) undo += "key CTRL+Z\n";
+    Play(undo);
+    EXPECT_EQ(editor().levelExport.ExportText(), blank);
 }

@@ -30,7 +30,10 @@ void WriteEditor(SnapshotContext&, ordered_json& s) {
                        {"selectedGroup", picked ? ordered_json{{"row", picked->rowIndex},
                                                                {"x", picked->gameObject().localPosition().x}}
                                                 : ordered_json(nullptr)},
-                       {"panel", e->editorUI && e->editorUI->activeInHierarchy()}};
+                       {"panel", e->editorUI && e->editorUI->activeInHierarchy()},
+                       {"status", e->statusLine()},
+                       {"undo", e->history.undoSteps()},
+                       {"redo", e->history.redoSteps()}};
     } else {
         s["editor"] = nullptr;
     }
