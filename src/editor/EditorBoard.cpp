@@ -1,6 +1,7 @@
 #include "editor/EditorBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "editor/EditorBlock.h"
@@ -68,6 +69,33 @@ void EditorBoard::ResetRow(VLGrid& grid, int index) {
         if (g) grid.world().Destroy(g->gameObject());
     grid.rows[index] = VLRow();
     LayCells(grid, index, BoardRules::kColumns);
+}
+
+void EditorBoard::Erase(VLGrid& grid, VLBlockGroup& group) {
+    // Off its row at once: the board is without it from this frame on.
+    for (VLRow& row : grid.rows) std::erase(row.blockGroups, engine::Ref<VLBlockGroup>(&group));
+    grid.world().Destroy(group.gameObject());
+    DropEmptyRows(grid);
+}
+
+void EditorBoard::Split(VLGrid& grid, VLBlockGroup& group) {
+    const EditorGroup* e = EditorGroup::Of(group);
+    const int color = e ? e->fileColor : group.colorIndex;
+    const int row = group.rowIndex;
+    const int column = static_cast<int>(std::nearbyint(group.gameObject().localPosition().x));
+    const int width = static_cast<int>(EditorGroup::SkinWidth(group));
+    Erase(grid, group);
+    while (static_cast<int>(grid.rows.size()) <= row) grid.rows.emplace_back();
+    for (int c = column; c < column + width; ++c) Lay(grid, color, 1, row, c);
+}
+
+void EditorBoard::Paint(VLBlockGroup& group, int color) {
+    if (EditorGroup* e = EditorGroup::Of(group)) e->fileColor = color;
+    group.colorIndex = color;
+    VLThemeManager* theme = VLThemeManager::Instance.get();
+    if (!theme || !group.blockSkin) return;
+    theme->themeIndex = color;
+    group.blockSkin->sprite = theme->GetTheme();
 }
 
 int EditorBoard::DropEmptyRows(VLGrid& grid) {

@@ -32,6 +32,12 @@ public:
     static void Clear(VLGrid& grid);
     // Row `index` laid out anew as blank cells; its groups are destroyed.
     static void ResetRow(VLGrid& grid, int index);
+    // The group taken off the board.
+    static void Erase(VLGrid& grid, VLBlockGroup& group);
+    // The group replaced by one-block cells of its colour where its blocks stand.
+    static void Split(VLGrid& grid, VLBlockGroup& group);
+    // The group drawn and exported in colour index `color` from now on.
+    static void Paint(VLBlockGroup& group, int color);
     // Drops the rows at the bottom that hold no group (the first row stays); how many.
     static int DropEmptyRows(VLGrid& grid);
     // The group list of row `index` (appending one empty row when `index` is the row count);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/EditorBoard.h"
+#include "editor/EditorGroup.h"
 #include "editor/EditorParams.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
@@ -16,6 +17,7 @@
 #include "game/board/VLGrid.h"
 #include "game/pieces/VLBlockGroup.h"
 #include "game/shell/OnBoardingManager.h"
+#include "game/themes/VLThemeManager.h"
 #include "rules/BoardRules.h"
 
 namespace Velloren {
@@ -43,6 +45,10 @@ EditorController::EditorController() {
     BindOperation("KeepBoard", [this] { dialog.Keep(); });
     BindOperation("CheckLevel", [this] { levelExport.CheckLevel(); });
     BindOperation("Undo", [this] { Undo(); });
+    BindOperation("EraseGroup", [this] { EraseGroup(); });
+    BindOperation("SplitGroup", [this] { SplitGroup(); });
+    for (int c = 0; c < EditorBoard::kColors; ++c)
+        BindOperation("Paint" + std::to_string(c), [this, c] { PaintGroup(c); });
     BindOperation("Redo", [this] { Redo(); });
     BindOperation("ExportAnyway", [this] { dialog.Answer(EditorDialog::About::Export); });
 }
@@ -55,6 +61,7 @@ void EditorController::OnCreate() {
         world().Destroy(tutorial->gameObject());
     dialog.Show(false);
     if (toolbar) toolbar->SetActive(false);
+    if (tools) tools->SetActive(false);
     EditorParams* params = EditorParams::_instance.get();
     if (params && params->levelIndexToEdit >= 0) {
         level = params->levelIndexToEdit;
@@ -62,6 +69,18 @@ void EditorController::OnCreate() {
         if (inputLevel) inputLevel->SetText(std::to_string(level));
         EditLevel();
     }
+}
+
+void EditorController::OnFirstFrame() {
+    VLThemeManager* theme = VLThemeManager::Instance.get();
+    if (!theme) return;
+    const int kept = theme->themeIndex;
+    for (int c = 0; c < EditorBoard::kColors; ++c) {
+        theme->themeIndex = c;
+        if (engine::Image* swatch = swatches[static_cast<size_t>(c)].get())
+            swatch->sprite = theme->GetTheme();
+    }
+    theme->themeIndex = kept;
 }
 
 void EditorController::OnFrame() {
@@ -77,10 +96,47 @@ void EditorController::OnFrame() {
     }
     if (dialog.open()) return;
     const engine::Input& input = world().Get<engine::Input>();
+    if (input.GetKeyDown(engine::Key::Delete)) EraseGroup();
     if (input.GetKeyDown(engine::Key::Z, engine::kCtrl)) Undo();
     if (input.GetKeyDown(engine::Key::Y, engine::kCtrl) ||
         input.GetKeyDown(engine::Key::Z, engine::kCtrl | engine::kShift))
         Redo();
+}
+
+VLBlockGroup* EditorController::TakePicked(const char* tool) {
+    VLBlockGroup* picked = selectedGroup.get();
+    if (dialog.open() || !rowsCount) return nullptr;
+    if (!picked || !grid()) {
+        Report(std::string("editor: pick a group first for ") + tool, true);
+        return nullptr;
+    }
+    // A move not yet placed is no part of the board a tool works on.
+    if (EditorGroup* e = EditorGroup::Of(*picked)) e->ReturnToCommittedPlace();
+    picked->Deselect();
+    selectedGroup = nullptr;
+    return picked;
+}
+
+void EditorController::EraseGroup() {
+    if (VLBlockGroup* g = TakePicked("Erase")) {
+        EditorBoard::Erase(*grid(), *g);
+        rowsCount = static_cast<int>(grid()->rows.size());
+    }
+}
+
+void EditorController::SplitGroup() {
+    VLBlockGroup* g = TakePicked("Split");
+    if (!g) return;
+    if (g->blocks.size() < 2) return Report("editor: a one-block group has nothing to split", true);
+    EditorBoard::Split(*grid(), *g);
+}
+
+void EditorController::PaintGroup(int color) {
+    VLBlockGroup* g = selectedGroup.get();
+    if (dialog.open() || !rowsCount) return;
+    if (!g) return Report("editor: pick a group first for a colour", true);
+    // The group stays picked: a designer may try colour after colour.
+    EditorBoard::Paint(*g, color);
 }
 
 void EditorController::Undo() {
@@ -162,6 +218,7 @@ void EditorController::Report(const std::string& line, bool error) {
 void EditorController::BoardReady(int ownLevel) {
     if (editorUI) editorUI->SetActive(false);
     if (toolbar) toolbar->SetActive(true);
+    if (tools) tools->SetActive(true);
     if (levelText) levelText->SetText("LEVEL FILE " + std::to_string(level));
     rowsCount = grid() ? static_cast<int>(grid()->rows.size()) : 0;
     levelExport.BoardShown(ownLevel);

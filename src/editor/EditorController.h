@@ -1,15 +1,18 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "editor/EditorBoard.h"
 #include "editor/EditorDialog.h"
 #include "editor/EditorHistory.h"
 #include "editor/EditorSweep.h"
 #include "editor/LevelExport.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -45,6 +48,10 @@ public:
     engine::Ref<engine::GameObject> editorUI;
     // Shown while a board is: export, test play, a new board.
     engine::Ref<engine::GameObject> toolbar;
+    // Shown with the toolbar: erase, split and the palette, for the picked group.
+    engine::Ref<engine::GameObject> tools;
+    // The palette's swatches, one a colour index.
+    std::array<engine::Ref<engine::Image>, EditorBoard::kColors> swatches;
     // Tells the designer what the last operation did, and which level file the board is.
     engine::Ref<engine::Label> statusText;
     engine::Ref<engine::Label> levelText;
@@ -66,6 +73,9 @@ public:
 
     EditorController();
     void OnCreate() override;
+    // Each swatch shows what the theme draws for its colour index, once the theme has dealt
+    // its colours for the run.
+    void OnFirstFrame() override;
     // Takes the check's answer once it is ready.
     void OnFrame() override;
     // With an unexported change the player is asked first.
@@ -93,17 +103,22 @@ public:
     // What the status line says, without its markup.
     const std::string& statusLine() const { return statusLine_; }
 
+    // The picked group erased, split into its cells, or painted in colour index `color`.
+    void EraseGroup();
+    void SplitGroup();
+    void PaintGroup(int color);
+
     // One step back or forward in the board's history; nothing when there is none.
     void Undo();
     void Redo();
 
 private:
     // The smallest view's half height in world units, the half width the columns need, and
-    // the toolbar's and status line's heights in reference units.
+    // the heights in reference units of the toolbar and of the tools over the status line.
     static constexpr float kCameraHalfHeight = 8;
     static constexpr float kBoardHalfWidth = 4.5f;
     static constexpr float kToolbarHeight = 300;
-    static constexpr float kStatusHeight = 120;
+    static constexpr float kStatusHeight = 230;
 
     VLGrid* grid() const { return gridManager.get(); }
     // Puts the camera where it shows every row of the board, whatever the window's shape.
@@ -112,6 +127,9 @@ private:
     // the designer answers that it may be discarded.
     void AskBeforeDiscard(std::function<void()> action);
 
+    // The picked group, put back at its committed place and no longer picked, for a tool to
+    // work on; nullptr, with a status line, when none is picked.
+    VLBlockGroup* TakePicked(const char* tool);
     // Lays out the board a step of its history holds.
     void Restore(const std::string& text, const char* what);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/EditorBoard.h"
 #include "editor/EditorController.h"
 #include "editor/EditorParams.h"
 #include "engine/Button.h"
@@ -97,6 +98,24 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         28, kHint);
 }
 
+// Over the status line: the tools that work on the picked group, and the palette.
+void Tools(engine::World& w, engine::GameObject& canvas, EditorController& editor) {
+    auto& bar = UiBuilder::Rect(w, canvas, "EditorTools", {0.5f, 0}, {0, 170}, {1080, 100});
+    editor.tools = bar;
+    engine::Ref<engine::Component> target(&editor);
+    TextButton(w, bar, "EraseButton", {0.5f, 0.5f}, {-440, 0}, {170, 80}, "Erase")
+        .BindOperation(target, "EraseGroup");
+    TextButton(w, bar, "SplitButton", {0.5f, 0.5f}, {-260, 0}, {170, 80}, "Split")
+        .BindOperation(target, "SplitGroup");
+    for (int c = 0; c < EditorBoard::kColors; ++c) {
+        const std::string name = "Color" + std::to_string(c) + "Button";
+        auto& swatch = UiBuilder::Rect(w, bar, name.c_str(), {0.5f, 0.5f},
+                                       {-120 + 85 * static_cast<float>(c), 0}, {75, 75});
+        editor.swatches[static_cast<size_t>(c)] = swatch.AddComponent<engine::Image>();
+        swatch.AddComponent<engine::Button>().BindOperation(target, "Paint" + std::to_string(c));
+    }
+}
+
 void Confirm(engine::World& w, EditorController& editor) {
     auto& canvas = UiBuilder::Canvas(w, "ConfirmCanvas", 60);
     auto& shade = UiBuilder::Fill(w, canvas, "ConfirmShade");
@@ -167,6 +186,7 @@ void EditorScene::Build(engine::World& w) {
     editor.boardTop = GameLayout::kBoardTop + 0.5f;
     Panel(w, canvas, editor);
     Toolbar(w, canvas, editor);
+    Tools(w, canvas, editor);
     editor.statusText =
         UiBuilder::Text(w, canvas, "EditorStatus", {0.5f, 0}, {0, 60}, {1040, 90}, "", 34, kHint);
     Confirm(w, editor);

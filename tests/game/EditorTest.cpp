@@ -662,10 +662,10 @@ TEST_F(Editor, EveryRowIsFramedBetweenTheToolbarAndTheStatusLineAtEveryWindowSiz
                 engine::Vec3 p = camera->WorldToScreenPoint(cell);
                 EXPECT_GE(p.x, 0) << width << "x" << height << " " << column << "," << row;
                 EXPECT_LE(p.x, static_cast<float>(width)) << width << "x" << height;
-                // Under the toolbar's 300 reference units and over the status line's 120.
+                // Under the toolbar's 300 reference units and over the tools and status line's 230.
                 EXPECT_LE(p.y, static_cast<float>(height) - 300 * scale)
                     << width << "x" << height << " row " << row;
-                EXPECT_GE(p.y, 120 * scale) << width << "x" << height << " row " << row;
+                EXPECT_GE(p.y, 230 * scale) << width << "x" << height << " row " << row;
             }
     }
 }
@@ -755,4 +755,49 @@ TEST_F(Editor, UndoReachesAHundredStepsBack) {
     for (size_t i = editor().history.undoSteps(); i > 0; --i) undo += "key CTRL+Z\n";
     Play(undo);
     EXPECT_EQ(editor().levelExport.ExportText(), blank);
+}
+
+TEST_F(Editor, EraseSplitAndThePaletteWorkOnThePickedGroup) {
+    Start();
+    WriteLevel(4, kExample);
+    Open(4);
+    // Nothing picked: each says so and changes nothing.
+    for (const char* tool : {"tap EraseButton", "tap SplitButton", "tap Color3Button", "key DELETE"}) {
+        Play(tool);
+        EXPECT_NE(editor().statusLine().find("pick a group first"), std::string::npos) << tool;
+        EXPECT_EQ(editor().levelExport.ExportText(), kExample) << tool;
+    }
+    // Painted: drawn and exported in the colour clicked, and still picked for the next.
+    Play("press 2 1\nrelease\ntap Color6Button");
+    EXPECT_EQ(GroupAt(1, 2)->colorIndex, 6);
+    EXPECT_EQ(GroupAt(1, 2)->blockSkin->sprite,
+              world->FindObject("Color6Button")->GetComponent<engine::Image>()->sprite);
+    Play("tap Color5Button");
+    EXPECT_EQ(Items(editor().levelExport.ExportText())[2], "2+4+1+5");
+    // Split: four cells of its colour where it stood, a move not placed left out.
+    Play("key S\ntap SplitButton");
+    for (int c = 2; c < 6; ++c) {
+        ASSERT_TRUE(GroupAt(1, c)) << c;
+        EXPECT_EQ(GroupAt(1, c)->blocks.size(), 1u);
+        EXPECT_EQ(GroupAt(1, c)->colorIndex, 5);
+    }
+    EXPECT_EQ(editor().selectedGroup.get(), nullptr);
+    Play("frames 1");
+    EXPECT_EQ(LiveGroups(), 8);
+    // Erased by its button and by Delete.
+    Click(3, 1);
+    Play("tap EraseButton");
+    EXPECT_EQ(GroupAt(1, 3), nullptr);
+    Play("press 4 2\nrelease\nkey DELETE\nframes 1");
+    EXPECT_EQ(GroupAt(2, 4), nullptr);
+    EXPECT_EQ(LiveGroups(), 6);
+    EXPECT_EQ(editor().levelExport.ExportText(),
+              R"({"Items":["0+3+0+1","5+3+0+1","2+1+1+5","4+1+1+5","5+1+1+5","0+2+2+2","3"]})");
+    // Each was one step: undone, the file is back.
+    Play("key CTRL+Z\nkey CTRL+Z\nkey CTRL+Z\nkey CTRL+Z\nkey CTRL+Z");
+    EXPECT_EQ(editor().levelExport.ExportText(), kExample);
+    // The last group of the bottom row erased takes the row with it.
+    Play("press 0 2\nrelease\nkey DELETE\npress 4 2\nrelease\nkey DELETE");
+    EXPECT_EQ(grid().rows.size(), 2u);
+    EXPECT_EQ(Items(editor().levelExport.ExportText()).back(), "2");
 }
