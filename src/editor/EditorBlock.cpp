@@ -1,6 +1,7 @@
 #include "editor/EditorBlock.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/EditorController.h"
 #include "editor/EditorGroup.h"
@@ -39,6 +40,8 @@ void EditorBlock::BlockPressed() {
     // A group of several blocks is a merged one: a single press picks it, a tap included.
     if (selectedBlock || picked == group || group->blocks.size() > 1) {
         if (EditorGroup* g = EditorGroup::Of(*group)) g->Pick();
+        // Held, the pointer drags it by this block.
+        if (block) editor->StartDrag(*group, std::nearbyint(block->gameObject().localPosition().x));
         return;
     }
     editor->sweep.currentRow = group->rowIndex;

@@ -1,6 +1,7 @@
 #include "editor/EditorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "editor/EditorBoard.h"
@@ -46,6 +47,8 @@ EditorController::EditorController() {
     BindOperation("CheckLevel", [this] { levelExport.CheckLevel(); });
     BindOperation("Undo", [this] { Undo(); });
     BindOperation("EraseGroup", [this] { EraseGroup(); });
+    BindOperation("SaveAs", [this] { SaveAs(); });
+    BindOperation("Duplicate", [this] { Duplicate(); });
     BindOperation("SplitGroup", [this] { SplitGroup(); });
     for (int c = 0; c < EditorBoard::kColors; ++c)
         BindOperation("Paint" + std::to_string(c), [this, c] { PaintGroup(c); });
@@ -86,6 +89,7 @@ void EditorController::OnFirstFrame() {
 void EditorController::OnFrame() {
     levelExport.Poll();
     FrameBoard();
+    if (dragged_) Drag();
     const std::string board = levelExport.ExportText();
     if (!rowsCount) return;
     history.Seen(board);
@@ -101,6 +105,66 @@ void EditorController::OnFrame() {
     if (input.GetKeyDown(engine::Key::Y, engine::kCtrl) ||
         input.GetKeyDown(engine::Key::Z, engine::kCtrl | engine::kShift))
         Redo();
+}
+
+void EditorController::StartDrag(VLBlockGroup& group, float offset) {
+    dragged_ = group;
+    dragOffset_ = offset;
+    dragMoved_ = false;
+}
+
+void EditorController::Drag() {
+    VLBlockGroup* g = dragged_.get();
+    const engine::Input& input = world().Get<engine::Input>();
+    if (!g || selectedGroup.get() != g || dialog.open()) {
+        dragged_ = nullptr;
+        return;
+    }
+    if (!input.pointerHeld()) {
+        dragged_ = nullptr;
+        // A press and release in place only picks the group.
+        if (EditorGroup* e = EditorGroup::Of(*g); e && dragMoved_) e->Commit();
+        return;
+    }
+    engine::Camera* view = camera.get();
+    if (!view) return;
+    engine::Vec2 screen = input.pointerPosition();
+    engine::Vec3 at = view->ScreenToWorldPoint({screen.x, screen.y, -view->gameObject().position().z});
+    // The board is mirrored in y: rows go down the screen.
+    const float column = std::nearbyint(at.x - boardOrigin.x) - dragOffset_;
+    const float row = std::nearbyint(boardOrigin.y - at.y);
+    engine::Vec3 now = g->gameObject().localPosition();
+    if (column == now.x && row == now.y) return;
+    // It stands anywhere meanwhile, outlined in red as a group the keys move; the release
+    // places it or sends it back.
+    g->gameObject().SetLocalPosition({column, row, 0});
+    dragMoved_ = true;
+}
+
+std::optional<int> EditorController::FreeLevelAfter(int from) const {
+    for (long long n = static_cast<long long>(from) + 1; n <= LevelFile::kMaxIndex; ++n)
+        if (!assets().LoadText(LevelFile::AssetPath(static_cast<int>(n)))) return static_cast<int>(n);
+    return std::nullopt;
+}
+
+void EditorController::SaveAs() {
+    if (dialog.open() || !rowsCount) return;
+    if (std::optional<int> n = ReadInput(inputSaveAs, "level file index to save as", 0, LevelFile::kMaxIndex))
+        ExportAs(*n);
+}
+
+void EditorController::Duplicate() {
+    if (dialog.open() || !rowsCount) return;
+    std::optional<int> n = FreeLevelAfter(level);
+    if (!n) return Report("editor: no free level file index after " + std::to_string(level), true);
+    ExportAs(*n);
+}
+
+void EditorController::ExportAs(int levelIndex) {
+    level = levelIndex;
+    if (inputLevel) inputLevel->SetText(std::to_string(level));
+    if (levelText) levelText->SetText("LEVEL FILE " + std::to_string(level));
+    levelExport.ExportLevel();
 }
 
 VLBlockGroup* EditorController::TakePicked(const char* tool) {

@@ -61,6 +61,10 @@ public:
     engine::Ref<engine::Camera> camera;
     engine::Ref<engine::Canvas> canvas;
     float boardTop = 5.5f;
+    // The world place of the centre of cell (column 0, row 0); rows go down from it.
+    engine::Vec2 boardOrigin{-3.5f, 5};
+    // Save as: the level file index typed for it.
+    engine::Ref<engine::TextInput> inputSaveAs;
 
     EditorSweep sweep{*this};
     LevelExport levelExport{*this};
@@ -103,6 +107,13 @@ public:
     // What the status line says, without its markup.
     const std::string& statusLine() const { return statusLine_; }
 
+    // A press on the picked group at block `offset` of it: the pointer drags it until released.
+    void StartDrag(VLBlockGroup& group, float offset);
+    // Exports the board under the level file index of the Save as field, or under the first
+    // index after the editor's with no file; the board is that level file from then on.
+    void SaveAs();
+    void Duplicate();
+
     // The picked group erased, split into its cells, or painted in colour index `color`.
     void EraseGroup();
     void SplitGroup();
@@ -118,11 +129,16 @@ private:
     static constexpr float kCameraHalfHeight = 8;
     static constexpr float kBoardHalfWidth = 4.5f;
     static constexpr float kToolbarHeight = 300;
-    static constexpr float kStatusHeight = 230;
+    static constexpr float kStatusHeight = 320;
 
     VLGrid* grid() const { return gridManager.get(); }
     // Puts the camera where it shows every row of the board, whatever the window's shape.
     void FrameBoard();
+    // The dragged group follows the held pointer cell by cell; on release it is placed there.
+    void Drag();
+    void ExportAs(int levelIndex);
+    // The first level file index after `from` with no file under the asset root.
+    std::optional<int> FreeLevelAfter(int from) const;
     // Carries out `action` at once when the board has no unexported change; otherwise once
     // the designer answers that it may be discarded.
     void AskBeforeDiscard(std::function<void()> action);
@@ -136,6 +152,10 @@ private:
     // The board's level text when the status line was last written, and its line.
     std::string statusBoard_;
     std::string statusLine_;
+    // The group the pointer drags, which of its blocks it holds, and whether it moved.
+    engine::Ref<VLBlockGroup> dragged_;
+    float dragOffset_ = 0;
+    bool dragMoved_ = false;
 };
 
 }  // namespace Velloren

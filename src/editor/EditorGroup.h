@@ -43,11 +43,13 @@ public:
     // row; when it is, the group is no longer picked; when not, the status line says why.
     bool ValidatePosition();
     void ShowOutline(engine::Color color);
+    // Places the group where it stands, as Space does: a free place is committed, any other
+    // sends it back.
+    void Commit();
 
 private:
     // A step moves the group one cell and checks nothing; a commit checks.
     void Step(float dx, float dy);
-    void Commit();
 };
 
 }  // namespace Velloren

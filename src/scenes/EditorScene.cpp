@@ -100,20 +100,31 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
 
 // Over the status line: the tools that work on the picked group, and the palette.
 void Tools(engine::World& w, engine::GameObject& canvas, EditorController& editor) {
-    auto& bar = UiBuilder::Rect(w, canvas, "EditorTools", {0.5f, 0}, {0, 170}, {1080, 100});
+    auto& bar = UiBuilder::Rect(w, canvas, "EditorTools", {0.5f, 0}, {0, 215}, {1080, 190});
     editor.tools = bar;
     engine::Ref<engine::Component> target(&editor);
-    TextButton(w, bar, "EraseButton", {0.5f, 0.5f}, {-440, 0}, {170, 80}, "Erase")
+    TextButton(w, bar, "EraseButton", {0.5f, 0.5f}, {-440, 45}, {170, 80}, "Erase")
         .BindOperation(target, "EraseGroup");
-    TextButton(w, bar, "SplitButton", {0.5f, 0.5f}, {-260, 0}, {170, 80}, "Split")
+    TextButton(w, bar, "SplitButton", {0.5f, 0.5f}, {-260, 45}, {170, 80}, "Split")
         .BindOperation(target, "SplitGroup");
     for (int c = 0; c < EditorBoard::kColors; ++c) {
         const std::string name = "Color" + std::to_string(c) + "Button";
         auto& swatch = UiBuilder::Rect(w, bar, name.c_str(), {0.5f, 0.5f},
-                                       {-120 + 85 * static_cast<float>(c), 0}, {75, 75});
+                                       {-120 + 85 * static_cast<float>(c), 45}, {75, 75});
         editor.swatches[static_cast<size_t>(c)] = swatch.AddComponent<engine::Image>();
         swatch.AddComponent<engine::Button>().BindOperation(target, "Paint" + std::to_string(c));
     }
+    // Below: export under another level file index, or under the next free one.
+    auto& caption =
+        UiBuilder::Text(w, bar, "SaveAsCaption", {0.5f, 0.5f}, {-440, -50}, {170, 80}, "Save as", 34);
+    caption.align = engine::Label::Align::Right;
+    auto& field = UiBuilder::Rect(w, bar, "SaveAsInput", {0.5f, 0.5f}, {-240, -50}, {200, 80});
+    editor.inputSaveAs = field.AddComponent<engine::TextInput>();
+    editor.inputSaveAs->placeholder = "level";
+    TextButton(w, bar, "SaveAsButton", {0.5f, 0.5f}, {-20, -50}, {200, 80}, "Save")
+        .BindOperation(target, "SaveAs");
+    TextButton(w, bar, "DuplicateButton", {0.5f, 0.5f}, {300, -50}, {300, 80}, "Duplicate")
+        .BindOperation(target, "Duplicate");
 }
 
 void Confirm(engine::World& w, EditorController& editor) {
@@ -184,6 +195,7 @@ void EditorScene::Build(engine::World& w) {
     editor.camera = camera.GetComponent<engine::Camera>();
     editor.canvas = canvas.GetComponent<engine::Canvas>();
     editor.boardTop = GameLayout::kBoardTop + 0.5f;
+    editor.boardOrigin = {GameLayout::kBoardLeft, GameLayout::kBoardTop};
     Panel(w, canvas, editor);
     Toolbar(w, canvas, editor);
     Tools(w, canvas, editor);

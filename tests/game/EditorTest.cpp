@@ -662,10 +662,10 @@ TEST_F(Editor, EveryRowIsFramedBetweenTheToolbarAndTheStatusLineAtEveryWindowSiz
                 engine::Vec3 p = camera->WorldToScreenPoint(cell);
                 EXPECT_GE(p.x, 0) << width << "x" << height << " " << column << "," << row;
                 EXPECT_LE(p.x, static_cast<float>(width)) << width << "x" << height;
-                // Under the toolbar's 300 reference units and over the tools and status line's 230.
+                // Under the toolbar's 300 reference units and over the tools and status line's 320.
                 EXPECT_LE(p.y, static_cast<float>(height) - 300 * scale)
                     << width << "x" << height << " row " << row;
-                EXPECT_GE(p.y, 230 * scale) << width << "x" << height << " row " << row;
+                EXPECT_GE(p.y, 320 * scale) << width << "x" << height << " row " << row;
             }
     }
 }
@@ -800,4 +800,52 @@ TEST_F(Editor, EraseSplitAndThePaletteWorkOnThePickedGroup) {
     Play("press 0 2\nrelease\nkey DELETE\npress 4 2\nrelease\nkey DELETE");
     EXPECT_EQ(grid().rows.size(), 2u);
     EXPECT_EQ(Items(editor().levelExport.ExportText()).back(), "2");
+}
+
+TEST_F(Editor, APickedGroupIsDraggedToAFreePlaceAndSentBackFromAnOther) {
+    Start();
+    WriteLevel(4, kExample);
+    Open(4);
+    VLBlockGroup* g = GroupAt(1, 2);
+    // Held by its second block, down to the row below the board.
+    Play("press 3 1\nmove 3 2\nmove 3 3");
+    EXPECT_EQ(g->gameObject().localPosition(), (engine::Vec3{2, 3, 0}));
+    EXPECT_EQ(g->blockOutline->color, EditorController::kPickedOutline);
+    EXPECT_EQ(editor().levelExport.ExportText(), kExample) << "placed only on release";
+    Play("release");
+    EXPECT_EQ(GroupAt(3, 2), g);
+    EXPECT_EQ(grid().rows.size(), 4u);
+    EXPECT_EQ(editor().selectedGroup.get(), nullptr);
+    // Onto the groups of row 2: it goes back, and the status line says why.
+    Play("press 2 3\nmove 1 2\nrelease");
+    EXPECT_EQ(g->gameObject().localPosition(), (engine::Vec3{2, 3, 0}));
+    EXPECT_NE(editor().statusLine().find("overlaps"), std::string::npos) << editor().statusLine();
+    // A tap on it picks it and moves nothing.
+    Play("press 2 3\nrelease");
+    EXPECT_EQ(editor().selectedGroup.get(), g);
+    EXPECT_EQ(g->gameObject().localPosition(), (engine::Vec3{2, 3, 0}));
+}
+
+TEST_F(Editor, SaveAsAndDuplicateWriteTheBoardUnderAnotherLevelFile) {
+    Start();
+    WriteLevel(4, kExample);
+    WriteLevel(10, kSettled);
+    Open(4);
+    Play("type SaveAsInput 9\ntap SaveAsButton\ntap ExportAnywayButton");
+    EXPECT_EQ(Exported(9), kExample);
+    EXPECT_EQ(editor().level, 9);
+    EXPECT_EQ(editor().inputLevel->text, "9");
+    // Over another level file it asks first, as Export does.
+    Play("type SaveAsInput 10\ntap SaveAsButton\ntap ExportAnywayButton");
+    EXPECT_TRUE(Shown("OverwriteButton"));
+    Play("tap KeepButton");
+    EXPECT_EQ(Exported(10), kSettled);
+    // Duplicate takes the first free index after the board's: 11.
+    Play("tap DuplicateButton\ntap ExportAnywayButton");
+    EXPECT_FALSE(Shown("ConfirmPanel"));
+    EXPECT_EQ(Exported(11), kExample);
+    EXPECT_EQ(editor().level, 11);
+    Play("type SaveAsInput x\ntap SaveAsButton");
+    EXPECT_NE(editor().statusLine().find("is not a whole number"), std::string::npos);
+    EXPECT_EQ(editor().level, 11);
 }
