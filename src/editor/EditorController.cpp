@@ -20,6 +20,7 @@
 #include "game/shell/OnBoardingManager.h"
 #include "game/themes/VLThemeManager.h"
 #include "rules/BoardRules.h"
+#include "rules/HazardLayout.h"
 
 namespace Velloren {
 
@@ -240,9 +241,9 @@ void EditorController::FrameBoard() {
     float half = kCameraHalfHeight;
     float centre = 0;
     if (rowsCount > 0 && size.x > 0 && size.y > 0) {
-        // The rows, and the row below that a placement may add, fit between the toolbar and
-        // the status line, and the columns across.
-        float rows = static_cast<float>(std::min(rowsCount + 1, LevelFile::kMaxRows));
+        // The rows, the row below that a placement may add and the water's start under them
+        // fit between the toolbar and the status line, and the columns across.
+        float rows = HazardLayout::WaterStart(rowsCount) + 1.5f;
         float free = 1 - (kToolbarHeight + kStatusHeight) / size.y;
         half = std::max(
             {kCameraHalfHeight, rows / (2 * std::max(free, 0.1f)), kBoardHalfWidth * size.y / size.x});

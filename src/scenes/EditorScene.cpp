@@ -4,6 +4,7 @@
 
 #include "editor/EditorBoard.h"
 #include "editor/EditorController.h"
+#include "editor/EditorGrid.h"
 #include "editor/EditorParams.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -12,10 +13,13 @@
 #include "engine/Label.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
+#include "engine/UIRect.h"
 #include "engine/World.h"
+#include "game/board/LevelFile.h"
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
 #include "game/themes/VLThemeManager.h"
+#include "rules/BoardRules.h"
 #include "scenes/GameLayout.h"
 #include "scenes/SceneArt.h"
 #include "scenes/Templates.h"
@@ -127,6 +131,34 @@ void Tools(engine::World& w, engine::GameObject& canvas, EditorController& edito
         .BindOperation(target, "Duplicate");
 }
 
+// The grid's lines and marks under the board, and its numbers on the canvas.
+void Grid(engine::World& w, engine::GameObject& board, engine::GameObject& canvas, EditorGrid& grid) {
+    auto line = [&](const std::string& name, engine::Color color) {
+        auto& o = w.CreateObject({.name = name, .parent = &board});
+        auto& drawer = o.AddComponent<engine::SpriteRenderer>();
+        drawer.sprite = SceneArt::Solid(name.c_str(), color);
+        // Over the blocks, thin enough to leave them readable.
+        drawer.sortingOrder = 50;
+        return engine::Ref<engine::SpriteRenderer>(&drawer);
+    };
+    constexpr engine::Color kGridLine{1, 1, 1, 0.35f};
+    for (int r = 0; r <= LevelFile::kMaxRows; ++r)
+        grid.rowLines.push_back(line("GridRowLine" + std::to_string(r), kGridLine));
+    for (int c = 0; c <= BoardRules::kColumns; ++c)
+        grid.columnLines.push_back(line("GridColumnLine" + std::to_string(c), kGridLine));
+    grid.charactersMark = line("CharactersMark", {1, 0.6f, 0.2f, 0.9f});
+    grid.waterMark = line("WaterStartMark", {0.2f, 0.5f, 1, 0.9f});
+    auto number = [&](const std::string& name, int n) {
+        auto& label =
+            UiBuilder::Text(w, canvas, name.c_str(), {0, 0}, {0, 0}, {60, 40}, std::to_string(n), 26, kHint);
+        return engine::Ref<engine::UIRect>(label.gameObject().GetComponent<engine::UIRect>());
+    };
+    for (int r = 0; r < LevelFile::kMaxRows; ++r)
+        grid.rowNumbers.push_back(number("GridRow" + std::to_string(r), r));
+    for (int c = 0; c < BoardRules::kColumns; ++c)
+        grid.columnNumbers.push_back(number("GridColumn" + std::to_string(c), c));
+}
+
 void Confirm(engine::World& w, EditorController& editor) {
     auto& canvas = UiBuilder::Canvas(w, "ConfirmCanvas", 60);
     auto& shade = UiBuilder::Fill(w, canvas, "ConfirmShade");
@@ -194,11 +226,17 @@ void EditorScene::Build(engine::World& w) {
     auto& canvas = UiBuilder::Canvas(w, "EditorCanvas", 10);
     editor.camera = camera.GetComponent<engine::Camera>();
     editor.canvas = canvas.GetComponent<engine::Canvas>();
-    editor.boardTop = GameLayout::kBoardTop + 0.5f;
+    // Half a cell over row 0 for the column numbers.
+    editor.boardTop = GameLayout::kBoardTop + 1;
     editor.boardOrigin = {GameLayout::kBoardLeft, GameLayout::kBoardTop};
     Panel(w, canvas, editor);
     Toolbar(w, canvas, editor);
     Tools(w, canvas, editor);
+    auto& gridView = w.CreateObject({.name = "EditorGrid"}).AddComponent<EditorGrid>();
+    gridView.camera = editor.camera;
+    gridView.canvas = editor.canvas;
+    gridView.board = board;
+    Grid(w, board, canvas, gridView);
     editor.statusText =
         UiBuilder::Text(w, canvas, "EditorStatus", {0.5f, 0}, {0, 60}, {1040, 90}, "", 34, kHint);
     Confirm(w, editor);

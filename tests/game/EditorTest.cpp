@@ -19,11 +19,13 @@
 #include "engine/Canvas.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
+#include "engine/UIRect.h"
 #include "game/board/BoardModel.h"
 #include "game/board/LevelFile.h"
 #include "game/pieces/VLBlock.h"
 #include "game/shell/OnBoardingManager.h"
 #include "game/themes/VLThemeManager.h"
+#include "rules/HazardLayout.h"
 #include "solver/LevelCheck.h"
 #include "solver/Solver.h"
 #include "support/ChildProcess.h"
@@ -848,4 +850,29 @@ TEST_F(Editor, SaveAsAndDuplicateWriteTheBoardUnderAnotherLevelFile) {
     Play("type SaveAsInput x\ntap SaveAsButton");
     EXPECT_NE(editor().statusLine().find("is not a whole number"), std::string::npos);
     EXPECT_EQ(editor().level, 11);
+}
+
+TEST_F(Editor, TheGridNumbersEveryRowAndColumnAndMarksTheCharactersAndTheWater) {
+    for (int rows : {3, 16}) {
+        Start();
+        Play("frames 1");
+        EXPECT_FALSE(Shown("WaterStartMark"));
+        Create(rows, 7);
+        Play("frames 2");
+        auto* camera = world->FindObject("Main Camera")->GetComponent<engine::Camera>();
+        auto world_y = [&](const char* name) { return world->FindObject(name)->position().y; };
+        // Where the game scene puts them for this many rows, and on screen.
+        EXPECT_FLOAT_EQ(world_y("CharactersMark"), 5.0f - Velloren::HazardLayout::CharacterCentre(rows));
+        EXPECT_FLOAT_EQ(world_y("WaterStartMark"), 5.0f - Velloren::HazardLayout::WaterStart(rows));
+        EXPECT_GE(camera->WorldToScreenPoint({0, world_y("WaterStartMark"), 0}).y, 0) << rows;
+        for (int r = 0; r < 16; ++r) EXPECT_EQ(Shown(("GridRow" + std::to_string(r)).c_str()), r < rows) << r;
+        for (int c = 0; c < 8; ++c) EXPECT_TRUE(Shown(("GridColumn" + std::to_string(c)).c_str()));
+        // Each row's number stands level with its row, left of the board.
+        auto* canvas = world->FindObject("EditorCanvas")->GetComponent<engine::Canvas>();
+        auto* number =
+            world->FindObject(("GridRow" + std::to_string(rows - 1)).c_str())->GetComponent<engine::UIRect>();
+        engine::Vec3 cell = camera->WorldToScreenPoint({-3.5f, 5.0f - static_cast<float>(rows - 1), 0});
+        EXPECT_NEAR(number->anchoredPosition.y * canvas->scaleFactor(), cell.y, 0.5f);
+        EXPECT_LT(number->anchoredPosition.x * canvas->scaleFactor(), cell.x);
+    }
 }
