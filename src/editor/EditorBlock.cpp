@@ -29,7 +29,8 @@ VLBlockGroup* EditorBlock::Group() const { return block ? block->blockGroup.get(
 void EditorBlock::BlockPressed() {
     EditorController* editor = EditorController::_instance.get();
     VLBlockGroup* group = Group();
-    if (!editor || !group) return;
+    // The solution's boards take no edit.
+    if (!editor || !group || !editor->Editable()) return;
     // A press elsewhere ends the placement of the picked group, sending back a move that was
     // never committed; a press on the picked group keeps it picked.
     VLBlockGroup* picked = editor->selectedGroup.get();

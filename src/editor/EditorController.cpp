@@ -36,25 +36,37 @@ constexpr const char* kDiscardQuestion = "This board has changes that are not ex
 }  // namespace
 
 EditorController::EditorController() {
+    // What reads or replaces the board closes the solution view first: it works on the
+    // board as the designer left it, not on a step of the win.
+    const std::pair<const char*, std::function<void()>> onTheBoard[] = {
+        {"ExportLevel", [this] { levelExport.ExportLevel(); }},
+        {"CheckLevel", [this] { levelExport.CheckLevel(); }},
+        {"PlayLevel", [this] { PlayLevel(); }},
+        {"NewLevel", [this] { NewLevel(); }},
+        {"SaveAs", [this] { SaveAs(); }},
+        {"Duplicate", [this] { Duplicate(); }}};
+    for (const auto& [name, operation] : onTheBoard)
+        BindOperation(name, [this, operation] {
+            solution.Close();
+            operation();
+        });
     BindOperation("CreateLevel", [this] { CreateLevel(); });
     BindOperation("EditLevel", [this] { EditLevel(); });
-    BindOperation("ExportLevel", [this] { levelExport.ExportLevel(); });
-    BindOperation("PlayLevel", [this] { PlayLevel(); });
-    BindOperation("NewLevel", [this] { NewLevel(); });
     BindOperation("DiscardBoard", [this] { dialog.Answer(EditorDialog::About::Discard); });
     BindOperation("OverwriteFile", [this] { dialog.Answer(EditorDialog::About::Overwrite); });
     BindOperation("ExportAndPlay", [this] { dialog.Answer(EditorDialog::About::ExportFirst); });
+    BindOperation("ExportAnyway", [this] { dialog.Answer(EditorDialog::About::Export); });
     BindOperation("KeepBoard", [this] { dialog.Keep(); });
-    BindOperation("CheckLevel", [this] { levelExport.CheckLevel(); });
     BindOperation("Undo", [this] { Undo(); });
+    BindOperation("Redo", [this] { Redo(); });
+    BindOperation("ShowSolution", [this] { solution.Show(); });
+    BindOperation("SolutionNext", [this] { solution.Next(); });
+    BindOperation("SolutionBack", [this] { solution.Back(); });
+    BindOperation("CloseSolution", [this] { solution.Close(); });
     BindOperation("EraseGroup", [this] { EraseGroup(); });
-    BindOperation("SaveAs", [this] { SaveAs(); });
-    BindOperation("Duplicate", [this] { Duplicate(); });
     BindOperation("SplitGroup", [this] { SplitGroup(); });
     for (int c = 0; c < EditorBoard::kColors; ++c)
         BindOperation("Paint" + std::to_string(c), [this, c] { PaintGroup(c); });
-    BindOperation("Redo", [this] { Redo(); });
-    BindOperation("ExportAnyway", [this] { dialog.Answer(EditorDialog::About::Export); });
 }
 
 void EditorController::OnCreate() {
@@ -66,6 +78,7 @@ void EditorController::OnCreate() {
     dialog.Show(false);
     if (toolbar) toolbar->SetActive(false);
     if (tools) tools->SetActive(false);
+    if (solutionBar) solutionBar->SetActive(false);
     EditorParams* params = EditorParams::_instance.get();
     if (params && params->levelIndexToEdit >= 0) {
         level = params->levelIndexToEdit;
@@ -92,7 +105,8 @@ void EditorController::OnFrame() {
     FrameBoard();
     if (dragged_) Drag();
     const std::string board = levelExport.ExportText();
-    if (!rowsCount) return;
+    // The solution's boards are no edits.
+    if (!rowsCount || solution.shown()) return;
     history.Seen(board);
     // A line about the board as it was is gone once the board changes.
     if (!statusLine_.empty() && board != statusBoard_) {
@@ -117,7 +131,7 @@ void EditorController::StartDrag(VLBlockGroup& group, float offset) {
 void EditorController::Drag() {
     VLBlockGroup* g = dragged_.get();
     const engine::Input& input = world().Get<engine::Input>();
-    if (!g || selectedGroup.get() != g || dialog.open()) {
+    if (!g || selectedGroup.get() != g || !Editable()) {
         dragged_ = nullptr;
         return;
     }
@@ -170,7 +184,7 @@ void EditorController::ExportAs(int levelIndex) {
 
 VLBlockGroup* EditorController::TakePicked(const char* tool) {
     VLBlockGroup* picked = selectedGroup.get();
-    if (dialog.open() || !rowsCount) return nullptr;
+    if (!Editable() || !rowsCount) return nullptr;
     if (!picked || !grid()) {
         Report(std::string("editor: pick a group first for ") + tool, true);
         return nullptr;
@@ -198,20 +212,33 @@ void EditorController::SplitGroup() {
 
 void EditorController::PaintGroup(int color) {
     VLBlockGroup* g = selectedGroup.get();
-    if (dialog.open() || !rowsCount) return;
+    if (!Editable() || !rowsCount) return;
     if (!g) return Report("editor: pick a group first for a colour", true);
     // The group stays picked: a designer may try colour after colour.
     EditorBoard::Paint(*g, color);
 }
 
+void EditorController::DropPick() {
+    if (VLBlockGroup* picked = selectedGroup.get()) picked->Deselect();
+    selectedGroup = nullptr;
+    dragged_ = nullptr;
+    sweep.currentRow = -1;
+    sweep.currentBlockGroups.clear();
+}
+
+void EditorController::SolutionShown(bool shown) {
+    if (tools) tools->SetActive(!shown);
+    if (solutionBar) solutionBar->SetActive(shown);
+}
+
 void EditorController::Undo() {
-    if (dialog.open() || !rowsCount) return;
+    if (!Editable() || !rowsCount) return;
     if (history.undoSteps() == 0) return Report("editor: nothing to undo", true);
     Restore(history.Undo(), "Undone");
 }
 
 void EditorController::Redo() {
-    if (dialog.open() || !rowsCount) return;
+    if (!Editable() || !rowsCount) return;
     if (history.redoSteps() == 0) return Report("editor: nothing to redo", true);
     Restore(history.Redo(), "Redone");
 }
@@ -222,10 +249,7 @@ void EditorController::Restore(const std::string& text, const char* what) {
     if (!board || !file) return Report("editor: that step of the board's history cannot be laid out", true);
     // A check under way is about the board that goes, and so is any pick or sweep.
     levelExport.Cancel();
-    if (VLBlockGroup* picked = selectedGroup.get()) picked->Deselect();
-    selectedGroup = nullptr;
-    sweep.currentRow = -1;
-    sweep.currentBlockGroups.clear();
+    DropPick();
     EditorBoard::Clear(*board);
     EditorBoard::LayFile(*board, *file);
     rowsCount = static_cast<int>(board->rows.size());
@@ -367,6 +391,7 @@ void EditorController::NewLevel() {
 
 bool EditorController::OnQuitRequested() {
     if (dialog.open()) return false;
+    solution.Close();
     if (!levelExport.HasUnexportedChange()) return true;
     AskBeforeDiscard([this] { world().Quit(); });
     return false;

@@ -8,6 +8,7 @@
 #include "editor/EditorBoard.h"
 #include "editor/EditorDialog.h"
 #include "editor/EditorHistory.h"
+#include "editor/EditorSolution.h"
 #include "editor/EditorSweep.h"
 #include "editor/LevelExport.h"
 #include "engine/Component.h"
@@ -70,6 +71,9 @@ public:
     LevelExport levelExport{*this};
     EditorDialog dialog;
     EditorHistory history;
+    EditorSolution solution{*this};
+    // Shown in the tools' place while the solution is: step back, step forward, close.
+    engine::Ref<engine::GameObject> solutionBar;
 
     // Outline colours: groups collected by a sweep, and the group picked for the keys.
     static constexpr engine::Color kSweepOutline{1, 1, 1, 1};
@@ -106,6 +110,13 @@ public:
     void Report(const std::string& line, bool error = false);
     // What the status line says, without its markup.
     const std::string& statusLine() const { return statusLine_; }
+
+    // Whether the board may be edited: no question open and no solution shown.
+    bool Editable() const { return !dialog.open() && !solution.shown(); }
+    // No group picked and no sweep open any more.
+    void DropPick();
+    // The solution view opened or closed: its bar takes the tools' place.
+    void SolutionShown(bool shown);
 
     // A press on the picked group at block `offset` of it: the pointer drags it until released.
     void StartDrag(VLBlockGroup& group, float offset);

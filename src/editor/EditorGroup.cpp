@@ -39,7 +39,7 @@ void EditorGroup::OnCreate() {
 void EditorGroup::OnFrame() {
     EditorController* editor = EditorController::_instance.get();
     // The keys move only the picked group, and none while the editor asks a question.
-    if (!editor || !group || editor->selectedGroup.get() != group.get() || editor->dialog.open()) return;
+    if (!editor || !group || editor->selectedGroup.get() != group.get() || !editor->Editable()) return;
     const engine::Input& input = world().Get<engine::Input>();
     if (input.GetKeyDown(engine::Key::R)) {
         // The row is laid out anew; this group is gone with it.

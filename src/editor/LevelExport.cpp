@@ -105,6 +105,10 @@ void LevelExport::BoardShown(int ownLevel) {
 
 bool LevelExport::HasUnexportedChange() { return boardShown_ && ExportText() != exported_; }
 
+const std::vector<solver::Move>* LevelExport::SolutionFor(const std::string& text) const {
+    return !solvedText_.empty() && text == solvedText_ ? &solution_ : nullptr;
+}
+
 bool LevelExport::OwnsFile() const { return boardShown_ && ownLevel_ >= 0 && ownLevel_ == editor_.level; }
 
 void LevelExport::ExportLevel(bool thenPlay) {
@@ -173,6 +177,10 @@ void LevelExport::CheckAnswered(const solver::SolveResult& result, const std::st
     // The board changed while it was checked: the answer is for a board that is gone.
     if (ExportText() != checkedText_) return exportAfterCheck_ ? ExportLevel(playAfterExport_) : CheckLevel();
     verdict_ = verdict;
+    if (result.solvable) {
+        solvedText_ = checkedText_;
+        solution_ = result.solution;
+    }
     const std::string level = std::to_string(editor_.level);
     const std::string said = "Level file " + level + ": " + verdict_;
     const bool thenExport = exportAfterCheck_;

@@ -36,6 +36,10 @@ public:
     const std::string& checkVerdict() const { return verdict_; }
     bool checking() const { return check_.busy(); }
 
+    // The winning moves the last check found for the board of level text `text`; none when
+    // it checked another board or found no win.
+    const std::vector<solver::Move>* SolutionFor(const std::string& text) const;
+
     // The level file of the board as it is committed now, exactly as ExportLevel writes it.
     std::string ExportText();
     // A board is shown: as it stands, it counts as exported, to level file `ownLevel` when it
@@ -66,6 +70,9 @@ private:
     std::string checkedText_;
     bool exportAfterCheck_ = false;
     std::string verdict_;
+    // The last board the check proved winnable, and its shortest win.
+    std::string solvedText_;
+    std::vector<solver::Move> solution_;
 };
 
 }  // namespace Velloren

@@ -90,7 +90,10 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         .BindOperation(target, "NewLevel");
     TextButton(w, bar, "CheckButton", {0.5f, 1}, {405, -65}, {240, 100}, "Check")
         .BindOperation(target, "CheckLevel");
-    editor.levelText = UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {0, -150}, {600, 60}, "", 36);
+    editor.levelText =
+        UiBuilder::Text(w, bar, "EditorLevelLabel", {0.5f, 1}, {-100, -150}, {400, 60}, "", 36);
+    TextButton(w, bar, "SolutionButton", {0.5f, 1}, {220, -150}, {200, 64}, "Solution")
+        .BindOperation(target, "ShowSolution");
     // Either side of the level's name.
     TextButton(w, bar, "UndoButton", {0.5f, 1}, {-420, -150}, {200, 64}, "Undo")
         .BindOperation(target, "Undo");
@@ -102,15 +105,36 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         28, kHint);
 }
 
-// Over the status line: the tools that work on the picked group, and the palette.
+struct BarButton {
+    const char* name;
+    Vec2 position;
+    Vec2 size;
+    const char* text;
+    const char* operation;
+};
+
+// The bar over the status line (the tools, or the solution view's steps in their place) with
+// its text buttons, each bound to an operation of the editor.
+engine::GameObject& BarOverStatus(engine::World& w, engine::GameObject& canvas, const char* name,
+                                  EditorController& editor, std::initializer_list<BarButton> buttons) {
+    auto& bar = UiBuilder::Rect(w, canvas, name, {0.5f, 0}, {0, 215}, {1080, 190});
+    for (const BarButton& b : buttons)
+        TextButton(w, bar, b.name, {0.5f, 0.5f}, b.position, b.size, b.text)
+            .BindOperation(engine::Ref<engine::Component>(&editor), b.operation);
+    return bar;
+}
+
+// The tools that work on the picked group, and the palette.
 void Tools(engine::World& w, engine::GameObject& canvas, EditorController& editor) {
-    auto& bar = UiBuilder::Rect(w, canvas, "EditorTools", {0.5f, 0}, {0, 215}, {1080, 190});
+    // Below the tools and the palette: export under another level file index, or under the
+    // next free one.
+    auto& bar = BarOverStatus(w, canvas, "EditorTools", editor,
+                              {{"EraseButton", {-440, 45}, {170, 80}, "Erase", "EraseGroup"},
+                               {"SplitButton", {-260, 45}, {170, 80}, "Split", "SplitGroup"},
+                               {"SaveAsButton", {-20, -50}, {200, 80}, "Save", "SaveAs"},
+                               {"DuplicateButton", {300, -50}, {300, 80}, "Duplicate", "Duplicate"}});
     editor.tools = bar;
     engine::Ref<engine::Component> target(&editor);
-    TextButton(w, bar, "EraseButton", {0.5f, 0.5f}, {-440, 45}, {170, 80}, "Erase")
-        .BindOperation(target, "EraseGroup");
-    TextButton(w, bar, "SplitButton", {0.5f, 0.5f}, {-260, 45}, {170, 80}, "Split")
-        .BindOperation(target, "SplitGroup");
     for (int c = 0; c < EditorBoard::kColors; ++c) {
         const std::string name = "Color" + std::to_string(c) + "Button";
         auto& swatch = UiBuilder::Rect(w, bar, name.c_str(), {0.5f, 0.5f},
@@ -118,17 +142,21 @@ void Tools(engine::World& w, engine::GameObject& canvas, EditorController& edito
         editor.swatches[static_cast<size_t>(c)] = swatch.AddComponent<engine::Image>();
         swatch.AddComponent<engine::Button>().BindOperation(target, "Paint" + std::to_string(c));
     }
-    // Below: export under another level file index, or under the next free one.
     auto& caption =
         UiBuilder::Text(w, bar, "SaveAsCaption", {0.5f, 0.5f}, {-440, -50}, {170, 80}, "Save as", 34);
     caption.align = engine::Label::Align::Right;
     auto& field = UiBuilder::Rect(w, bar, "SaveAsInput", {0.5f, 0.5f}, {-240, -50}, {200, 80});
     editor.inputSaveAs = field.AddComponent<engine::TextInput>();
     editor.inputSaveAs->placeholder = "level";
-    TextButton(w, bar, "SaveAsButton", {0.5f, 0.5f}, {-20, -50}, {200, 80}, "Save")
-        .BindOperation(target, "SaveAs");
-    TextButton(w, bar, "DuplicateButton", {0.5f, 0.5f}, {300, -50}, {300, 80}, "Duplicate")
-        .BindOperation(target, "Duplicate");
+}
+
+// In the tools' place while the solver's win is shown: a step back, a step on, and close.
+void SolutionBar(engine::World& w, engine::GameObject& canvas, EditorController& editor) {
+    editor.solutionBar =
+        BarOverStatus(w, canvas, "EditorSolutionBar", editor,
+                      {{"SolutionBackButton", {-340, 0}, {300, 100}, "Back", "SolutionBack"},
+                       {"SolutionNextButton", {0, 0}, {300, 100}, "Next", "SolutionNext"},
+                       {"SolutionCloseButton", {340, 0}, {300, 100}, "Close", "CloseSolution"}});
 }
 
 // The grid's lines and marks under the board, and its numbers on the canvas.
@@ -232,6 +260,7 @@ void EditorScene::Build(engine::World& w) {
     Panel(w, canvas, editor);
     Toolbar(w, canvas, editor);
     Tools(w, canvas, editor);
+    SolutionBar(w, canvas, editor);
     auto& gridView = w.CreateObject({.name = "EditorGrid"}).AddComponent<EditorGrid>();
     gridView.camera = editor.camera;
     gridView.canvas = editor.canvas;

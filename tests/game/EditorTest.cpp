@@ -876,3 +876,52 @@ TEST_F(Editor, TheGridNumbersEveryRowAndColumnAndMarksTheCharactersAndTheWater) 
         EXPECT_LT(number->anchoredPosition.x * canvas->scaleFactor(), cell.x);
     }
 }
+
+TEST_F(Editor, TheSolutionIsPlayedStepByStepOnTheBoardAndClosesOnTheBoardItStartedFrom) {
+    Start();
+    WriteLevel(4, kSettled);
+    Open(4);
+    Play("tap SolutionButton");
+    EXPECT_NE(editor().statusLine().find("Check finds one"), std::string::npos) << editor().statusLine();
+    EXPECT_FALSE(editor().solution.shown());
+    Play("tap CheckButton\ntap SolutionButton\ndump");
+    ASSERT_TRUE(editor().solution.shown());
+    std::string text = out.str();
+    EXPECT_EQ(
+        nlohmann::json::parse(text.substr(text.rfind('\n', text.size() - 2) + 1))["editor"]["solutionStep"],
+        0);
+    EXPECT_TRUE(Shown("SolutionNextButton"));
+    EXPECT_FALSE(Shown("EraseButton"));
+    const std::vector<Velloren::solver::Move>* moves = editor().levelExport.SolutionFor(kSettled);
+    ASSERT_TRUE(moves);
+    const int n = static_cast<int>(moves->size());
+    ASSERT_GT(n, 0);
+    // The group the next move slides is outlined.
+    EXPECT_TRUE(OutlineShown(*GroupAt((*moves)[0].row, (*moves)[0].from)));
+    // Step by step to the won board, which holds no group, and never past it.
+    std::vector<std::string> boards{editor().levelExport.ExportText()};
+    for (int i = 0; i <= n; ++i) {
+        Play("tap SolutionNextButton\nframes 1");
+        boards.push_back(editor().levelExport.ExportText());
+    }
+    EXPECT_EQ(editor().solution.step(), n);
+    EXPECT_EQ(LiveGroups(), 0);
+    EXPECT_EQ(boards[static_cast<size_t>(n)], boards[static_cast<size_t>(n) + 1]);
+    Play("tap SolutionBackButton");
+    EXPECT_EQ(editor().solution.step(), n - 1);
+    EXPECT_EQ(editor().levelExport.ExportText(), boards[static_cast<size_t>(n) - 1]);
+    // Meanwhile the board takes no edit, and none of it is a step to undo.
+    Play("press 0 0\nrelease\nkey DELETE\nkey CTRL+Z\nframes 1");
+    EXPECT_EQ(editor().levelExport.ExportText(), boards[static_cast<size_t>(n) - 1]);
+    Play("tap SolutionCloseButton\nframes 1");
+    EXPECT_FALSE(editor().solution.shown());
+    EXPECT_EQ(editor().levelExport.ExportText(), kSettled);
+    EXPECT_EQ(editor().history.undoSteps(), 0u);
+    EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
+    EXPECT_TRUE(Shown("EraseButton"));
+    EXPECT_EQ(LiveGroups(), 5);
+    // Export while it is shown closes it first: the file is the board, not a step of the win.
+    Play("tap SolutionButton\ntap SolutionNextButton\ntap ExportButton");
+    EXPECT_FALSE(editor().solution.shown());
+    EXPECT_EQ(Exported(4), kSettled);
+}
