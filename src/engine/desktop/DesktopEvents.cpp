@@ -57,7 +57,7 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 // Keys that also type a character: while a text field has focus they only type.
 bool Types(Key key) {
     return key == Key::A || key == Key::D || key == Key::S || key == Key::W || key == Key::R ||
-           key == Key::H || key == Key::Space || key == Key::Z || key == Key::Y;
+           key == Key::H || key == Key::Space || key == Key::Z || key == Key::Y || key == Key::Delete;
 }
 
 }  // namespace
