@@ -141,7 +141,7 @@ OptionTable SolveOptions(Line& line) {
         {.name = "--level",
          .argument = "N",
          .help = "the level file N under the asset root, in place of FILE",
-         .action = OptionTable::Whole(line.level, 0, std::numeric_limits<int>::max() - 1),
+         .action = OptionTable::Whole(line.level, 0, LevelFile::kMaxIndex),
          .required = true},
         Assets(line),
         {.name = "--script",
@@ -180,8 +180,18 @@ int Solve(const Line& line, const std::vector<std::string>& files, std::ostream&
         err << "velloren: no winning line, so no script written to " << script << "\n";
         return 1;
     }
-    std::string text =
-        SolutionScript::Win({level.index, level.board, water, path}, r.solution, ReplayCommand(line, script));
+    // A level file named as a file is replayed from the asset root it lies in: the script's
+    // `level N` reads file N there, not the shipped one.
+    Line replay = line;
+    if (index < 0 && level.index >= 0) {
+        fs::path folder = fs::path(path).parent_path();
+        if (folder.filename() == "LevelsData")
+            replay.assets = folder.parent_path().empty() ? std::string(".") : folder.parent_path().string();
+        else
+            level.index = -1;
+    }
+    std::string text = SolutionScript::Win({level.index, level.board, water, path}, r.solution,
+                                           ReplayCommand(replay, script));
     return WriteText(script, text, err) ? 0 : 1;
 }
 
@@ -250,7 +260,7 @@ int CheckLevels(const Line& line, const std::vector<std::string>&, std::ostream&
             c.problem = std::to_string(c.level.board.RowCount()) + " rows; the scene shows " +
                         std::to_string(LevelTools::kMaxShippedRows);
         } else if (!solver::MoveRules::Settled(c.level.board)) {
-            c.problem = "not settled: a group has room to rise or a row is full before any move";
+            c.problem = solver::LevelCheck::kNotSettled;
         } else {
             solver::Water water = BoardModel::WaterAtLevelStart(c.level.board);
             c.report = solver::LevelCheck::Analyse(c.level.board, water, limits);

@@ -126,18 +126,21 @@ const std::vector<CommandSpec> kCommands = {
          r.world().Get<engine::Input>().PointerUp(r.pointer());
          r.Frame();
      }},
-    {"key", "key K: a key goes down (A, D, S, W, R, SPACE, ESCAPE, RETURN, ...)",
+    {"key",
+     "key K: a key goes down (A, D, S, W, R, Z, Y, SPACE, DELETE, ESCAPE, RETURN, ...), held modifiers "
+     "first: CTRL+Z, CTRL+SHIFT+Z",
      [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
-         auto key = a.words.size() == 1 ? engine::KeyFromName(a.words[0]) : std::nullopt;
-         if (!key) {
+         auto press = a.words.size() == 1 ? engine::KeyPressFromName(a.words[0]) : std::nullopt;
+         if (!press) {
              why = a.words.size() == 1 ? "unknown key " + a.words[0] : "takes one key name";
              return false;
          }
-         c.key = *key;
+         c.key = press->key;
+         c.modifiers = press->modifiers;
          return true;
      },
      [](ScriptRunner& r, const ScriptCommand& c) {
-         r.world().Get<engine::Input>().KeyDown(c.key);
+         r.world().Get<engine::Input>().KeyDown(c.key, c.modifiers);
          r.Frame();
      }},
     {"tap", "tap NAME: a press and release on the interface control named NAME", ObjectName,
@@ -207,8 +210,9 @@ const std::vector<CommandSpec> kCommands = {
      "level N: plays level file N (stores LEVELINDEX N and LEVEL N + 1 and loads the game scene anew)",
      [](const CommandArgs& a, const engine::World& world, ScriptCommand& c, std::string& why) {
          auto n = a.words.size() == 1 ? LevelFile::ParseInt(a.words[0]) : std::nullopt;
-         if (!n || *n < 0 || *n == std::numeric_limits<int>::max()) {
-             why = "takes one level file index, a whole number, 0 or more";
+         if (!n || *n < 0 || *n > LevelFile::kMaxIndex) {
+             why = "takes one level file index, a whole number from 0 to " +
+                   std::to_string(LevelFile::kMaxIndex);
              return false;
          }
          std::string path = "LevelsData/Level" + std::to_string(*n);

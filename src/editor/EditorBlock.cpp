@@ -1,6 +1,7 @@
 #include "editor/EditorBlock.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/EditorController.h"
 #include "editor/EditorGroup.h"
@@ -28,7 +29,8 @@ VLBlockGroup* EditorBlock::Group() const { return block ? block->blockGroup.get(
 void EditorBlock::BlockPressed() {
     EditorController* editor = EditorController::_instance.get();
     VLBlockGroup* group = Group();
-    if (!editor || !group) return;
+    // The solution's boards take no edit.
+    if (!editor || !group || !editor->Editable()) return;
     // A press elsewhere ends the placement of the picked group, sending back a move that was
     // never committed; a press on the picked group keeps it picked.
     VLBlockGroup* picked = editor->selectedGroup.get();
@@ -36,8 +38,11 @@ void EditorBlock::BlockPressed() {
         if (picked->blockOutline) picked->blockOutline->color = EditorController::kSweepOutline;
         if (EditorGroup* placed = EditorGroup::Of(*picked)) placed->ReturnToCommittedPlace();
     }
-    if (selectedBlock || picked == group) {
+    // A group of several blocks is a merged one: a single press picks it, a tap included.
+    if (selectedBlock || picked == group || group->blocks.size() > 1) {
         if (EditorGroup* g = EditorGroup::Of(*group)) g->Pick();
+        // Held, the pointer drags it by this block.
+        if (block) editor->StartDrag(*group, std::nearbyint(block->gameObject().localPosition().x));
         return;
     }
     editor->sweep.currentRow = group->rowIndex;

@@ -8,8 +8,8 @@ void EditorDialog::Ask(About about, const std::string& text, std::function<void(
     about_ = about;
     goAhead_ = std::move(goAhead);
     if (question) question->SetText(text);
-    if (discardButton) discardButton->SetActive(about != About::Export);
-    if (exportAnywayButton) exportAnywayButton->SetActive(about == About::Export);
+    for (int i = 0; i < kQuestions; ++i)
+        if (goAheadButtons[i]) goAheadButtons[i]->SetActive(static_cast<About>(i) == about);
     Show(true);
 }
 
@@ -17,15 +17,8 @@ void EditorDialog::Show(bool shown) {
     if (panel) panel->SetActive(shown);
 }
 
-void EditorDialog::Discard() {
-    if (about_ != About::Export) GoAhead();
-}
-
-void EditorDialog::ExportAnyway() {
-    if (about_ == About::Export) GoAhead();
-}
-
-void EditorDialog::GoAhead() {
+void EditorDialog::Answer(About about) {
+    if (about != about_ || about == About::Nothing) return;
     std::function<void()> action = std::move(goAhead_);
     Keep();
     if (action) action();

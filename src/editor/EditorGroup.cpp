@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/board/LevelFile.h"
 #include "game/board/VLGrid.h"
 #include "game/pieces/VLBlockGroup.h"
 #include "rules/BoardRules.h"
@@ -38,7 +39,7 @@ void EditorGroup::OnCreate() {
 void EditorGroup::OnFrame() {
     EditorController* editor = EditorController::_instance.get();
     // The keys move only the picked group, and none while the editor asks a question.
-    if (!editor || !group || editor->selectedGroup.get() != group.get() || editor->dialog.open()) return;
+    if (!editor || !group || editor->selectedGroup.get() != group.get() || !editor->Editable()) return;
     const engine::Input& input = world().Get<engine::Input>();
     if (input.GetKeyDown(engine::Key::R)) {
         // The row is laid out anew; this group is gone with it.
@@ -66,13 +67,19 @@ void EditorGroup::Commit() {
     int row = BoardRowOf(p.y);
     log().Info(std::to_string(row));
     int from = BoardRowOf(committedPlace.y);
-    if (from >= 0 && from < static_cast<int>(grid->rows.size()))
-        std::erase(grid->rows[from].blockGroups, group);
-    auto& to = grid->rows[row].blockGroups;
-    if (std::find(to.begin(), to.end(), group) == to.end()) to.push_back(group);
+    // A group that stays in its row keeps its place in the row's list, and so in the file.
+    if (row != from) {
+        if (from >= 0 && from < static_cast<int>(grid->rows.size()))
+            std::erase(grid->rows[from].blockGroups, group);
+        auto& to = grid->rows[row].blockGroups;
+        if (std::find(to.begin(), to.end(), group) == to.end()) to.push_back(group);
+    }
     // The group now belongs to its new row: a reset, a sweep and the export see it there.
     group->rowIndex = row;
     committedPlace = {p.x, p.y};
+    EditorBoard::DropEmptyRows(*grid);
+    if (EditorController* editor = EditorController::_instance.get())
+        editor->rowsCount = static_cast<int>(grid->rows.size());
 }
 
 bool EditorGroup::ValidatePosition() {
@@ -83,12 +90,19 @@ bool EditorGroup::ValidatePosition() {
     int row = BoardRowOf(p.y);
     float a = p.x;
     float r = a + SkinWidth(*group) - 1;
+    const int rows = static_cast<int>(grid->rows.size());
+    const std::string where =
+        "editor: a group at column " + std::to_string(static_cast<int>(a)) + ", row " + std::to_string(row);
     // Off the board is refused like an overlap: above row 0, more than one row below the
     // last (one below appends a row), left of the first column or past the last.
-    if (row < 0 || row > static_cast<int>(grid->rows.size()) || a < 0 ||
-        r > static_cast<float>(BoardRules::kLastColumn)) {
-        log().Warning("editor: a group at column " + std::to_string(static_cast<int>(a)) + ", row " +
-                      std::to_string(row) + " is off the board; it goes back");
+    if (row < 0 || row > rows || a < 0 || r > static_cast<float>(BoardRules::kLastColumn)) {
+        editor->Report(where + " is off the board; it goes back", true);
+        return false;
+    }
+    if (row == rows && rows >= LevelFile::kMaxRows) {
+        editor->Report(where + " would make " + std::to_string(rows + 1) + " rows, more than the " +
+                           std::to_string(LevelFile::kMaxRows) + " a level may have; it goes back",
+                       true);
         return false;
     }
     const auto* list = EditorBoard::RowGroups(*grid, row);
@@ -98,7 +112,13 @@ bool EditorGroup::ValidatePosition() {
         if (!g || g == group.get() || g->gameObject().localPosition().y != p.y) continue;
         float left = g->gameObject().localPosition().x;
         float right = left + SkinWidth(*g) - 1;
-        if (a <= right && r >= left) return false;
+        if (a <= right && r >= left) {
+            editor->Report(where + " overlaps the group at column " + std::to_string(static_cast<int>(left)) +
+                               "; it goes back",
+                           true);
+            EditorBoard::DropEmptyRows(*grid);
+            return false;
+        }
     }
     if (VLBlockGroup* picked = editor->selectedGroup.get()) picked->Deselect();
     editor->selectedGroup = nullptr;

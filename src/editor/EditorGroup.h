@@ -21,8 +21,7 @@ public:
     engine::Ref<VLBlockGroup> group;
     // A picked group may stand elsewhere until its move is committed.
     engine::Vec2 committedPlace{kUnrecorded, kUnrecorded};
-    // The colour index the level file gave the group when the editor opened it, which the
-    // editor writes back; -1 for a group laid out in the editor.
+    // The colour index the group is drawn and exported with: its file's, or its blank row's.
     int fileColor = -1;
 
     // The editor's side of a group; nullptr for a group the editor did not lay out.
@@ -41,14 +40,16 @@ public:
     // Back to the committed place; the group is no longer picked.
     void ReturnToCommittedPlace();
     // Whether the group's current place is on the board and overlaps no other group of its
-    // row; when it is, the group is no longer picked.
+    // row; when it is, the group is no longer picked; when not, the status line says why.
     bool ValidatePosition();
     void ShowOutline(engine::Color color);
+    // Places the group where it stands, as Space does: a free place is committed, any other
+    // sends it back.
+    void Commit();
 
 private:
     // A step moves the group one cell and checks nothing; a commit checks.
     void Step(float dx, float dy);
-    void Commit();
 };
 
 }  // namespace Velloren

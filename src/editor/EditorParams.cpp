@@ -19,6 +19,13 @@ void EditorParams::OnCreate() {
     if (!world().developerMode() && panel) panel->SetActive(false);
 }
 
+bool EditorParams::OnQuitRequested() {
+    if (!playedFromEditor || testLevel < 0 || !world().FindComponent<VLLevelManager>()) return true;
+    playedFromEditor = false;
+    LoadEditor();
+    return false;
+}
+
 EditorParams& EditorParams::Ensure(engine::World& world) {
     if (EditorParams* params = _instance.get()) return *params;
     return world.CreateObject({.name = "EditorParams"}).AddComponent<EditorParams>();

@@ -18,10 +18,14 @@ public:
 
     int testLevel = -1;
     int levelIndexToEdit = -1;
+    // The test play was started by the editor's Play: leaving it goes back to the editor.
+    bool playedFromEditor = false;
     engine::Ref<engine::GameObject> panel;
 
     EditorParams();
     void OnCreate() override;
+    // Escape in a test play from the editor goes back to the editor instead of quitting.
+    bool OnQuitRequested() override;
 
     void SetTestLevel(int level) { testLevel = level; }
     void LoadEditor();

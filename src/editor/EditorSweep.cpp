@@ -78,8 +78,15 @@ void EditorSweep::SetSelectedAsGroup() {
             std::erase(g->blocks, b);
         }
     }
+    // The joined groups leave their row at once, not when their objects go at the frame's
+    // end: the board never shows a state between the sweep and its merge.
+    VLGrid* grid = VLGrid::Instance.get();
     for (size_t i = 1; i < currentBlockGroups.size(); ++i)
-        if (VLBlockGroup* g = currentBlockGroups[i].get()) editor_.world().Destroy(g->gameObject());
+        if (VLBlockGroup* g = currentBlockGroups[i].get()) {
+            if (grid && g->rowIndex >= 0 && g->rowIndex < static_cast<int>(grid->rows.size()))
+                std::erase(grid->rows[g->rowIndex].blockGroups, currentBlockGroups[i]);
+            editor_.world().Destroy(g->gameObject());
+        }
     SetGroupSkin();
 }
 

@@ -20,6 +20,8 @@
 #include "game/board/VLGrid.h"
 #include "game/pieces/VLBlock.h"
 #include "game/pieces/VLBlockGroup.h"
+#include "solver/LevelCheck.h"
+#include "solver/MoveRules.h"
 
 namespace Velloren {
 
@@ -95,14 +97,22 @@ std::string LevelExport::ExportText() {
     return BuildExport(entries);
 }
 
-void LevelExport::BoardShown() {
+void LevelExport::BoardShown(int ownLevel) {
     boardShown_ = true;
+    ownLevel_ = ownLevel;
     exported_ = ExportText();
 }
 
 bool LevelExport::HasUnexportedChange() { return boardShown_ && ExportText() != exported_; }
 
-void LevelExport::ExportLevel() {
+const std::vector<solver::Move>* LevelExport::SolutionFor(const std::string& text) const {
+    return !solvedText_.empty() && text == solvedText_ ? &solution_ : nullptr;
+}
+
+bool LevelExport::OwnsFile() const { return boardShown_ && ownLevel_ >= 0 && ownLevel_ == editor_.level; }
+
+void LevelExport::ExportLevel(bool thenPlay) {
+    playAfterExport_ = false;
     const int level = editor_.level;
     if (level < 0)
         return editor_.Report(
@@ -114,10 +124,14 @@ void LevelExport::ExportLevel() {
     if (!back || back->rowCount != BoardRows() || back->entries != entries)
         return editor_.Report(
             "editor: the board does not make a level file the game reads back; nothing exported", true);
+    playAfterExport_ = thenPlay;
     StartCheck(true);
 }
 
-void LevelExport::CheckLevel() { StartCheck(false); }
+void LevelExport::CheckLevel() {
+    playAfterExport_ = false;
+    StartCheck(false);
+}
 
 void LevelExport::Cancel() {
     check_.Cancel();
@@ -136,6 +150,13 @@ void LevelExport::StartCheck(bool thenExport) {
             "editor: level file " + std::to_string(editor_.level) + " cannot be checked: " + why, true);
     checkedText_ = std::move(text);
     exportAfterCheck_ = thenExport;
+    // The checks of check-levels, in its order: a board that moves before the first move is
+    // no level, whatever the solver finds.
+    if (!solver::MoveRules::Settled(board)) {
+        solver::SolveResult unsettled;
+        unsettled.solvable = false;
+        return CheckAnswered(unsettled, solver::LevelCheck::kNotSettled);
+    }
     solver::SolveLimits limits;
     limits.maxStates = static_cast<size_t>(std::max(1, checkMaxStates));
     check_.Start(board, BoardModel::WaterAtLevelStart(board), 0, limits);
@@ -149,13 +170,17 @@ void LevelExport::Poll() {
 
 void LevelExport::TakeCheck() {
     if (std::optional<solver::SolveResult> result = check_.Take(editor_.world().offLoopWait()))
-        CheckAnswered(*result);
+        CheckAnswered(*result, Verdict(*result));
 }
 
-void LevelExport::CheckAnswered(const solver::SolveResult& result) {
+void LevelExport::CheckAnswered(const solver::SolveResult& result, const std::string& verdict) {
     // The board changed while it was checked: the answer is for a board that is gone.
-    if (ExportText() != checkedText_) return exportAfterCheck_ ? ExportLevel() : CheckLevel();
-    verdict_ = Verdict(result);
+    if (ExportText() != checkedText_) return exportAfterCheck_ ? ExportLevel(playAfterExport_) : CheckLevel();
+    verdict_ = verdict;
+    if (result.solvable) {
+        solvedText_ = checkedText_;
+        solution_ = result.solution;
+    }
     const std::string level = std::to_string(editor_.level);
     const std::string said = "Level file " + level + ": " + verdict_;
     const bool thenExport = exportAfterCheck_;
@@ -166,7 +191,7 @@ void LevelExport::CheckAnswered(const solver::SolveResult& result) {
     editor_.dialog.Ask(EditorDialog::About::Export,
                        "Level file " + level +
                            (result.gaveUp ? " is not proven winnable: the check " + verdict_ + "."
-                                          : " cannot be won in time.") +
+                                          : " fails: " + verdict_ + ".") +
                            "\nExport it anyway?",
                        [this] { WriteExport(checkedText_); });
 }
@@ -176,12 +201,30 @@ void LevelExport::WriteExport(const std::string& text) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(editor_.assets().root(), ec) / "LevelsData";
     std::string path = (folder / ("Level" + level + ".json")).string();
+    if (!engine::Files::Exists(path) || OwnsFile()) return WriteFile(path, text);
+    // Another level file is there: a typo in the level field must not replace it unasked.
+    const bool thenPlay = playAfterExport_;
+    editor_.Report("Level file " + level + " exists: " + path);
+    editor_.dialog.Ask(EditorDialog::About::Overwrite,
+                       "Level file " + level + " exists:\n" + path + "\nOverwrite it with this board?",
+                       [this, path, text, thenPlay] {
+                           playAfterExport_ = thenPlay;
+                           WriteFile(path, text);
+                       });
+}
+
+void LevelExport::WriteFile(const std::string& path, const std::string& text) {
+    const std::string level = std::to_string(editor_.level);
     if (engine::Files::Exists(path)) editor_.log().Warning("Player data being overwritten at " + path);
     std::string error = engine::Files::WriteTextAtomic(path, text);
+    const bool thenPlay = playAfterExport_;
+    playAfterExport_ = false;
     if (!error.empty())
         return editor_.Report("editor: level file " + level + " not exported: " + error, true);
     exported_ = text;
+    ownLevel_ = editor_.level;
     editor_.Report("Exported " + path + ": " + verdict_);
+    if (thenPlay) editor_.StartPlay();
 }
 
 }  // namespace Velloren

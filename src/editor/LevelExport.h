@@ -21,8 +21,10 @@ public:
     int checkMaxStates = 3'000'000;
 
     // Checks the board, as the export would write it, and writes the file once the check
-    // proves it winnable in time; otherwise asks first.
-    void ExportLevel();
+    // proves it settled and winnable in time; otherwise asks first, as it does before writing
+    // over a file the board was not read from. With `thenPlay` the level is test-played once
+    // written.
+    void ExportLevel(bool thenPlay = false);
     // Checks whether the board, as the export would write it, can be won before the water
     // drowns a character, and says so on the status line.
     void CheckLevel();
@@ -34,10 +36,17 @@ public:
     const std::string& checkVerdict() const { return verdict_; }
     bool checking() const { return check_.busy(); }
 
+    // The winning moves the last check found for the board of level text `text`; none when
+    // it checked another board or found no win.
+    const std::vector<solver::Move>* SolutionFor(const std::string& text) const;
+
     // The level file of the board as it is committed now, exactly as ExportLevel writes it.
     std::string ExportText();
-    // A board is shown: as it stands, it counts as exported.
-    void BoardShown();
+    // A board is shown: as it stands, it counts as exported, to level file `ownLevel` when it
+    // was read from one (-1 for none).
+    void BoardShown(int ownLevel);
+    // Whether the editor's level file is the one the board was read from or last written to.
+    bool OwnsFile() const;
     // Whether a board is shown whose export would differ from the file last opened or written.
     bool HasUnexportedChange();
 
@@ -46,17 +55,24 @@ private:
     // Starts the check of the board's level text; `thenExport` writes it once it passes.
     void StartCheck(bool thenExport);
     void TakeCheck();
-    void CheckAnswered(const solver::SolveResult& result);
+    void CheckAnswered(const solver::SolveResult& result, const std::string& verdict);
+    // Writes the file, asking first when it would replace a level file the board is not.
     void WriteExport(const std::string& text);
+    void WriteFile(const std::string& path, const std::string& text);
 
     EditorController& editor_;
     bool boardShown_ = false;
+    int ownLevel_ = -1;
+    bool playAfterExport_ = false;
     std::string exported_;
     solver::SolveWorker check_;
     // The level text being checked, whether to export it then, and what the check said.
     std::string checkedText_;
     bool exportAfterCheck_ = false;
     std::string verdict_;
+    // The last board the check proved winnable, and its shortest win.
+    std::string solvedText_;
+    std::vector<solver::Move> solution_;
 };
 
 }  // namespace Velloren

@@ -30,10 +30,11 @@ void Input::PointerMove(Vec2 screen) { pendingPointer_.push_back({EventKind::Mov
 
 void Input::PointerUp(Vec2 screen) { pendingPointer_.push_back({EventKind::Up, screen}); }
 
-void Input::KeyDown(Key key) { pendingKeys_.push_back(key); }
+void Input::KeyDown(Key key, unsigned modifiers) { pendingKeys_.push_back({key, modifiers}); }
 
-bool Input::GetKeyDown(Key key) const {
-    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+bool Input::GetKeyDown(Key key, unsigned modifiers) const {
+    return std::any_of(keysDown_.begin(), keysDown_.end(),
+                       [&](const KeyPress& p) { return p.key == key && p.modifiers == modifiers; });
 }
 
 void Input::OnPointerPhase() {

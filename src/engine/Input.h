@@ -22,7 +22,7 @@ public:
     void PointerDown(Vec2 screen);
     void PointerMove(Vec2 screen);
     void PointerUp(Vec2 screen);
-    void KeyDown(Key key);
+    void KeyDown(Key key, unsigned modifiers = kNoModifier);
 
     // State of the current frame.
     bool pointerHeld() const { return held_; }
@@ -31,7 +31,8 @@ public:
     Vec2 pointerPosition() const { return position_; }
     // Whether the pointer was ever seen, so pointerPosition() means something.
     bool pointerSeen() const { return hasPosition_; }
-    bool GetKeyDown(Key key) const;
+    // Whether `key` went down this frame with exactly `modifiers` (KeyModifier bits) held.
+    bool GetKeyDown(Key key, unsigned modifiers = kNoModifier) const;
     // The object the held pointer was pressed on; none once destroyed.
     GameObject* pressedObject() const { return pressedObject_.get(); }
 
@@ -54,8 +55,8 @@ private:
     GameObject* ObjectAt(Vec2 screen) const;
 
     std::vector<PointerEvent> pendingPointer_;
-    std::vector<Key> pendingKeys_;
-    std::vector<Key> keysDown_;
+    std::vector<KeyPress> pendingKeys_;
+    std::vector<KeyPress> keysDown_;
     bool down_ = false;  // button state after the events applied so far
     bool held_ = false;
     bool pressed_ = false;

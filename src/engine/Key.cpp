@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Key>, 15> kKeyNames{{
+constexpr std::array<std::pair<std::string_view, Key>, 18> kKeyNames{{
     {"A", Key::A},
     {"D", Key::D},
     {"S", Key::S},
@@ -24,6 +24,9 @@ constexpr std::array<std::pair<std::string_view, Key>, 15> kKeyNames{{
     {"UP", Key::Up},
     {"DOWN", Key::Down},
     {"BACKSPACE", Key::Backspace},
+    {"Z", Key::Z},
+    {"Y", Key::Y},
+    {"DELETE", Key::Delete},
 }};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view upper) {
@@ -34,7 +37,29 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view upper) {
     return true;
 }
 
+bool StartsWithIgnoringCase(std::string_view a, std::string_view upper) {
+    return a.size() >= upper.size() && EqualsIgnoringCase(a.substr(0, upper.size()), upper);
+}
+
 }  // namespace
+
+std::optional<KeyPress> KeyPressFromName(std::string_view name) {
+    KeyPress press;
+    for (bool more = true; more;) {
+        more = false;
+        for (auto [prefix, bit] : {std::pair<std::string_view, unsigned>{"CTRL+", kCtrl}, {"SHIFT+", kShift}})
+            if (StartsWithIgnoringCase(name, prefix)) {
+                if (press.modifiers & bit) return std::nullopt;
+                press.modifiers |= bit;
+                name.remove_prefix(prefix.size());
+                more = true;
+            }
+    }
+    std::optional<Key> key = KeyFromName(name);
+    if (!key) return std::nullopt;
+    press.key = *key;
+    return press;
+}
 
 std::optional<Key> KeyFromName(std::string_view name) {
     for (const auto& [text, key] : kKeyNames)

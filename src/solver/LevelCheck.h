@@ -38,6 +38,10 @@ struct LevelReport {
 
 class LevelCheck {
 public:
+    // Why a board that MoveRules::Settled refuses is no level.
+    static constexpr const char* kNotSettled =
+        "not settled: a group has room to rise or a row is full before any move";
+
     static LevelReport Analyse(const Board& board, const Water& water, const SolveLimits& limits = {});
     // Needless moves from `board` that drown a character; empty when none do.
     static std::vector<Move> FindDrownLine(const Board& board, const Water& water);

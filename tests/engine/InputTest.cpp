@@ -259,3 +259,35 @@ TEST(Key, NamesAreReadInAnyCase) {
     EXPECT_EQ(KeyFromName(""), std::nullopt);
     EXPECT_EQ(KeyFromName("SPACEBAR"), std::nullopt);
 }
+
+TEST(Key, ModifiersAreNamedBeforeTheKey) {
+    struct Case {
+        const char* name;
+        bool valid;
+        Key key;
+        unsigned modifiers;
+    };
+    for (Case c : std::vector<Case>{{"CTRL+Z", true, Key::Z, kCtrl},
+                                    {"ctrl+shift+z", true, Key::Z, kCtrl | kShift},
+                                    {"Shift+Ctrl+Y", true, Key::Y, kCtrl | kShift},
+                                    {"DELETE", true, Key::Delete, kNoModifier},
+                                    {"CTRL+CTRL+Z", false, Key::A, 0},
+                                    {"CTRL+", false, Key::A, 0},
+                                    {"ALT+Z", false, Key::A, 0}}) {
+        std::optional<KeyPress> p = KeyPressFromName(c.name);
+        ASSERT_EQ(p.has_value(), c.valid) << c.name;
+        if (!p) continue;
+        EXPECT_EQ(p->key, c.key) << c.name;
+        EXPECT_EQ(p->modifiers, c.modifiers) << c.name;
+    }
+}
+
+TEST_F(EngineTest, AKeyDownMatchesItsModifiersExactly) {
+    Load([](World&) {});
+    Input& input = world->Get<Input>();
+    input.KeyDown(Key::Z, kCtrl);
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Z, kCtrl));
+    EXPECT_FALSE(input.GetKeyDown(Key::Z));
+    EXPECT_FALSE(input.GetKeyDown(Key::Z, kCtrl | kShift));
+}

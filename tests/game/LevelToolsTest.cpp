@@ -62,6 +62,29 @@ TEST(LevelTools, SolvePrintsOneLineAndWritesAScriptThatWins) {
     EXPECT_EQ(snapshots.back()["levelIndex"], 1);
 }
 
+// A level file named by its path is replayed from the asset root it lies in; one outside any
+// level folder is no file index the runner's `level` could load.
+TEST(LevelTools, ASolvedFileSaysHowToReplayItFromWhereItLies) {
+    Program p;
+    p.WriteLevel(1, kOneMove);
+    std::string script = (p.dir.path() / "Level1.win").string();
+    auto r = p.Run(
+        {"solve", (p.dir.path() / "assets" / "LevelsData" / "Level1.json").string(), "--script", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = testsupport::ReadFile(script);
+    EXPECT_NE(text.find("\nlevel 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("# Replay with: velloren --headless --assets " + p.Assets() + " --script " + script),
+              std::string::npos)
+        << text;
+
+    std::ofstream(p.dir.path() / "Level1.json") << kOneMove;
+    r = p.Run({"solve", (p.dir.path() / "Level1.json").string(), "--script", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    text = testsupport::ReadFile(script);
+    EXPECT_EQ(text.find("\nlevel "), std::string::npos) << text;
+    EXPECT_NE(text.find("as the current level)"), std::string::npos) << text;
+}
+
 TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
     Program p;
     std::ofstream(p.dir.path() / "seven.json") << R"({"Items":["0+3+0+1","4+3+0+2","1+1+1+3","2"]})";
@@ -154,7 +177,14 @@ TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(testsupport::JsonLines(again.out).back()["levelIndex"], 2);
     EXPECT_EQ(testsupport::JsonLines(again.out).back()["level"], 3);
-    for (const char* bad : {"level 1\n", "level -1\n", "level two\n", "level\n"}) {
+    // The last index the editor takes is the runner's last too.
+    p.WriteLevel(2147483646, kOneMove);
+    auto highest = p.Run({"--headless", "--assets", p.Assets(), "--data-dir",
+                          (p.dir.path() / "last").string(), "--script", "-"},
+                         "level 2147483646\nwait 0.1\ndump\n");
+    ASSERT_EQ(highest.status, 0) << highest.err;
+    EXPECT_EQ(testsupport::JsonLines(highest.out).back()["levelIndex"], 2147483646);
+    for (const char* bad : {"level 1\n", "level -1\n", "level two\n", "level\n", "level 2147483647\n"}) {
         auto refused = p.Run({"--headless", "--assets", p.Assets(), "--data-dir",
                               (p.dir.path() / "data").string(), "--script", "-"},
                              bad);

@@ -22,15 +22,20 @@ ordered_json EditorGroupFields(const VLBlockGroup& g) {
 void WriteEditor(SnapshotContext&, ordered_json& s) {
     if (EditorController* e = EditorController::_instance.get()) {
         const VLBlockGroup* picked = e->selectedGroup.get();
-        s["editor"] = {{"rows", e->rowsCount},
-                       {"cols", e->colsCount},
-                       {"level", e->level},
-                       {"currentRow", e->sweep.currentRow},
-                       {"collected", e->sweep.currentBlockGroups.size()},
-                       {"selectedGroup", picked ? ordered_json{{"row", picked->rowIndex},
-                                                               {"x", picked->gameObject().localPosition().x}}
-                                                : ordered_json(nullptr)},
-                       {"panel", e->editorUI && e->editorUI->activeInHierarchy()}};
+        s["editor"] = {
+            {"rows", e->rowsCount},
+            {"cols", e->colsCount},
+            {"level", e->level},
+            {"currentRow", e->sweep.currentRow},
+            {"collected", e->sweep.currentBlockGroups.size()},
+            {"selectedGroup",
+             picked ? ordered_json{{"row", picked->rowIndex}, {"x", picked->gameObject().localPosition().x}}
+                    : ordered_json(nullptr)},
+            {"panel", e->editorUI && e->editorUI->activeInHierarchy()},
+            {"status", e->statusLine()},
+            {"undo", e->history.undoSteps()},
+            {"redo", e->history.redoSteps()},
+            {"solutionStep", e->solution.step() ? ordered_json(*e->solution.step()) : ordered_json(nullptr)}};
     } else {
         s["editor"] = nullptr;
     }

@@ -30,6 +30,12 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
             return Key::H;
         case SDLK_SPACE:
             return Key::Space;
+        case SDLK_z:
+            return Key::Z;
+        case SDLK_y:
+            return Key::Y;
+        case SDLK_DELETE:
+            return Key::Delete;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Return;
@@ -51,7 +57,7 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 // Keys that also type a character: while a text field has focus they only type.
 bool Types(Key key) {
     return key == Key::A || key == Key::D || key == Key::S || key == Key::W || key == Key::R ||
-           key == Key::H || key == Key::Space;
+           key == Key::H || key == Key::Space || key == Key::Z || key == Key::Y || key == Key::Delete;
 }
 
 }  // namespace
@@ -219,7 +225,9 @@ DesktopEvents::Action DesktopEvents::HandleKey(const SDL_Event& e) {
     }
     std::optional<Key> key = KeyOf(code);
     if (!key || e.key.repeat || (field && Types(*key))) return Action::None;
-    world_.Get<Input>().KeyDown(*key);
+    const unsigned modifiers = ((e.key.keysym.mod & KMOD_CTRL) ? kCtrl : kNoModifier) |
+                               ((e.key.keysym.mod & KMOD_SHIFT) ? kShift : kNoModifier);
+    world_.Get<Input>().KeyDown(*key, modifiers);
     return Action::None;
 }
 

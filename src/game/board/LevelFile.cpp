@@ -103,6 +103,7 @@ std::optional<LevelFile> LevelFile::Read(std::string_view text, const std::strin
                       std::to_string(BoardRules::kLastColumn) +
                       ") + width (1 or more, column + width at most " + std::to_string(BoardRules::kColumns) +
                       ") + row (0 to " + std::to_string(file.rowCount - 1) + ") + colour (0 or more)");
+            ++file.skipped;
             continue;
         }
         // More blocks than a row has cells cannot be a level, only a cost: groups piled on one

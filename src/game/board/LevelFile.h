@@ -33,8 +33,13 @@ struct LevelFile {
     // How much of a level text or entry a log line quotes.
     static constexpr size_t kQuotedBytes = 400;
 
+    // The largest level file index: the level shown is one more, which must still be an int.
+    static constexpr int kMaxIndex = 2147483646;
+
     int rowCount = 0;
     std::vector<LevelEntry> entries;
+    // Group entries left out as bad: a writer of the file would lose them.
+    int skipped = 0;
 
     // Reads a level text. A text that is not a level file at all (larger than kMaxBytes, no
     // JSON object with an array of strings under "Items", no items, a row count that is not a
