@@ -32,8 +32,8 @@ EditorGroup* EditorBoard::Lay(VLGrid& grid, int color, int width, int row, int c
 }
 
 int EditorBoard::BlankColor(int row) {
-    // The theme draws its last colour as its first: seven colours tell neighbouring rows apart.
-    return row % (kColors - 1);
+    // Every colour a theme holds has a picture of its own, so neighbouring rows never look alike.
+    return row % kColors;
 }
 
 void EditorBoard::LayCells(VLGrid& grid, int row, int columns) {
