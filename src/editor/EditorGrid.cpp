@@ -70,6 +70,8 @@ void EditorGrid::PlaceNumber(engine::UIRect& number, float column, float row) co
     engine::Vec3 at = view->WorldToScreenPoint({origin.x + column, origin.y - row, 0});
     const float scale = screen->scaleFactor();
     number.anchoredPosition = {at.x / scale, at.y / scale};
+    // A rect is laid out when it is made or marked: without this it stays where it was made.
+    number.MarkDirty();
 }
 
 }  // namespace Velloren

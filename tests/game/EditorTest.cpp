@@ -874,6 +874,9 @@ TEST_F(Editor, TheGridNumbersEveryRowAndColumnAndMarksTheCharactersAndTheWater) 
         engine::Vec3 cell = camera->WorldToScreenPoint({-3.5f, 5.0f - static_cast<float>(rows - 1), 0});
         EXPECT_NEAR(number->anchoredPosition.y * canvas->scaleFactor(), cell.y, 0.5f);
         EXPECT_LT(number->anchoredPosition.x * canvas->scaleFactor(), cell.x);
+        // Where it is drawn: the canvas's world positions are screen pixels.
+        EXPECT_NEAR(number->gameObject().position().y, cell.y, 0.5f) << "laid out where it was placed";
+        EXPECT_LT(number->gameObject().position().x, cell.x);
     }
 }
 
