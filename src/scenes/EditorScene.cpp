@@ -228,7 +228,8 @@ void EditorScene::Build(engine::World& w) {
     auto& background = w.CreateObject({.name = "Background"});
     auto& sky = background.AddComponent<engine::SpriteRenderer>();
     sky.sprite = SceneArt::Solid("EditorBackground", {0.12f, 0.13f, 0.17f, 1});
-    sky.size = {GameLayout::kCameraHalfHeight * 2, GameLayout::kCameraHalfHeight * 2};
+    // Wide enough for the view of the tallest board, which the camera frames from farther out.
+    sky.size = {GameLayout::kCameraHalfHeight * 8, GameLayout::kCameraHalfHeight * 8};
     sky.sortingOrder = -100;
 
     auto& themeObject = w.CreateObject({.name = "ThemeManager"});

@@ -83,7 +83,10 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndWriteNoErrorLine) {
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
     ASSERT_GT(early, 0);
 
-    EXPECT_LT(run.peakKb, early * 107 / 100) << "peak " << run.peakKb << " KB after " << kSoakLevels
+    // With every test running at once the late peak came out up to 7.4 % over the yardstick
+    // (27,244 against 25,364 KB) where alone it stays under 5 %: the margin holds that, and a
+    // leak of 3 KB a level (2.4 MB over the 800 levels after the yardstick) still shows.
+    EXPECT_LT(run.peakKb, early * 110 / 100) << "peak " << run.peakKb << " KB after " << kSoakLevels
                                              << " levels, " << early << " KB after " << kYardstick;
     std::istringstream err(run.err);
     int errors = 0;
