@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -35,6 +36,18 @@ std::string LongScript() {
 
 // Game seconds played per second of wall time, headless, over the long script: how many times
 // faster than real time a script plays.
+// The program's world over the shipped assets, its data in `root`, with a fixed seed and no
+// log on standard error.
+std::unique_ptr<engine::World> QuietWorld(const fs::path& root) {
+    Velloren::Options o;
+    o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
+    o.dataDir = root.string();
+    o.seed = 7;
+    auto world = Velloren::GameSetup::MakeWorld(o);
+    world->log().SetEchoToStderr(false);
+    return world;
+}
+
 void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
     const std::string script = LongScript();
     double gameSeconds = 0;
@@ -43,12 +56,7 @@ void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
         state.PauseTiming();
         const fs::path root = FreshTempFolder("velloren-bench-headless");
         {
-            Velloren::Options o;
-            o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
-            o.dataDir = root.string();
-            o.seed = 7;
-            auto world = Velloren::GameSetup::MakeWorld(o);
-            world->log().SetEchoToStderr(false);
+            auto world = QuietWorld(root);
             std::string error;
             auto commands = Velloren::ScriptRunner::Parse(script, *world, error);
             if (!commands) {
@@ -78,12 +86,7 @@ void BM_HeadlessGameSecondsPerWallSecond(benchmark::State& state) {
 void BM_LevelLoad(benchmark::State& state) {
     const fs::path root = FreshTempFolder("velloren-bench-load");
     {
-        Velloren::Options o;
-        o.assets = (fs::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources").string();
-        o.dataDir = root.string();
-        o.seed = 7;
-        auto world = Velloren::GameSetup::MakeWorld(o);
-        world->log().SetEchoToStderr(false);
+        auto world = QuietWorld(root);
         world->store().SetInt("LEVELINDEX", static_cast<int>(state.range(0)));
         world->store().SetInt("LEVEL", static_cast<int>(state.range(0)) + 1);
         for (auto _ : state) {

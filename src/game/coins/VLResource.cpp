@@ -83,6 +83,11 @@ void VLResource::Credit(int amount, int landed, const std::optional<Alongside>& 
     value = AmountAfter(value, amount, valueMax);
     if (amount > 0) TotalEarned = Saturating::Add(TotalEarned, amount);
     landingsUnstored_ = false;
+    WriteBalance(alongside);
+    UpdateResourceUI();
+}
+
+void VLResource::WriteBalance(const std::optional<Alongside>& alongside) {
     if (alongside) {
         auto [first, second] = *alongside;
         store().SetInts(
@@ -90,7 +95,6 @@ void VLResource::Credit(int amount, int landed, const std::optional<Alongside>& 
     } else {
         store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}});
     }
-    UpdateResourceUI();
 }
 
 void VLResource::Reserve(int amount) {
@@ -103,13 +107,7 @@ void VLResource::WritePending(const std::optional<Alongside>& alongside) {
     // The pending pay less what landed is stored only with the value that took it in.
     if (landingsUnstored_) {
         landingsUnstored_ = false;
-        if (alongside) {
-            auto [first, second] = *alongside;
-            store().SetInts(
-                {{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}, first, second});
-        } else {
-            store().SetInts({{resourceCode, value}, {TotalKey(), TotalEarned}, {PendingKey(), pending_}});
-        }
+        WriteBalance(alongside);
         return;
     }
     if (alongside) {

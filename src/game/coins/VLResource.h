@@ -117,6 +117,8 @@ private:
     void Credit(int amount, int landed, const std::optional<Alongside>& alongside = std::nullopt);
     void Reserve(int amount);
     void WritePending(const std::optional<Alongside>& alongside = std::nullopt);
+    // The balance, its total and the pending pay in one write, with the keys `alongside`.
+    void WriteBalance(const std::optional<Alongside>& alongside);
     // A coin's pay, `amount`, lands: credited now, stored with the frame's other landings at
     // its end (VLCoinLedger), or by any write of the counter before then.
     void Land(int amount);
