@@ -97,6 +97,7 @@ TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
     EXPECT_EQ(testsupport::JsonLines(lost.out).at(0)["solvable"], false);
     EXPECT_NE(lost.err.find("no script written"), std::string::npos) << lost.err;
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(testsupport::JsonLines(lost.out).at(0)["gaveUp"], false) << "seven blocks never fill a row";
 
     auto overlap = p.Run({"solve", (p.dir.path() / "overlap.json").string()});
     EXPECT_EQ(overlap.status, 1);
@@ -108,7 +109,8 @@ TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
     EXPECT_EQ(p.Run({"solve", "--level", "x"}).status, 2);
     EXPECT_EQ(p.Run({"solve", "a.json", "--color"}).status, 2);
 
-    auto limited = p.Run({"solve", (p.dir.path() / "seven.json").string(), "--max-states", "2"});
+    std::ofstream(p.dir.path() / "one.json") << kOneMove;
+    auto limited = p.Run({"solve", (p.dir.path() / "one.json").string(), "--max-states", "2"});
     EXPECT_EQ(limited.status, 0);
     EXPECT_EQ(testsupport::JsonLines(limited.out).at(0)["gaveUp"], true);
 }

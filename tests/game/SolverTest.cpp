@@ -83,7 +83,17 @@ TEST(Solver, ProvesLossesAndGivesUpPastItsLimit) {
     EXPECT_FALSE(late.gaveUp);
     EXPECT_EQ(late.allowance, 0);
 
-    auto limited = Solve(FromText(R"({"Items":["0+3+0+1","4+3+0+2","1+1+1+3","2"]})"), 3);
+    // Twenty-one blocks on eight rows: the search met its cap before, the count answers at once.
+    auto odd = Solve(FromText(
+        R"({"Items":["0+2+0+1","3+1+0+2","6+1+0+3","1+2+1+4","4+1+1+5","6+1+1+6","0+1+2+1","2+1+2+2",)"
+        R"("5+1+2+3","1+1+3+4","3+1+3+5","6+1+3+6","0+2+4+1","4+1+4+2","1+1+5+4","4+1+5+5","0+1+6+6",)"
+        R"("1+1+7+2","8"]})"));
+    EXPECT_FALSE(odd.solvable);
+    EXPECT_FALSE(odd.gaveUp);
+    EXPECT_EQ(odd.states, 0u);
+    EXPECT_EQ(odd.allowance, 4);
+
+    auto limited = Solve(five, 3);
     EXPECT_TRUE(limited.gaveUp);
     EXPECT_FALSE(limited.solvable);
     EXPECT_GT(limited.states, 3u);
