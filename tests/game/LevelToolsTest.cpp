@@ -153,6 +153,13 @@ TEST(LevelTools, GenerateMakesALevelThatSolvesInTheMovesAsked) {
         << "the seed decides";
     EXPECT_EQ(p.Run({"generate"}).status, 2);
     EXPECT_EQ(p.Run({"generate", "--seed", "1", "--rows", "17"}).status, 2);
+
+    auto impossible = p.Run({"generate", "--seed", "1", "--rows", "2", "--moves", "30"});
+    EXPECT_EQ(impossible.status, 1);
+    EXPECT_TRUE(impossible.out.empty());
+    EXPECT_NE(impossible.err.find("no level of 2 rows can need 30 moves"), std::string::npos)
+        << impossible.err;
+    EXPECT_EQ(impossible.err.find("boards tried"), std::string::npos) << "no board is tried";
 }
 
 TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "game/board/BoardModel.h"
@@ -170,4 +171,43 @@ TEST(Generator, MakesSettledLevelsThatNeedExactlyTheMovesAsked) {
         EXPECT_EQ(Solve(read).moves, moves) << text;
         EXPECT_EQ(solver::Generator::LevelText(*solver::Generator::Generate(o)), text) << "the seed decides";
     }
+}
+
+TEST(Generator, RefusesAtOnceWhatNoBoardCanNeedAndTellsItsProgress) {
+    // One row never clears; a shortest win can be no longer than the water lets the top row live.
+    EXPECT_EQ(solver::Generator::MostMoves(1), 0);
+    for (int rows : {2, 8, 16}) {
+        SCOPED_TRACE(rows);
+        int most = solver::Generator::MostMoves(rows);
+        ASSERT_GT(most, 0);
+        Board top(rows);
+        top.Add(0, 0, 1, 0);
+        Board bottom(rows);
+        bottom.Add(rows - 1, 0, 1, 0);
+        auto water = BoardModel::WaterAtLevelStart(bottom);
+        EXPECT_TRUE(water.AliveAtRest(top, most - 1));
+        EXPECT_FALSE(water.AliveAtRest(top, most));
+
+        solver::GeneratorOptions o;
+        o.rows = rows;
+        o.moves = most + 1;
+        int told = 0;
+        o.progress = [&](int, int) { ++told; };
+        EXPECT_FALSE(solver::Generator::Generate(o));
+        EXPECT_EQ(told, 0) << "refused before any board is tried";
+    }
+
+    // Five rows cannot need their longest possible win from these few tries: told every ten.
+    solver::GeneratorOptions o;
+    o.rows = 5;
+    o.moves = solver::Generator::MostMoves(5);
+    o.tries = 25;
+    o.progressEvery = 10;
+    std::vector<int> tried;
+    o.progress = [&](int t, int winnable) {
+        tried.push_back(t);
+        EXPECT_LE(winnable, t);
+    };
+    EXPECT_FALSE(solver::Generator::Generate(o));
+    EXPECT_EQ(tried, (std::vector<int>{10, 20, 25}));
 }
