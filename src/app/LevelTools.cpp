@@ -358,6 +358,17 @@ int Generate(const Line& line, const std::vector<std::string>&, std::ostream& ou
     }
     solver::GeneratorOptions o = line.generator;
     o.seed = static_cast<uint32_t>(line.seed);
+    if (int most = solver::Generator::MostMoves(o.rows); o.moves > most) {
+        err << "velloren: no level of " << o.rows << " rows can need " << o.moves
+            << " moves: the water drowns every board of that height still standing after " << most
+            << " moves\n";
+        return 1;
+    }
+    o.progress = [&](int tried, int winnable) {
+        err << "velloren: generate: " << tried << " of " << o.tries << " boards tried, " << winnable
+            << " winnable in another number of moves\n";
+        err.flush();
+    };
     auto board = solver::Generator::Generate(o);
     if (!board) {
         err << "velloren: no level of " << o.rows << " rows needing exactly " << o.moves

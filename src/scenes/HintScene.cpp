@@ -61,8 +61,8 @@ void HintScene::Build(engine::World& w) {
                                  ShellWidgets::kSoftInk);
     hint.noteText = text;
     hint.note = note;
-    // A board that cannot be won is restarted from the note, for free: the button sits on the
-    // note's top edge, still over the water.
+    // A board that cannot be won, or whose search gave up, is restarted from the note, for free: the button
+    // sits on the note's top edge, still over the water.
     auto& restart = ShellWidgets::Button(w, note, "HintRestartButton", {1, 1}, {-140, 20}, {240, 100},
                                          ShellWidgets::kAccent, "<b>Restart</b>", 44, hint, "RestartLevel");
     restart.gameObject().SetActive(false);

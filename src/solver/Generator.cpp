@@ -79,19 +79,47 @@ Board Generator::RandomBoard(std::mt19937& rng, int rows) {
     }
 }
 
+namespace {
+
+Water LevelWater(const Board& board) {
+    return Water::AtLevelStart(
+        Water::GameParams(HazardLayout::FramedRows(board.RowCount(), board.LowestPopulatedRow())), board);
+}
+
+}  // namespace
+
+int Generator::MostMoves(int rows) {
+    if (rows < 2) return 0;
+    // The water of a level starts from its lowest populated row alone.
+    Board board(rows);
+    board.Add(rows - 1, 0, 1, 0);
+    Water water = LevelWater(board);
+    Board top(rows);
+    top.Add(0, 0, 1, 0);
+    int alive = 0;
+    while (water.AliveAtRest(top, alive)) ++alive;
+    // Alive at rest after moves 0 to alive - 1: the winning move can be the one after those.
+    return alive;
+}
+
 std::optional<Board> Generator::Generate(const GeneratorOptions& options) {
+    if (options.moves < 1 || options.moves > MostMoves(options.rows)) return std::nullopt;
     std::mt19937 rng(options.seed);
     SolveLimits limits;
     limits.maxStates = options.maxStates;
+    int winnable = 0;
     for (int t = 0; t < options.tries; ++t) {
+        if (options.progress && t > 0 && options.progressEvery > 0 && t % options.progressEvery == 0)
+            options.progress(t, winnable);
         Board board = RandomBoard(rng, options.rows);
-        Water water = Water::AtLevelStart(
-            Water::GameParams(HazardLayout::FramedRows(board.RowCount(), board.LowestPopulatedRow())), board);
+        Water water = LevelWater(board);
         SolveResult result = Solver::Solve(board, water, 0, limits);
+        if (result.solvable && result.moves != options.moves) ++winnable;
         if (!result.solvable || result.moves != options.moves) continue;
         if (LevelCheck::FindDrownLine(board, water).empty()) continue;
         return board;
     }
+    if (options.progress) options.progress(options.tries, winnable);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -18,6 +19,10 @@ struct GeneratorOptions {
     int tries = 3000;
     // The search limit for each board tried: a level that needs more takes too long to check.
     size_t maxStates = 150000;
+    // Told every `progressEvery` boards tried how many have been, and how many of them were
+    // winnable in some other number of moves.
+    std::function<void(int tried, int winnable)> progress;
+    int progressEvery = 100;
 };
 
 // Makes new levels: random settled boards, kept when the solver proves them winnable in
@@ -25,6 +30,12 @@ struct GeneratorOptions {
 class Generator {
 public:
     static std::optional<Board> Generate(const GeneratorOptions& options);
+
+    // The most moves a shortest win of a settled board of `rows` rows (its last row populated)
+    // can take: every move but the last ends at rest with a character alive, and the water
+    // spares a board longest when only its top row is left. 0 when no such board can be won:
+    // a single row that is not full never clears.
+    static int MostMoves(int rows);
 
     // A settled board of `rows` rows (every group below row 0 hangs under a block of the row
     // above, no row is full, the last row is populated) whose blocks fill whole rows.

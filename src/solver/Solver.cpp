@@ -71,6 +71,10 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
         return result;
     }
     if (!water.AliveAtRest(board, movesMade) || board.RowCount() > StateSet::kMaxRows) return result;
+    // Slides and rises keep every block and a clear removes a full row, exactly a row's width
+    // of blocks: a count that is not a multiple of it never reaches zero.
+    static_assert(BoardRules::kFullRowAbove + 1 == BoardRules::kColumns);
+    if (board.Blocks() % BoardRules::kColumns != 0) return result;
 
     StateSet seen;
     std::vector<Node> nodes;

@@ -73,8 +73,8 @@ TEST_F(Hint, FollowingHintsFromTheMiddleOfALevelWinsIt) {
     EXPECT_EQ(LinesWith("coins spent"), hints);
 }
 
-// Nothing is spent without a move to show: too few coins, a board that can no longer be won
-// (a restart on offer), a search that gives up. Each says so in the note.
+// Nothing is spent without a move to show: too few coins, a board that can no longer be won,
+// a search that gives up (these two with a restart on offer). Each says so in the note.
 TEST_F(Hint, OnlyAShownMoveCosts) {
     // One row of three blocks and one of two: no row can ever be full.
     WriteLevel(0, R"({"Items":["0+3+0+1","4+2+1+2","2"]})");
@@ -106,11 +106,12 @@ TEST_F(Hint, OnlyAShownMoveCosts) {
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_NE(hint().noteText->text.find(c.note), std::string::npos) << hint().noteText->text;
         EXPECT_EQ(Dumped(), c.field);
-        EXPECT_EQ(hint().restartButton->activeInHierarchy(), c.state == VLHint::State::Lost);
-        if (c.state != VLHint::State::Lost) continue;
+        const bool restarts = c.state == VLHint::State::Lost || c.state == VLHint::State::GaveUp;
+        EXPECT_EQ(hint().restartButton->activeInHierarchy(), restarts);
+        if (!restarts) continue;
         // The restart reloads the level, the coins untouched.
         Play("tap HintRestartButton\nframes 1");
-        EXPECT_EQ(LogCount("LOADED LEVEL INDEX 0"), 2);
+        EXPECT_EQ(LogCount("LOADED LEVEL INDEX " + std::to_string(c.levelIndex)), 2);
         EXPECT_EQ(hint().state(), VLHint::State::Idle);
         EXPECT_EQ(Coins(), c.coins);
     }

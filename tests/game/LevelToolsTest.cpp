@@ -97,6 +97,7 @@ TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
     EXPECT_EQ(testsupport::JsonLines(lost.out).at(0)["solvable"], false);
     EXPECT_NE(lost.err.find("no script written"), std::string::npos) << lost.err;
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(testsupport::JsonLines(lost.out).at(0)["gaveUp"], false) << "seven blocks never fill a row";
 
     auto overlap = p.Run({"solve", (p.dir.path() / "overlap.json").string()});
     EXPECT_EQ(overlap.status, 1);
@@ -108,7 +109,8 @@ TEST(LevelTools, SolveSaysPlainlyWhatItCannotDo) {
     EXPECT_EQ(p.Run({"solve", "--level", "x"}).status, 2);
     EXPECT_EQ(p.Run({"solve", "a.json", "--color"}).status, 2);
 
-    auto limited = p.Run({"solve", (p.dir.path() / "seven.json").string(), "--max-states", "2"});
+    std::ofstream(p.dir.path() / "one.json") << kOneMove;
+    auto limited = p.Run({"solve", (p.dir.path() / "one.json").string(), "--max-states", "2"});
     EXPECT_EQ(limited.status, 0);
     EXPECT_EQ(testsupport::JsonLines(limited.out).at(0)["gaveUp"], true);
 }
@@ -151,6 +153,13 @@ TEST(LevelTools, GenerateMakesALevelThatSolvesInTheMovesAsked) {
         << "the seed decides";
     EXPECT_EQ(p.Run({"generate"}).status, 2);
     EXPECT_EQ(p.Run({"generate", "--seed", "1", "--rows", "17"}).status, 2);
+
+    auto impossible = p.Run({"generate", "--seed", "1", "--rows", "2", "--moves", "30"});
+    EXPECT_EQ(impossible.status, 1);
+    EXPECT_TRUE(impossible.out.empty());
+    EXPECT_NE(impossible.err.find("no level of 2 rows can need 30 moves"), std::string::npos)
+        << impossible.err;
+    EXPECT_EQ(impossible.err.find("boards tried"), std::string::npos) << "no board is tried";
 }
 
 TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {

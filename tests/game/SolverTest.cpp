@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "game/board/BoardModel.h"
@@ -83,7 +84,17 @@ TEST(Solver, ProvesLossesAndGivesUpPastItsLimit) {
     EXPECT_FALSE(late.gaveUp);
     EXPECT_EQ(late.allowance, 0);
 
-    auto limited = Solve(FromText(R"({"Items":["0+3+0+1","4+3+0+2","1+1+1+3","2"]})"), 3);
+    // Twenty-one blocks on eight rows: the search met its cap before, the count answers at once.
+    auto odd = Solve(FromText(
+        R"({"Items":["0+2+0+1","3+1+0+2","6+1+0+3","1+2+1+4","4+1+1+5","6+1+1+6","0+1+2+1","2+1+2+2",)"
+        R"("5+1+2+3","1+1+3+4","3+1+3+5","6+1+3+6","0+2+4+1","4+1+4+2","1+1+5+4","4+1+5+5","0+1+6+6",)"
+        R"("1+1+7+2","8"]})"));
+    EXPECT_FALSE(odd.solvable);
+    EXPECT_FALSE(odd.gaveUp);
+    EXPECT_EQ(odd.states, 0u);
+    EXPECT_EQ(odd.allowance, 4);
+
+    auto limited = Solve(five, 3);
     EXPECT_TRUE(limited.gaveUp);
     EXPECT_FALSE(limited.solvable);
     EXPECT_GT(limited.states, 3u);
@@ -160,4 +171,43 @@ TEST(Generator, MakesSettledLevelsThatNeedExactlyTheMovesAsked) {
         EXPECT_EQ(Solve(read).moves, moves) << text;
         EXPECT_EQ(solver::Generator::LevelText(*solver::Generator::Generate(o)), text) << "the seed decides";
     }
+}
+
+TEST(Generator, RefusesAtOnceWhatNoBoardCanNeedAndTellsItsProgress) {
+    // One row never clears; a shortest win can be no longer than the water lets the top row live.
+    EXPECT_EQ(solver::Generator::MostMoves(1), 0);
+    for (int rows : {2, 8, 16}) {
+        SCOPED_TRACE(rows);
+        int most = solver::Generator::MostMoves(rows);
+        ASSERT_GT(most, 0);
+        Board top(rows);
+        top.Add(0, 0, 1, 0);
+        Board bottom(rows);
+        bottom.Add(rows - 1, 0, 1, 0);
+        auto water = BoardModel::WaterAtLevelStart(bottom);
+        EXPECT_TRUE(water.AliveAtRest(top, most - 1));
+        EXPECT_FALSE(water.AliveAtRest(top, most));
+
+        solver::GeneratorOptions o;
+        o.rows = rows;
+        o.moves = most + 1;
+        int told = 0;
+        o.progress = [&](int, int) { ++told; };
+        EXPECT_FALSE(solver::Generator::Generate(o));
+        EXPECT_EQ(told, 0) << "refused before any board is tried";
+    }
+
+    // Five rows cannot need their longest possible win from these few tries: told every ten.
+    solver::GeneratorOptions o;
+    o.rows = 5;
+    o.moves = solver::Generator::MostMoves(5);
+    o.tries = 25;
+    o.progressEvery = 10;
+    std::vector<int> tried;
+    o.progress = [&](int t, int winnable) {
+        tried.push_back(t);
+        EXPECT_LE(winnable, t);
+    };
+    EXPECT_FALSE(solver::Generator::Generate(o));
+    EXPECT_EQ(tried, (std::vector<int>{10, 20, 25}));
 }

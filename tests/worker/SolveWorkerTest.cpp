@@ -23,12 +23,16 @@ Board SmallBoard() {
     return b;
 }
 
-// Twelve rows of single blocks with a gap each: a search that meets very many boards.
+// A ten-row level of the game that is won in thirteen moves: a search that meets very many
+// boards (the board is copied so that this suite needs no level file reader).
 Board LargeBoard() {
-    Board b(12);
-    for (int r = 0; r < 12; ++r)
-        for (int c = 0; c < 8; ++c)
-            if (c != (r * 3) % 8) b.Add(r, c, 1, (r + c) % 6);
+    Board b(10);
+    const int groups[][3] = {{0, 0, 3}, {0, 3, 3}, {0, 6, 1}, {1, 0, 1}, {1, 1, 2}, {1, 3, 3}, {1, 6, 1},
+                             {2, 0, 1}, {2, 1, 1}, {2, 2, 2}, {2, 4, 2}, {2, 6, 1}, {3, 0, 3}, {3, 5, 3},
+                             {4, 0, 4}, {4, 4, 2}, {4, 7, 1}, {5, 0, 4}, {5, 5, 2}, {5, 7, 1}, {6, 1, 4},
+                             {6, 5, 2}, {7, 1, 4}, {7, 5, 2}, {8, 0, 4}, {8, 5, 3}, {9, 2, 4}};
+    int color = 0;
+    for (const auto& g : groups) b.Add(g[0], g[1], g[2], color++ % 6);
     return b;
 }
 

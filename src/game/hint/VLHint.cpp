@@ -96,7 +96,7 @@ void VLHint::NoCoins() {
 
 void VLHint::ShowHint() {
     if (state_ == State::Waiting || state_ == State::Searching || state_ == State::Shown ||
-        state_ == State::Lost)
+        state_ == State::Lost || state_ == State::GaveUp)
         return;
     Clear();
     state_ = State::Waiting;
@@ -105,7 +105,7 @@ void VLHint::ShowHint() {
 }
 
 void VLHint::Restart() {
-    if (state_ != State::Lost) return;
+    if (state_ != State::Lost && state_ != State::GaveUp) return;
     Clear();
     if (VLLevelManager* level = VLLevelManager::Instance.get()) level->RestartLevel();
 }
@@ -170,7 +170,9 @@ void VLHint::Answer(const solver::SolveResult& result) {
     Clear();
     if (result.gaveUp) {
         log().Info("hint: gave up after " + std::to_string(result.states) + " boards");
-        return Note(State::GaveUp, "No hint found: the search gave up. No coins spent.", true);
+        // Asking again would only give up again on the same board: the way on is a restart.
+        Note(State::GaveUp, "No hint found: the search gave up. No coins spent.", false);
+        return Show(restartButton, true);
     }
     log().Info("hint: the board cannot be won in time");
     Note(State::Lost, "This board can no longer be won in time. No coins spent.", false);

@@ -22,8 +22,8 @@ class VLResource;
 // sequence from the board as it stands and shows it until the player moves: the group pulses
 // and an arrow runs to where it goes. The search runs off the frame loop on a copy of the
 // board and the water. A move shown costs `hintCost` coins; with fewer the hint says so and
-// nothing is spent. A board that can no longer be won in time is said to be so, with a
-// restart on offer, and a search that gives up says that: both free.
+// nothing is spent. A board that can no longer be won in time is said to be so, and a search
+// that gives up says that, each with a free restart on offer.
 class VLHint : public engine::Component {
 public:
     static engine::Ref<VLHint> Instance;
