@@ -5,34 +5,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "GameFixture.h"
-#include "engine/Files.h"
+#include "ShippedGameFixture.h"
 #include "engine/Input.h"
 #include "game/board/VLKeyPlay.h"
 #include "game/hazard/VLWaterLevel.h"
 #include "game/pieces/VLBlockGroup.h"
 
-using gametest::GameTest;
+using gametest::ShippedGameTest;
 using namespace Velloren;
 
-namespace {
-
-const std::filesystem::path kKeyPlaySource = VELLOREN_SOURCE_DIR;
-
-nlohmann::json LastKeyPlaySnapshot(const std::string& lines) {
-    return nlohmann::json::parse(lines.substr(lines.rfind('\n', lines.size() - 2) + 1));
-}
-
-}  // namespace
-
-class KeyPlay : public GameTest {
+class KeyPlay : public ShippedGameTest {
 protected:
     VLKeyPlay& keys() { return *world->FindComponent<VLKeyPlay>(); }
-    nlohmann::json Snapshot() {
-        out.str("");
-        Play("dump");
-        return LastKeyPlaySnapshot(out.str());
-    }
     void Key(const std::string& name) { Play("key " + name); }
 
     // Moves the focus by keys onto the group of `row` that covers `column`; false when the
@@ -92,23 +76,20 @@ protected:
 TEST_F(KeyPlay, ShippedLevelsWonByKeysEndAsTheirMouseScripts) {
     for (int i = 0; i <= 12; ++i) {
         SCOPED_TRACE("Level" + std::to_string(i));
-        std::string text =
-            engine::Files::ReadText(
-                (kKeyPlaySource / ("Assets/Solutions/Level" + std::to_string(i) + ".win")).string())
-                .value_or("");
+        std::string text = WinScript(i);
         ASSERT_FALSE(text.empty());
-        Start((kKeyPlaySource / "Assets/Resources").string());
+        StartShipped();
         out.str("");
         Play(text);
-        nlohmann::json byMouse = LastKeyPlaySnapshot(out.str());
+        nlohmann::json byMouse = LastSnapshot();
         Stop();
         std::filesystem::remove(root / "data" / "store.db");
 
-        Start((kKeyPlaySource / "Assets/Resources").string());
+        StartShipped();
         out.str("");
         PlayByKeys(text);
         if (HasFatalFailure()) return;
-        nlohmann::json byKeys = LastKeyPlaySnapshot(out.str());
+        nlohmann::json byKeys = LastSnapshot();
         EXPECT_TRUE(byKeys["won"].get<bool>());
         for (const char* field : {"won", "coins", "store", "rows", "streak"})
             EXPECT_EQ(byKeys[field], byMouse[field]) << field;
@@ -119,7 +100,7 @@ TEST_F(KeyPlay, ShippedLevelsWonByKeysEndAsTheirMouseScripts) {
 
 // Level file 1: row 0 holds groups at columns 0 and 4, row 1 at 0 and 4, row 2 at 5 and 7.
 TEST_F(KeyPlay, FocusMovesBetweenGroupsAndRowsAndIsDrawnOverTheFocusedGroup) {
-    Start((kKeyPlaySource / "Assets/Resources").string());
+    StartShipped();
     Play("level 1\nframes 105");
     EXPECT_TRUE(Snapshot()["focus"].is_null()) << "no focus before the first key";
     EXPECT_FALSE(keys().marker->enabled());
@@ -154,7 +135,7 @@ TEST_F(KeyPlay, FocusMovesBetweenGroupsAndRowsAndIsDrawnOverTheFocusedGroup) {
 }
 
 TEST_F(KeyPlay, EscapeLetsGoWithoutAMoveUnlessTheGroupSlid) {
-    Start((kKeyPlaySource / "Assets/Resources").string());
+    StartShipped();
     Play("level 1\nframes 105\nkey DOWN\nkey RIGHT\nkey SPACE");
     nlohmann::json held = Snapshot();
     EXPECT_TRUE(held["grabbed"].get<bool>());
@@ -182,7 +163,7 @@ TEST_F(KeyPlay, EscapeLetsGoWithoutAMoveUnlessTheGroupSlid) {
 }
 
 TEST_F(KeyPlay, KeysPressedDuringASlideWaitForItAndAPointerPressTakesTheGroup) {
-    Start((kKeyPlaySource / "Assets/Resources").string());
+    StartShipped();
     // Three columns left in three frames: each waits for the slide before it.
     Play(
         "level 1\nframes 105\nkey DOWN\nkey DOWN\nkey DOWN\nkey SPACE\nkey LEFT\nkey LEFT\nkey LEFT\nkey "

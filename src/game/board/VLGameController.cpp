@@ -15,6 +15,7 @@
 #include "game/hazard/VLWaterLevel.h"
 #include "game/pieces/VLBlock.h"
 #include "game/pieces/VLBlockGroup.h"
+#include "game/shell/VLSettings.h"
 #include "rules/BoardRules.h"
 #include "rules/HazardLayout.h"
 
@@ -227,6 +228,11 @@ void VLGameController::ExplodeRow(int index) {
         if (!g) continue;
         g->PlayState("BlockExplode");
         if (engine::GameObject* effect = g->explodeEffect.get()) {
+            // Reduced motion clears the row without its burst.
+            if (VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion)) {
+                world().Destroy(*effect);
+                continue;
+            }
             effect->SetActive(true);
             effect->SetLocalScale({static_cast<float>(g->blocks.size()), 1, 1});
             world().Destroy(*effect, 1.0f);

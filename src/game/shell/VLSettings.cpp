@@ -16,8 +16,23 @@ const char* VLSettings::KeyFor(Setting setting) {
             return "SettingsSoundFx";
         case Setting::Vibrations:
             return "SettingsVibrations";
+        case Setting::ReducedMotion:
+            return "SettingsReducedMotion";
+        case Setting::HighContrast:
+            return "SettingsHighContrast";
+        case Setting::LargeText:
+            return "SettingsLargeText";
     }
     return nullptr;
+}
+
+int VLSettings::DefaultFor(Setting setting) {
+    return setting == Setting::SoundFX || setting == Setting::Vibrations ? 1 : 0;
+}
+
+bool VLSettings::IsOn(const engine::Store& store, Setting setting) {
+    const char* key = KeyFor(setting);
+    return key && store.GetInt(key, DefaultFor(setting)) != 0;
 }
 
 void VLSettings::OnCreate() {
