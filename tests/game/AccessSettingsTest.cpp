@@ -7,6 +7,7 @@
 
 #include "ShippedGameFixture.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UI.h"
 #include "game/shell/VLSettings.h"
 
 using gametest::ShippedGameTest;
@@ -39,9 +40,12 @@ TEST_F(AccessSettings, EachSwitchStartsOffIsStoredAndHoldsAfterARestart) {
         Stop();
         StartShipped();
         EXPECT_TRUE(VLSettings::IsOn(world->store(), c.setting));
+        const bool large = c.setting == VLSettings::Setting::LargeText;
+        EXPECT_FLOAT_EQ(world->Get<engine::UI>().textScale(), large ? 1.25f : 1.0f) << "labels at 125 %";
         EXPECT_EQ(Snapshot()["settings"][c.field], 1.0) << "kept for the next start";
         Play(std::string("tap SettingsButton\ntap ") + c.control);
         EXPECT_EQ(world->store().GetInt(c.key, -1), 0);
+        EXPECT_FLOAT_EQ(world->Get<engine::UI>().textScale(), 1.0f) << "applied at once";
         Stop();
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/SingletonSlot.h"
 #include "engine/Store.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -35,12 +36,17 @@ bool VLSettings::IsOn(const engine::Store& store, Setting setting) {
     return key && store.GetInt(key, DefaultFor(setting)) != 0;
 }
 
+void VLSettings::ApplyTextSize(engine::World& world, bool large) {
+    world.Get<engine::UI>().SetTextScale(large ? kLargeTextScale : 1.0f);
+}
+
 void VLSettings::OnCreate() {
     if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     VibrationsEnabled = store().GetInt(KeyFor(Setting::Vibrations), 1) != 0;
     // Full volume whenever the store says on, so a stored "on" never starts the game silent.
     const bool sound = store().GetInt(KeyFor(Setting::SoundFX), 1) != 0;
     world().Get<engine::Audio>().SetMasterVolume(sound ? 1.0f : 0.0f);
+    ApplyTextSize(world(), IsOn(store(), Setting::LargeText));
 }
 
 }  // namespace Velloren

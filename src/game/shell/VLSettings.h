@@ -31,6 +31,11 @@ public:
     // change applies at once and a restart keeps it.
     static bool IsOn(const engine::Store& store, Setting setting);
 
+    // How much larger every label is drawn with the larger-text setting on.
+    static constexpr float kLargeTextScale = 1.25f;
+    // Draws the labels at the size the larger-text setting asks for.
+    static void ApplyTextSize(engine::World& world, bool large);
+
     void OnCreate() override;
 };
 

@@ -75,8 +75,10 @@ void VLSwitchToggle::Set(float newValue) {
             if (events) on ? events->LogSoundOnEvent() : events->LogSoundOffEvent();
             break;
         default:
-            // Read from the store where they apply; no analytics event is defined for them.
+            // Read from the store where they apply (the text size is applied here and at the
+            // start); no analytics event is defined for them.
             store().SetInt(key, on);
+            if (setting == VLSettings::Setting::LargeText) VLSettings::ApplyTextSize(world(), on != 0);
             break;
     }
     if (slider) slider->SetValueWithoutNotify(static_cast<float>(on));
