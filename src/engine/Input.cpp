@@ -40,6 +40,7 @@ bool Input::GetKeyDown(Key key, unsigned modifiers) const {
 void Input::OnPointerPhase() {
     pressed_ = false;
     released_ = false;
+    escapeClaimed_ = false;
     keysDown_ = std::move(pendingKeys_);
     pendingKeys_.clear();
 

@@ -36,6 +36,12 @@ public:
     // The object the held pointer was pressed on; none once destroyed.
     GameObject* pressedObject() const { return pressedObject_.get(); }
 
+    // Escape taken by the scene for this frame (a held piece to let go): the front end then
+    // delivers it as a key rather than asking to quit. Cleared at each pointer phase, so a
+    // claim lasts only while something renews it every frame.
+    void ClaimEscape() { escapeClaimed_ = true; }
+    bool escapeClaimed() const { return escapeClaimed_; }
+
     // Screen-space interface that sees presses first (non-owning; nullptr to remove).
     void SetScreenHandler(ScreenPointerHandler* handler) { screenHandler_ = handler; }
 
@@ -64,6 +70,7 @@ private:
     Vec2 position_{};
     bool hasPosition_ = false;  // no hover test before the pointer was ever seen
     ScreenPointerHandler* screenHandler_ = nullptr;
+    bool escapeClaimed_ = false;
     bool screenOwnsPress_ = false;
     Ref<GameObject> pressedObject_;
     Ref<GameObject> hoverObject_;

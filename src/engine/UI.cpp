@@ -1,6 +1,7 @@
 #include "engine/UI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Canvas.h"
 #include "engine/Control.h"
@@ -223,5 +224,7 @@ void UI::OnLateFrame() {
     CheckScreen();
     looksStale_ = true;
 }
+
+void UI::SetTextScale(float scale) { textScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 3.0f); }
 
 }  // namespace engine

@@ -61,6 +61,12 @@ public:
     void TypeText(std::string_view text);
     void Backspace();
 
+    // Every label is drawn this many times the size it was laid out at (1: as laid out), for
+    // players who need larger text. Kept across scene loads; a value outside 0.5..3 is taken
+    // as the nearest in range, and one that is no number as 1.
+    void SetTextScale(float scale);
+    float textScale() const { return textScale_; }
+
     // For scripts and tests; each returns false, with an error line, when no active control
     // of that kind is on an object of that name.
     // Clicks a Button, flips a switch (Slider) or focuses a TextInput: the first control on
@@ -94,6 +100,7 @@ private:
     Ref<TextInput> focused_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    float textScale_ = 1;
 };
 
 }  // namespace engine

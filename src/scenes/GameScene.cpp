@@ -19,6 +19,7 @@
 #include "game/audio/VLAudioManager.h"
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
+#include "game/board/VLKeyPlay.h"
 #include "game/flow/VLBonus.h"
 #include "game/flow/VLLevelManager.h"
 #include "game/flow/VLLevelSummary.h"
@@ -358,6 +359,15 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
         };
 
     w.CreateObject({.name = "GameController"}).AddComponent<VLGameController>();
+    auto& keyFocus = w.CreateObject({.name = "KeyFocus", .parent = &board});
+    auto& focusRing = keyFocus.AddComponent<engine::SpriteRenderer>();
+    focusRing.sprite = SceneArt::Outline();
+    // Gold, unlike the white of a held group's outline, and over it.
+    focusRing.color = {1, 0.82f, 0.2f, 1};
+    focusRing.pivot = {0, 0.5f};
+    focusRing.sortingOrder = 13;
+    focusRing.SetEnabled(false);
+    w.CreateObject({.name = "KeyPlay"}).AddComponent<VLKeyPlay>().marker = focusRing;
 
     // Made after the grid, so that on the first frame it frames the board just built.
     auto& framing = w.CreateObject({.name = "LevelFraming"}).AddComponent<LevelFraming>();

@@ -83,14 +83,19 @@ engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
                                     target, operation);
 }
 
-// A row of the settings panel: an icon and a name on the left, a switch on the right.
+// A row of the settings panel: an icon (if any) and a name on the left, a switch on the right.
 void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, const char* caption, float y,
                VLSettings::Setting setting) {
-    auto& picture = ShellWidgets::Icon(
-        w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
-        icon, 120, ShellWidgets::kSoftInk);
-    auto& text = UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y}, {400, 110},
-                                 caption, 66, ShellWidgets::kInk);
+    engine::Image* picture = nullptr;
+    if (icon)
+        picture = &ShellWidgets::Icon(
+            w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
+            icon, 120, ShellWidgets::kSoftInk);
+    // A name without an icon takes the icon's room too, for the longer names.
+    auto& text = icon ? UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y},
+                                        {400, 110}, caption, 66, ShellWidgets::kInk)
+                      : UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {320, y},
+                                        {520, 110}, caption, 60, ShellWidgets::kInk);
     text.align = engine::Label::Align::Left;
     auto& o = UiBuilder::Rect(w, panel, name, {1, 1}, {-170, y}, {220, 120});
     auto& slider = o.AddComponent<engine::Slider>();
@@ -98,7 +103,7 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
     slider.wholeNumbers = true;
     auto& toggle = o.AddComponent<VLSwitchToggle>();
     toggle.setting = setting;
-    toggle.icon = picture;
+    if (picture) toggle.icon = *picture;
     engine::Ref<VLSwitchToggle> ref(toggle);
     slider.onValueChanged.push_back([ref](float value) {
         if (VLSwitchToggle* t = ref.get()) t->Set(value);
@@ -106,10 +111,15 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
 }
 
 void BuildSettings(World& w, UIManager& ui) {
-    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 820}, "SettingsIntro", "SettingsOutro");
+    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 1330}, "SettingsIntro", "SettingsOutro");
     UiBuilder::Text(w, o.panel, "SettingsTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>SETTINGS</b>", 80);
     SwitchRow(w, o.panel, "SoundSwitch", "speaker", "Sound", -300, VLSettings::Setting::SoundFX);
     SwitchRow(w, o.panel, "VibrationSwitch", "vibrate", "Vibrations", -470, VLSettings::Setting::Vibrations);
+    SwitchRow(w, o.panel, "ReducedMotionSwitch", nullptr, "Reduced motion", -640,
+              VLSettings::Setting::ReducedMotion);
+    SwitchRow(w, o.panel, "HighContrastSwitch", nullptr, "High contrast", -810,
+              VLSettings::Setting::HighContrast);
+    SwitchRow(w, o.panel, "LargeTextSwitch", nullptr, "Larger text", -980, VLSettings::Setting::LargeText);
     ShellWidgets::Button(w, o.panel, "RateUsButton", {0.5f, 0}, {0, 130}, {560, 140}, ShellWidgets::kCalm,
                          "\u2605  Rate us", 60, ui, "ShowRateUsScreen");
     CloseButton(w, o.panel, "SettingsCloseButton", ui, "HideSettingsScreen");

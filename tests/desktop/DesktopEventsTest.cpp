@@ -300,6 +300,12 @@ TEST_F(DesktopEventsTest, KeysGoToTheGameUnlessAFieldTakesTheTyping) {
     EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::None);
     EXPECT_EQ(ui.focused(), nullptr);
     EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::AskToQuit);
+    // Escape claimed by the scene (a piece held by keys) is its key, until the claim lapses.
+    input().ClaimEscape();
+    EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::None);
+    Frame();
+    EXPECT_TRUE(input().GetKeyDown(Key::Escape));
+    EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::AskToQuit);
     EXPECT_EQ(Send(KeyDown(SDLK_F11)), DesktopEvents::Action::ToggleFullscreen);
     EXPECT_EQ(Send(KeyDown(SDLK_RETURN, KMOD_LALT)), DesktopEvents::Action::ToggleFullscreen);
     SDL_Event quit{};

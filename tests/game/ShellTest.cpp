@@ -343,7 +343,8 @@ TEST_F(ShellTest, AScriptTapsEveryNamedControlAndSeesItInTheSnapshot) {
     Start({}, {{"LEVEL", 10}});
     Play(
         "frames 1\ndump\ntap RateLaterButton\nscene NewScene\nframes 1\ntap RateButton\n"
-        "tap SettingsButton\ntap SoundSwitch\ntap VibrationSwitch\ndump\ntap SettingsCloseButton\n"
+        "tap SettingsButton\ntap SoundSwitch\ntap VibrationSwitch\ntap ReducedMotionSwitch\n"
+        "tap HighContrastSwitch\ntap LargeTextSwitch\ndump\ntap SettingsCloseButton\n"
         "wait 0.6\ntap LevelSelectorButton\ndump\ntap LevelSelectorCloseButton\nwait 5\n"
         "tap SettingsButton\ntap RateUsButton\ndump\ntap RateUsCloseButton\nwait 0.6\ndump\n");
     std::vector<json> lines;
@@ -357,9 +358,13 @@ TEST_F(ShellTest, AScriptTapsEveryNamedControlAndSeesItInTheSnapshot) {
     EXPECT_FALSE(settings["screens"]["rateApp"]);
     EXPECT_TRUE(settings["screens"]["settings"]);
     EXPECT_TRUE(settings["screens"]["screenIsOpen"]);
-    EXPECT_EQ(
-        settings["settings"],
-        (json{{"sound", 0.0}, {"vibrations", 0.0}, {"vibrationsEnabled", false}, {"masterVolume", 0.0}}));
+    EXPECT_EQ(settings["settings"], (json{{"sound", 0.0},
+                                          {"vibrations", 0.0},
+                                          {"vibrationsEnabled", false},
+                                          {"masterVolume", 0.0},
+                                          {"reducedMotion", 1.0},
+                                          {"highContrast", 1.0},
+                                          {"largeText", 1.0}}));
     EXPECT_EQ(settings["store"]["RateLater"], 1);
     EXPECT_EQ(settings["store"]["AlreadyRated"], 1);
     EXPECT_EQ(settings["store"]["SettingsSoundFx"], 0);

@@ -20,7 +20,7 @@ using namespace Velloren;
 
 namespace {
 
-const std::filesystem::path kSource = VELLOREN_SOURCE_DIR;
+const std::filesystem::path kShippedSource = VELLOREN_SOURCE_DIR;
 
 // Every how many shipped levels are replayed; with 1 each script is also held against a
 // fresh search.
@@ -31,7 +31,7 @@ constexpr int kStride = VELLOREN_SHIPPED_STRIDE;
 
 int ShippedLevelCount() {
     int n = 0;
-    while (std::filesystem::exists(kSource / "Assets/Resources/LevelsData" /
+    while (std::filesystem::exists(kShippedSource / "Assets/Resources/LevelsData" /
                                    ("Level" + std::to_string(n) + ".json")))
         ++n;
     return n;
@@ -39,7 +39,7 @@ int ShippedLevelCount() {
 
 SolutionScript::Level Load(int index) {
     std::string name = "Level" + std::to_string(index) + ".json";
-    auto text = engine::Files::ReadText((kSource / "Assets/Resources/LevelsData" / name).string());
+    auto text = engine::Files::ReadText((kShippedSource / "Assets/Resources/LevelsData" / name).string());
     engine::Log log;
     log.SetEchoToStderr(false);
     auto file = LevelFile::Read(text.value_or(""), name, log);
@@ -52,7 +52,7 @@ SolutionScript::Level Load(int index) {
 std::string Replay(const std::string& script) { return "velloren --headless --script " + script; }
 
 std::string Text(const std::string& script) {
-    return engine::Files::ReadText((kSource / script).string()).value_or("");
+    return engine::Files::ReadText((kShippedSource / script).string()).value_or("");
 }
 
 // The moves a script plays: each press, with the move that follows it if any.
@@ -83,7 +83,7 @@ protected:
     // release: the board, the water, and whether a character has drowned.
     void ReplayAndAgree(const SolutionScript::Level& s, const std::string& script,
                         const std::vector<solver::Move>& moves) {
-        Start((kSource / "Assets/Resources").string());
+        Start((kShippedSource / "Assets/Resources").string());
         std::string text = Text(script);
         std::string error;
         auto commands = ScriptRunner::Parse(text, *world, error);

@@ -2,6 +2,7 @@
 #include "engine/World.h"
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
+#include "game/board/VLKeyPlay.h"
 #include "game/flow/VLLevelManager.h"
 #include "game/pieces/VLBlockGroup.h"
 
@@ -42,6 +43,11 @@ void WriteBoard(SnapshotContext& context, ordered_json& s) {
     s["selected"] = controller && controller->_selectedBlockGroup
                         ? GroupJson(*controller->_selectedBlockGroup)
                         : ordered_json(nullptr);
+    const VLKeyPlay* keys = world.FindComponent<VLKeyPlay>();
+    const VLBlockGroup* focus = keys ? keys->focus().get() : nullptr;
+    s["focus"] = focus ? ordered_json{{"row", focus->rowIndex}, {"x", VLKeyPlay::ColumnOf(*focus)}}
+                       : ordered_json(nullptr);
+    s["grabbed"] = keys && keys->grabbed();
     ordered_json rows = ordered_json::array();
     if (VLGrid* grid = VLGrid::Instance.get())
         for (auto& row : grid->rows) {

@@ -39,7 +39,10 @@ void WriteShell(SnapshotContext& context, ordered_json& s) {
     s["settings"] = {{"sound", SwitchValue(context.world, VLSettings::Setting::SoundFX)},
                      {"vibrations", SwitchValue(context.world, VLSettings::Setting::Vibrations)},
                      {"vibrationsEnabled", VLSettings::VibrationsEnabled},
-                     {"masterVolume", context.world.Get<engine::Audio>().masterVolume()}};
+                     {"masterVolume", context.world.Get<engine::Audio>().masterVolume()},
+                     {"reducedMotion", SwitchValue(context.world, VLSettings::Setting::ReducedMotion)},
+                     {"highContrast", SwitchValue(context.world, VLSettings::Setting::HighContrast)},
+                     {"largeText", SwitchValue(context.world, VLSettings::Setting::LargeText)}};
 }
 
 }  // namespace Velloren

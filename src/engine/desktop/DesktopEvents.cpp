@@ -212,6 +212,10 @@ DesktopEvents::Action DesktopEvents::HandleKey(const SDL_Event& e) {
             ui->Focus(nullptr);
             return Action::None;
         }
+        if (world_.Get<Input>().escapeClaimed()) {
+            world_.Get<Input>().KeyDown(Key::Escape);
+            return Action::None;
+        }
         return Action::AskToQuit;
     }
     if (field && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) {

@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Label.h"
+#include "engine/UI.h"
+#include "engine/World.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/TextRenderer.h"
 #include "engine/desktop/WidgetCall.h"
@@ -14,13 +16,14 @@ void LabelPainter::Paint(const WidgetCall& call, const Label& label) {
     const Rect& r = call.turned;
     if (label.text.empty() || !(r.w > 0)) return;
     TextRenderer::Style style;
-    style.fontSize = label.fontSize;
+    const UI* ui = call.object.world().Find<UI>();
+    style.fontSize = label.fontSize * (ui ? ui->textScale() : 1.0f);
     // Output pixels per label unit: the object's own scale counts as well as the view's.
     style.pixelsPerUnit = std::sqrt(std::abs(call.object.localToWorld().Det2())) * call.list.view().scale;
     style.align = label.align;
     style.color = label.color;
     style.richText = label.richText;
-    style.shadow = label.fontSize * style.pixelsPerUnit >= 14;
+    style.shadow = style.fontSize * style.pixelsPerUnit >= 14;
     style.degrees = call.degrees;
     call.text.Draw(call.list, label.text, call.OutputRect(r), style);
 }

@@ -15,6 +15,7 @@
 #include "game/hazard/VLWaterLevel.h"
 #include "game/pieces/VLBlock.h"
 #include "game/pieces/VLBlockGroup.h"
+#include "game/shell/VLSettings.h"
 #include "rules/BoardRules.h"
 #include "rules/HazardLayout.h"
 
@@ -64,15 +65,7 @@ void VLGameController::OnFrame() {
 
 void VLGameController::DragStep() {
     engine::Input& input = world().Get<engine::Input>();
-    if (input.pointerReleasedThisFrame() && played) {
-        _selectedBlockGroup->Deselect();
-        StartRoutine(HandleMoveCoroutine());
-        if (performedAMove) {
-            if (VLLevelManager* level = VLLevelManager::Instance.get()) level->streak = 1;
-            if (VLWaterLevel* water = VLWaterLevel::Instance.get())
-                water->ChangeWaterLevel(HazardLayout::kRisePerMove);
-        }
-    }
+    if (input.pointerReleasedThisFrame() && played) ReleaseSelected();
     if (input.pointerHeld() && played && _selectedBlockGroup) {
         engine::Camera* camera = engine::Camera::Main(world());
         float width = static_cast<float>(world().screen().width);
@@ -88,12 +81,38 @@ void VLGameController::DragStep() {
             engine::Vec3 slid = group.localPosition() + engine::Vec3{right ? 1.0f : -1.0f, 0, 0};
             engine::Vec3 slidWorld = group.parent() ? group.parent()->TransformPoint(slid) : slid;
             float slidX = camera->WorldToScreenPoint(slidWorld).x;
-            if (std::abs(pointerX - slidX) < std::abs(pointerX - groupX)) {
-                bool moved = right ? _selectedBlockGroup->MoveRight() : _selectedBlockGroup->MoveLeft();
-                if (moved) performedAMove = true;
-            }
+            if (std::abs(pointerX - slidX) < std::abs(pointerX - groupX)) SlideSelected(right);
         }
     }
+}
+
+bool VLGameController::SlideSelected(bool right) {
+    if (finishingAMove || !played || !_selectedBlockGroup) return false;
+    bool moved = right ? _selectedBlockGroup->MoveRight() : _selectedBlockGroup->MoveLeft();
+    if (moved) performedAMove = true;
+    return moved;
+}
+
+void VLGameController::ReleaseSelected() {
+    if (finishingAMove || !played || !_selectedBlockGroup) return;
+    _selectedBlockGroup->Deselect();
+    StartRoutine(HandleMoveCoroutine());
+    if (performedAMove) {
+        if (VLLevelManager* level = VLLevelManager::Instance.get()) level->streak = 1;
+        if (VLWaterLevel* water = VLWaterLevel::Instance.get())
+            water->ChangeWaterLevel(HazardLayout::kRisePerMove);
+    }
+}
+
+void VLGameController::LetGo() {
+    if (finishingAMove || !_selectedBlockGroup) return;
+    // A group that has slid changed the board, which only a resolution settles.
+    if (performedAMove) {
+        ReleaseSelected();
+        return;
+    }
+    _selectedBlockGroup->Deselect();
+    _selectedBlockGroup = nullptr;
 }
 
 void VLGameController::SelectBlockGroup(engine::Ref<VLBlockGroup> blockGroup) {
@@ -209,6 +228,11 @@ void VLGameController::ExplodeRow(int index) {
         if (!g) continue;
         g->PlayState("BlockExplode");
         if (engine::GameObject* effect = g->explodeEffect.get()) {
+            // Reduced motion clears the row without its burst.
+            if (VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion)) {
+                world().Destroy(*effect);
+                continue;
+            }
             effect->SetActive(true);
             effect->SetLocalScale({static_cast<float>(g->blocks.size()), 1, 1});
             world().Destroy(*effect, 1.0f);

@@ -40,6 +40,14 @@ public:
     // being dragged, so no group stays selected under the end screen.
     void EndPlay();
     engine::Ref<VLBlockGroup> GetSelectedBlockGroup() const { return _selectedBlockGroup; }
+    // What a drag does, for any input that holds a group: a one-column slide of the held
+    // group (true when it started), and the release that resolves the move. Both are
+    // ignored while a move is resolved and while the board is laid out by hand.
+    bool SlideSelected(bool right);
+    void ReleaseSelected();
+    // Lets go of the held group where it stands: one that never slid is simply put down, with
+    // no move; one that slid is released as a drag would be.
+    void LetGo();
 
 private:
     void DragStep();

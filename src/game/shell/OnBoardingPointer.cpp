@@ -12,6 +12,7 @@
 #include "game/board/VLRow.h"
 #include "game/hazard/VLWaterLevel.h"
 #include "game/pieces/VLBlockGroup.h"
+#include "game/shell/VLSettings.h"
 
 namespace Velloren {
 
@@ -121,7 +122,10 @@ void OnBoardingPointer::PointAtWater(float phase) {
     picture->SetEnabled(water != nullptr);
     if (!water) return;
     engine::Vec3 surface = water->gameObject().position();
-    float bob = 0.15f * std::sin(phase * 6.2831853f);
+    // Reduced motion holds the pointer still over the water.
+    float bob = VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion)
+                    ? 0.0f
+                    : 0.15f * std::sin(phase * 6.2831853f);
     engine::Vec3 at = gameObject().position();
     gameObject().SetPosition({at.x, surface.y + waterClearance + bob, at.z});
 }

@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/SingletonSlot.h"
 #include "engine/Store.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 
 namespace Velloren {
@@ -16,8 +17,27 @@ const char* VLSettings::KeyFor(Setting setting) {
             return "SettingsSoundFx";
         case Setting::Vibrations:
             return "SettingsVibrations";
+        case Setting::ReducedMotion:
+            return "SettingsReducedMotion";
+        case Setting::HighContrast:
+            return "SettingsHighContrast";
+        case Setting::LargeText:
+            return "SettingsLargeText";
     }
     return nullptr;
+}
+
+int VLSettings::DefaultFor(Setting setting) {
+    return setting == Setting::SoundFX || setting == Setting::Vibrations ? 1 : 0;
+}
+
+bool VLSettings::IsOn(const engine::Store& store, Setting setting) {
+    const char* key = KeyFor(setting);
+    return key && store.GetInt(key, DefaultFor(setting)) != 0;
+}
+
+void VLSettings::ApplyTextSize(engine::World& world, bool large) {
+    world.Get<engine::UI>().SetTextScale(large ? kLargeTextScale : 1.0f);
 }
 
 void VLSettings::OnCreate() {
@@ -26,6 +46,7 @@ void VLSettings::OnCreate() {
     // Full volume whenever the store says on, so a stored "on" never starts the game silent.
     const bool sound = store().GetInt(KeyFor(Setting::SoundFX), 1) != 0;
     world().Get<engine::Audio>().SetMasterVolume(sound ? 1.0f : 0.0f);
+    ApplyTextSize(world(), IsOn(store(), Setting::LargeText));
 }
 
 }  // namespace Velloren

@@ -22,8 +22,7 @@ std::string Describe(const VLSwitchToggle& s) {
 }  // namespace
 
 float VLSwitchToggle::StoredValue(const engine::Store& store, VLSettings::Setting setting) {
-    const char* key = VLSettings::KeyFor(setting);
-    return key && store.GetInt(key, 1) != 0 ? 1.0f : 0.0f;
+    return VLSettings::IsOn(store, setting) ? 1.0f : 0.0f;
 }
 
 void VLSwitchToggle::OnCreate() {
@@ -64,14 +63,23 @@ void VLSwitchToggle::Set(float newValue) {
     // 0..1, rounded with halves to the even neighbour (0.5 is off).
     const int on = static_cast<int>(std::nearbyint(std::clamp(newValue, 0.0f, 1.0f)));
     EventManager* events = EventManager::_instance.get();
-    if (setting == VLSettings::Setting::Vibrations) {
-        VLSettings::VibrationsEnabled = on != 0;
-        store().SetInt(key, on);
-        if (events) on ? events->LogVibrationOnEvent() : events->LogVibrationOffEvent();
-    } else {
-        world().Get<engine::Audio>().SetMasterVolume(static_cast<float>(on));
-        store().SetInt(key, on);
-        if (events) on ? events->LogSoundOnEvent() : events->LogSoundOffEvent();
+    switch (setting) {
+        case VLSettings::Setting::Vibrations:
+            VLSettings::VibrationsEnabled = on != 0;
+            store().SetInt(key, on);
+            if (events) on ? events->LogVibrationOnEvent() : events->LogVibrationOffEvent();
+            break;
+        case VLSettings::Setting::SoundFX:
+            world().Get<engine::Audio>().SetMasterVolume(static_cast<float>(on));
+            store().SetInt(key, on);
+            if (events) on ? events->LogSoundOnEvent() : events->LogSoundOffEvent();
+            break;
+        default:
+            // Read from the store where they apply (the text size is applied here and at the
+            // start); no analytics event is defined for them.
+            store().SetInt(key, on);
+            if (setting == VLSettings::Setting::LargeText) VLSettings::ApplyTextSize(world(), on != 0);
+            break;
     }
     if (slider) slider->SetValueWithoutNotify(static_cast<float>(on));
     ShowOnIcon(on != 0);
