@@ -92,12 +92,13 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
             w, UiBuilder::Rect(w, panel, (std::string(name) + "Icon").c_str(), {0, 1}, {110, y}, {120, 120}),
             icon, 120, ShellWidgets::kSoftInk);
     // A name without an icon takes the icon's room too, for the longer names.
-    auto& text = icon ? UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {380, y},
-                                        {400, 110}, caption, 66, ShellWidgets::kInk)
-                      : UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {320, y},
-                                        {520, 110}, caption, 60, ShellWidgets::kInk);
+    auto& text = icon ? UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {410, y},
+                                        {460, 110}, caption, 66, ShellWidgets::kInk)
+                      : UiBuilder::Text(w, panel, (std::string(name) + "Text").c_str(), {0, 1}, {360, y},
+                                        {560, 110}, caption, 60, ShellWidgets::kInk);
     text.align = engine::Label::Align::Left;
-    auto& o = UiBuilder::Rect(w, panel, name, {1, 1}, {-170, y}, {220, 120});
+    // Room between the name and the switch for the name at its largest (larger text).
+    auto& o = UiBuilder::Rect(w, panel, name, {1, 1}, {-150, y}, {220, 120});
     auto& slider = o.AddComponent<engine::Slider>();
     slider.kind = engine::Slider::Kind::Switch;
     slider.wholeNumbers = true;
@@ -111,7 +112,7 @@ void SwitchRow(World& w, GameObject& panel, const char* name, const char* icon, 
 }
 
 void BuildSettings(World& w, UIManager& ui) {
-    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {860, 1330}, "SettingsIntro", "SettingsOutro");
+    Overlay o = MakeOverlay(w, "SettingsScreen", 40, {980, 1330}, "SettingsIntro", "SettingsOutro");
     UiBuilder::Text(w, o.panel, "SettingsTitle", {0.5f, 1}, {0, -110}, {600, 120}, "<b>SETTINGS</b>", 80);
     SwitchRow(w, o.panel, "SoundSwitch", "speaker", "Sound", -300, VLSettings::Setting::SoundFX);
     SwitchRow(w, o.panel, "VibrationSwitch", "vibrate", "Vibrations", -470, VLSettings::Setting::Vibrations);
