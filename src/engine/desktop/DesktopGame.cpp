@@ -64,6 +64,9 @@ struct DesktopGame::Impl {
 
     void UpdateView();
     int shownW = 0, shownH = 0, reportedW = 0, reportedH = 0;
+    // Asking X what the window shows is a round trip to the server: it is asked at the start,
+    // when SDL reports another size, and after the window was resized, shown or exposed.
+    bool askShown = true;
     void Draw(bool paused);
     bool VsyncPaces() const;
     // False when the event asks the game to end.
@@ -185,8 +188,11 @@ void DesktopGame::Impl::UpdateView() {
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) ow = ww, oh = wh;
     // The layout follows what the window really shows, which a window manager that refuses a
     // full screen leaves smaller than the size SDL reports.
-    int sw = 0, sh = 0;
-    if (!ShownWindowSize::Of(window, sw, sh)) sw = ww, sh = wh;
+    int sw = shownW, sh = shownH;
+    if (askShown || ww != reportedW || wh != reportedH) {
+        askShown = false;
+        if (!ShownWindowSize::Of(window, sw, sh)) sw = ww, sh = wh;
+    }
     if (sw != shownW || sh != shownH || ww != reportedW || wh != reportedH) {
         shownW = sw, shownH = sh, reportedW = ww, reportedH = wh;
         world->log().Info("window: shows " + std::to_string(sw) + "x" + std::to_string(sh) +
@@ -233,11 +239,13 @@ bool DesktopGame::Impl::Apply(const SDL_Event& e) {
             bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             redraw = true;
+            askShown = true;
             drawer->DrawNextWhole();
             break;
         }
         case DesktopEvents::Action::Redraw:
             redraw = true;
+            askShown = true;
             // The window's pixels may have been made anew (resized) or not kept (exposed).
             drawer->DrawNextWhole();
             break;
