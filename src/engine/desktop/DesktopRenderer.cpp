@@ -167,10 +167,6 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
                                      static_cast<float>(h)},
                                     kLetterbox);
     }
-    Rect OutputRect(const Rect& r) const {
-        Vec2 a = list.view().ToOutput({r.x, r.y + r.h});
-        return {a.x, a.y, r.w * list.view().scale, r.h * list.view().scale};
-    }
 
     // The surface the software renderer draws into, for the Compositor, when this frame has
     // one: none for other renderers, or while the window's surface is not the output's size.
@@ -279,7 +275,7 @@ void DesktopRenderer::Impl::DrawBackdrop(const Rect& visible) {
     if (shapes && shapes->backdrop())
         Draw(frame, *shapes->backdrop(), {1, 1, 1, 1}, 0);
     else
-        list.FillOutputRect(OutputRect(visible), kBackdrop);
+        list.FillOutputRect(list.view().ToOutputRect(visible), kBackdrop);
 }
 
 void DesktopRenderer::Impl::DrawSprites(World& world) {

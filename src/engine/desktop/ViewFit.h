@@ -26,6 +26,11 @@ struct ViewFit {
     Vec2 ToOutput(Vec2 virtualPoint) const {
         return {offsetX + virtualPoint.x * scale, offsetY + (virtualHeight - virtualPoint.y) * scale};
     }
+    // Where a virtual rect lands in output pixels (x, y of its top-left corner).
+    Rect ToOutputRect(const Rect& virtualRect) const {
+        Vec2 a = ToOutput(Vec2{virtualRect.x, virtualRect.y + virtualRect.h});
+        return {a.x, a.y, virtualRect.w * scale, virtualRect.h * scale};
+    }
     // The virtual point under an output pixel position; unbounded outside the game area.
     Vec2 ToVirtual(Vec2 outputPoint) const;
     // The game area in output pixels (x, y of its top-left corner).
