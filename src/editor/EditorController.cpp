@@ -101,6 +101,15 @@ void EditorController::OnFirstFrame() {
 }
 
 void EditorController::OnFrame() {
+    engine::Input& keys = world().Get<engine::Input>();
+    if (dialog.open()) {
+        // Escape keeps editing, as the question's own way out does.
+        keys.ClaimEscape();
+        if (keys.GetKeyDown(engine::Key::Escape)) dialog.Keep();
+    } else {
+        // The board's keys are the picked group's; the toolbar and panel wait for Tab.
+        keys.ClaimArrows();
+    }
     levelExport.Poll();
     FrameBoard();
     if (dragged_) Drag();

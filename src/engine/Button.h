@@ -23,6 +23,7 @@ public:
     void BindOperation(Ref<Component> target, std::string operation);
 
     void Release() override { Click(); }
+    bool Focusable() const override { return interactable; }
     // Refused, with an error line, while not interactable.
     ByName ClickByName() override;
 };

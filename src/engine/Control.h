@@ -17,7 +17,18 @@ public:
         Refused,  // the control wrote an error line saying why
     };
 
+    // Where the control comes in the key focus's order: lower first; of equal orders, in
+    // reading order (rows from the top, each from the left).
+    int focusOrder = 0;
+
     Control* AsControl() final { return this; }
+
+    // Whether the key focus (Tab, the arrows, a gamepad) stops on this control; Return or
+    // Space then works it as a click by name would.
+    virtual bool Focusable() const { return false; }
+    // Left or Right (`direction` -1 or 1) on the focused control; false when it has no use
+    // for them, so they move the focus instead.
+    virtual bool Nudge(int /*direction*/) { return false; }
 
     // Whether a press on this control's rect stops here, so nothing beneath gets it.
     virtual bool TakesPresses() const { return true; }

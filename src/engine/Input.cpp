@@ -37,10 +37,17 @@ bool Input::GetKeyDown(Key key, unsigned modifiers) const {
                        [&](const KeyPress& p) { return p.key == key && p.modifiers == modifiers; });
 }
 
+void Input::ConsumeKey(Key key) {
+    std::erase_if(keysDown_, [key](const KeyPress& p) { return p.key == key; });
+}
+
 void Input::OnPointerPhase() {
     pressed_ = false;
     released_ = false;
+    escapeClaimedBefore_ = escapeClaimed_;
+    arrowsClaimedBefore_ = arrowsClaimed_;
     escapeClaimed_ = false;
+    arrowsClaimed_ = false;
     keysDown_ = std::move(pendingKeys_);
     pendingKeys_.clear();
 

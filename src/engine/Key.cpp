@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Key>, 18> kKeyNames{{
+constexpr std::array<std::pair<std::string_view, Key>, 20> kKeyNames{{
     {"A", Key::A},
     {"D", Key::D},
     {"S", Key::S},
@@ -27,6 +27,8 @@ constexpr std::array<std::pair<std::string_view, Key>, 18> kKeyNames{{
     {"Z", Key::Z},
     {"Y", Key::Y},
     {"DELETE", Key::Delete},
+    {"TAB", Key::Tab},
+    {"MENU", Key::Menu},
 }};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view upper) {

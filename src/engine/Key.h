@@ -23,7 +23,10 @@ enum class Key {
     Backspace,
     Z,
     Y,
-    Delete
+    Delete,
+    Tab,
+    // A gamepad's Start: the game's menu.
+    Menu
 };
 
 // The modifier keys held when a key goes down, as bits.

@@ -68,6 +68,14 @@ Control::ByName Slider::ClickByName() {
     return ByName::Done;
 }
 
+bool Slider::Nudge(int direction) {
+    if (isSwitch() || direction == 0) return false;
+    float step = (maxValue - minValue) / 10;
+    if (wholeNumbers) step = std::max(1.0f, std::round(step));
+    SetValue(value_ + (direction > 0 ? step : -step));
+    return true;
+}
+
 Control::ByName Slider::SetValueByName(float value) {
     SetValue(value);
     return ByName::Done;

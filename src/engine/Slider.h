@@ -38,6 +38,10 @@ public:
     void Release() override;
     ByName ClickByName() override;
     ByName SetValueByName(float value) override;
+    bool Focusable() const override { return true; }
+    // A continuous slider steps a tenth of its range (a whole number at least, with
+    // wholeNumbers); a switch has no use for Left and Right.
+    bool Nudge(int direction) override;
 
 private:
     // False when the value is refused.

@@ -28,6 +28,7 @@ public:
 
     // By name, as by a press: typing goes here.
     ByName ClickByName() override;
+    bool Focusable() const override { return true; }
 };
 
 }  // namespace engine

@@ -59,6 +59,25 @@ GameObject* TopmostAt(GameObject& o, Vec2 screen, const Rect& full) {
                                                                                                 : nullptr;
 }
 
+// The first enabled control of an active object that the key focus stops on; nullptr for none.
+Control* FocusableControl(const GameObject& o) {
+    if (!o.activeInHierarchy() || o.pendingDestroy()) return nullptr;
+    for (auto& c : o.components())
+        if (Control* control = AsControl(*c); control && control->Focusable()) return control;
+    return nullptr;
+}
+
+void CollectFocusable(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.activeSelf() || o.pendingDestroy()) return;
+    if (FocusableControl(o)) out.push_back(&o);
+    for (auto& child : o.children()) CollectFocusable(*child, out);
+}
+
+Vec2 FocusCentre(const GameObject& o) {
+    const UIRect* r = o.GetComponent<UIRect>();
+    return r ? r->rect().center() : Vec2{};
+}
+
 void CollectNamed(GameObject& o, std::string_view name, std::vector<GameObject*>& out) {
     if (!o.activeSelf() || o.pendingDestroy()) return;
     if (o.name() == name) out.push_back(&o);
@@ -189,6 +208,10 @@ bool UI::OnScreenPointerDown(Vec2 screen) {
     GameObject* hit = ControlAt(screen);
     // A press anywhere else ends typing into the focused field.
     Focus(hit ? hit->GetActiveComponent<TextInput>() : nullptr);
+    // The pointer's player needs no ring.
+    keyFocus_.Reset();
+    keyFocusOn_ = false;
+    returnTo_.clear();
     pressed_ = hit;
     if (!hit) return false;
     EachControl(*hit, [screen](Control& c) { c.Press(screen); });
@@ -218,7 +241,200 @@ void UI::WorkOutLooks() const {
     held_ = down && under && under == pressed_.get() ? under : nullptr;
 }
 
-void UI::OnPointerPhase() { CheckScreen(); }
+void UI::OnPointerPhase() {
+    CheckScreen();
+    KeepFocusReachable();
+    HandleKeys();
+}
+
+GameObject* UI::keyFocus() const {
+    GameObject* o = keyFocus_.get();
+    return o && FocusableControl(*o) ? o : nullptr;
+}
+
+void UI::SetKeyFocus(GameObject* control) {
+    keyFocus_ = control;
+    keyFocusOn_ = control != nullptr;
+    if (!control) returnTo_.clear();
+    Focus(control ? control->GetActiveComponent<TextInput>() : nullptr);
+}
+
+bool UI::Reachable(const GameObject& o) const {
+    if (!FocusableControl(o)) return false;
+    const UIRect* r = o.GetComponent<UIRect>();
+    if (!r) return false;
+    const Rect rect = r->rect();
+    const Screen& s = world().screen();
+    const Vec2 c = rect.center();
+    if (!(rect.w > 0 && rect.h > 0) || !(c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(s.width) &&
+                                         c.y <= static_cast<float>(s.height)))
+        return false;
+    return ControlAt(c) == &o;
+}
+
+std::vector<GameObject*> UI::FocusOrder() const {
+    std::vector<GameObject*> all;
+    for (Canvas* canvas : CanvasesInOrder()) CollectFocusable(canvas->gameObject(), all);
+    std::erase_if(all, [this](const GameObject* o) { return !Reachable(*o); });
+    struct Entry {
+        GameObject* object;
+        Rect rect;
+        int order;
+    };
+    std::vector<Entry> entries;
+    for (GameObject* o : all)
+        entries.push_back({o, o->GetComponent<UIRect>()->rect(), FocusableControl(*o)->focusOrder});
+    // Rows from the top (y grows upwards): a control whose centre lies within the height of a
+    // row's first control joins that row.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.rect.y + a.rect.h > b.rect.y + b.rect.h; });
+    std::vector<int> rowOf(entries.size(), 0);
+    for (size_t i = 0, rowStart = 0; i < entries.size(); ++i) {
+        const Rect& first = entries[rowStart].rect;
+        const float c = entries[i].rect.center().y;
+        if (i > 0 && !(c >= first.y && c <= first.y + first.h)) rowStart = i;
+        rowOf[i] = static_cast<int>(rowStart);
+    }
+    std::vector<size_t> index(entries.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+        if (entries[a].order != entries[b].order) return entries[a].order < entries[b].order;
+        if (rowOf[a] != rowOf[b]) return rowOf[a] < rowOf[b];
+        return entries[a].rect.x < entries[b].rect.x;
+    });
+    std::vector<GameObject*> out;
+    for (size_t i : index) out.push_back(entries[i].object);
+    return out;
+}
+
+void UI::KeepFocusReachable() {
+    if (!keyFocusOn_) return;
+    GameObject* current = keyFocus_.get();
+    if (current && Reachable(*current)) return;
+    // Back to where an overlay took it from, once that shows again.
+    while (!returnTo_.empty()) {
+        GameObject* back = returnTo_.back().get();
+        if (back && Reachable(*back)) {
+            returnTo_.pop_back();
+            keyFocus_ = back;
+            Focus(back->GetActiveComponent<TextInput>());
+            return;
+        }
+        if (back && FocusableControl(*back)) break;  // still there, under something: wait for it
+        returnTo_.pop_back();
+    }
+    if (!current) {
+        // Its object went away (a scene loaded, a panel destroyed): the scene has the keys.
+        keyFocus_.Reset();
+        keyFocusOn_ = false;
+        return;
+    }
+    std::vector<GameObject*> order = FocusOrder();
+    if (order.empty()) return;  // nothing to go to yet: a closing overlay still covers all
+    if (FocusableControl(*current)) returnTo_.emplace_back(current);
+    if (returnTo_.size() > 8) returnTo_.erase(returnTo_.begin());
+    keyFocus_ = order.front();
+    Focus(order.front()->GetActiveComponent<TextInput>());
+}
+
+void UI::StepFocus(int step) {
+    std::vector<GameObject*> order = FocusOrder();
+    const int stops = static_cast<int>(order.size()) + 1;  // the last stop is none
+    int at = static_cast<int>(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == keyFocus_.get()) at = static_cast<int>(i);
+    at = ((at + step) % stops + stops) % stops;
+    returnTo_.clear();
+    SetKeyFocus(at < static_cast<int>(order.size()) ? order[static_cast<size_t>(at)] : nullptr);
+}
+
+bool UI::MoveFocusToward(Vec2 direction) {
+    GameObject* current = keyFocus();
+    if (!current) return false;
+    const Vec2 from = FocusCentre(*current);
+    GameObject* best = nullptr;
+    float bestScore = 0;
+    for (GameObject* o : FocusOrder()) {
+        if (o == current) continue;
+        const Vec2 d = FocusCentre(*o) - from;
+        const float along = d.x * direction.x + d.y * direction.y;
+        const float across = std::abs(d.x * direction.y - d.y * direction.x);
+        if (along <= 1) continue;
+        // Straight ahead beats nearer but off to the side.
+        const float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = o;
+            bestScore = score;
+        }
+    }
+    if (!best) return false;
+    returnTo_.clear();
+    SetKeyFocus(best);
+    return true;
+}
+
+void UI::HandleKeys() {
+    Input* input = world().Find<Input>();
+    if (!input) return;
+    const bool tab = input->GetKeyDown(Key::Tab), backTab = input->GetKeyDown(Key::Tab, kShift);
+    if (tab || backTab) {
+        input->ConsumeKey(Key::Tab);
+        StepFocus(backTab ? -1 : 1);
+        return;
+    }
+    if (TextInput* typing = focused()) {
+        // Typing has the keys; Return and Escape end it, as on the desktop.
+        if (input->GetKeyDown(Key::Return) || input->GetKeyDown(Key::Escape)) Focus(nullptr);
+        for (Key k : {Key::Return, Key::Escape, Key::Space, Key::A, Key::D, Key::S, Key::W, Key::R, Key::H,
+                      Key::Z, Key::Y, Key::Delete, Key::Backspace})
+            input->ConsumeKey(k);
+        if (typing->gameObject().activeInHierarchy() && keyFocus() != &typing->gameObject()) return;
+    }
+    const bool press = input->GetKeyDown(Key::Return) || input->GetKeyDown(Key::Space);
+    struct Arrow {
+        Key key;
+        Vec2 direction;
+    };
+    constexpr Arrow kFocusArrows[] = {
+        {Key::Up, {0, 1}}, {Key::Down, {0, -1}}, {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}};
+    GameObject* current = keyFocus();
+    if (!current) {
+        if (input->arrowsClaimedBefore()) return;
+        bool any = press;
+        for (const Arrow& a : kFocusArrows) any = any || input->GetKeyDown(a.key);
+        if (!any) return;
+        std::vector<GameObject*> order = FocusOrder();
+        if (order.empty()) return;
+        for (Key k : {Key::Return, Key::Space, Key::Up, Key::Down, Key::Left, Key::Right}) input->ConsumeKey(k);
+        returnTo_.clear();
+        SetKeyFocus(order.front());
+        return;
+    }
+    if (input->GetKeyDown(Key::Escape) && !input->escapeClaimedBefore()) {
+        input->ConsumeKey(Key::Escape);
+        SetKeyFocus(nullptr);
+        return;
+    }
+    if (press) {
+        input->ConsumeKey(Key::Return);
+        input->ConsumeKey(Key::Space);
+        if (Control* c = FocusableControl(*current)) {
+            if (TextInput* field = current->GetActiveComponent<TextInput>())
+                Focus(field);
+            else
+                c->ClickByName();
+        }
+        return;
+    }
+    for (const Arrow& a : kFocusArrows) {
+        if (!input->GetKeyDown(a.key)) continue;
+        Control* c = FocusableControl(*current);
+        const bool used = (a.direction.x != 0 && c && c->Nudge(static_cast<int>(a.direction.x))) ||
+                          MoveFocusToward(a.direction);
+        if (used) input->ConsumeKey(a.key);
+        return;
+    }
+}
 
 void UI::OnLateFrame() {
     CheckScreen();

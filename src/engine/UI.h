@@ -61,6 +61,31 @@ public:
     void TypeText(std::string_view text);
     void Backspace();
 
+    // The key focus: the control that Tab (Shift+Tab back), the arrows and a gamepad move
+    // over and Return or Space works as a click would; nullptr while none has it, and the
+    // scene's own keys (a board played by keys) have them. Only the keys set it: a press of the
+    // pointer ends it. Each pointer phase the interface reads this frame's keys and takes out
+    // those it acted on:
+    // - Tab and Shift+Tab step through FocusOrder() and, past its ends, to none;
+    // - an arrow moves to the nearest reachable control that way (Left and Right first nudge
+    //   a control that has a use for them); one that finds none is left to the scene;
+    // - Return or Space works the focused control; on a text field it starts typing, and
+    //   while typing, Return ends the edit;
+    // - Escape, unless the scene claimed it, ends the key focus;
+    // - with no key focus, an arrow, Return or Space the scene did not claim shows it on the
+    //   first control.
+    // A focus that goes hidden or covered (an overlay opened over it) moves back to the control
+    // it last came from if that is reachable again, else to the first of FocusOrder(); one
+    // whose object is gone ends.
+    GameObject* keyFocus() const;
+    // Moves the key focus to a control's object (nullptr: to none); a text field gets the
+    // typing too.
+    void SetKeyFocus(GameObject* control);
+    // The controls the key focus can reach now, in its order: active, focusable, on screen and
+    // topmost at their centre, so an overlay's shade hides what lies behind it. Sorted by
+    // focusOrder, then in reading order: rows from the top, each row from the left.
+    std::vector<GameObject*> FocusOrder() const;
+
     // Every label is drawn this many times the size it was laid out at (1: as laid out), for
     // players who need larger text. Kept across scene loads; a value outside 0.5..3 is taken
     // as the nearest in range, and one that is no number as 1.
@@ -89,6 +114,13 @@ public:
 private:
     // Lays out again when the screen size has changed since the last look.
     void CheckScreen();
+    bool Reachable(const GameObject& o) const;
+    void KeepFocusReachable();
+    void HandleKeys();
+    // Tab's step: +1 forward, -1 back, with one stop past the ends for none.
+    void StepFocus(int step);
+    // The nearest reachable control from the focus in a screen direction; false for none.
+    bool MoveFocusToward(Vec2 direction);
     std::vector<GameObject*> NamedObjects(std::string_view name) const;
     // The pressed and hovered looks, from where the pointer is now, once per frame.
     void WorkOutLooks() const;
@@ -98,6 +130,11 @@ private:
     mutable Ref<GameObject> hovered_;
     mutable bool looksStale_ = true;
     Ref<TextInput> focused_;
+    Ref<GameObject> keyFocus_;
+    // Whether the key focus is on, so a focus whose object went away is noticed.
+    bool keyFocusOn_ = false;
+    // Controls the focus was moved off by an overlay covering them, the latest last.
+    std::vector<Ref<GameObject>> returnTo_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     float textScale_ = 1;

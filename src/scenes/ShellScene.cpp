@@ -34,10 +34,24 @@ constexpr const char* kStars = "\u2605\u2605\u2605\u2605\u2605";
 engine::AnimKey Key(float t, float a, float b = 0, float c = 0, float d = 0) { return {t, {a, b, c, d}}; }
 engine::AnimKey Scale(float t, float s) { return {t, {s, s, 1, 0}}; }
 
-// An overlay's opening and closing: the panel pops in and out while the shade fades.
+// An overlay's opening and closing: the panel pops in and out while the shade fades. For
+// reduced motion ("...Calm"), the panel only fades in and out with the shade, at its own size.
 std::vector<engine::AnimationClip> OverlayStates(const char* intro, const char* outro) {
     const Color s = ShellWidgets::kShade;
-    return {{intro,
+    const Color p = ShellWidgets::kPanel;
+    return {{std::string(intro) + "Calm",
+             0.25f,
+             false,
+             {{"Panel", AnimProperty::LocalScale, {Scale(0, 1)}},
+              {"Panel", AnimProperty::Color, {Key(0, p.r, p.g, p.b, 0), Key(0.2f, p.r, p.g, p.b, p.a)}},
+              {"Shade", AnimProperty::Color, {Key(0, s.r, s.g, s.b, 0), Key(0.2f, s.r, s.g, s.b, s.a)}}}},
+            {std::string(outro) + "Calm",
+             0.4f,
+             false,
+             {{"Panel", AnimProperty::LocalScale, {Scale(0, 1)}},
+              {"Panel", AnimProperty::Color, {Key(0, p.r, p.g, p.b, p.a), Key(0.4f, p.r, p.g, p.b, 0)}},
+              {"Shade", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a), Key(0.4f, s.r, s.g, s.b, 0)}}}},
+            {intro,
              0.25f,
              false,
              {{"Panel", AnimProperty::LocalScale, {Scale(0, 0.8f), Scale(0.16f, 1.04f), Scale(0.25f, 1)}},
@@ -79,8 +93,11 @@ Overlay MakeOverlay(World& w, const char* name, int order, Vec2 panelSize, const
 // The round close button in a panel's top right corner.
 engine::Button& CloseButton(World& w, GameObject& panel, const char* name,
                             engine::Ref<engine::Component> target, const char* operation) {
-    return ShellWidgets::IconButton(w, panel, name, {1, 1}, {-80, -80}, 120, ShellWidgets::kQuiet, "cross",
-                                    target, operation);
+    auto& button = ShellWidgets::IconButton(w, panel, name, {1, 1}, {-80, -80}, 120, ShellWidgets::kQuiet,
+                                            "cross", target, operation);
+    // The key focus reaches what the panel offers before the way out.
+    button.focusOrder = 1;
+    return button;
 }
 
 // A row of the settings panel: an icon (if any) and a name on the left, a switch on the right.
@@ -208,6 +225,12 @@ void BuildHint(World& w, GameObject& hud, UIManager& ui) {
          0.45f,
          false,
          {{"", AnimProperty::LocalScale, {Scale(0, 1), Scale(0.2f, 1.25f), Scale(0.45f, 1.1f)}},
+          {"", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a), Key(0.3f, g.r, g.g, g.b, g.a)}}}},
+        // Reduced motion: the caption turns green where it stands.
+        {"OnWinCalm",
+         0.45f,
+         false,
+         {{"", AnimProperty::LocalScale, {Scale(0, 1)}},
           {"", AnimProperty::Color, {Key(0, s.r, s.g, s.b, s.a), Key(0.3f, g.r, g.g, g.b, g.a)}}}}};
     ui.levelHintText = hint;
     ui.levelHintAnimator = animator;

@@ -120,9 +120,12 @@ TEST_F(KeyPlay, FocusMovesBetweenGroupsAndRowsAndIsDrawnOverTheFocusedGroup) {
         EXPECT_EQ(j["focus"], (nlohmann::json{{"row", s.row}, {"x", s.x}}));
         EXPECT_FALSE(j["grabbed"].get<bool>());
     }
-    // The settings screen covers the board: the arrows and Space leave it alone.
-    Play("tap SettingsButton\nkey RIGHT\nkey SPACE");
-    EXPECT_EQ(Snapshot()["focus"], (nlohmann::json{{"row", 0}, {"x", 0}}));
+    // The settings screen covers the board: the arrows leave it alone and reach the panel's
+    // controls, and one focus is drawn at a time.
+    Play("tap SettingsButton\nkey RIGHT");
+    EXPECT_EQ(Snapshot()["focus"], (nlohmann::json{{"control", "SoundSwitch"}}));
+    EXPECT_EQ(VLKeyPlay::ColumnOf(*keys().focus()), 0);
+    EXPECT_FALSE(keys().marker->enabled());
     EXPECT_FALSE(keys().grabbed());
     Play("tap SettingsCloseButton\nwait 0.6\nkey RIGHT");
     EXPECT_EQ(Snapshot()["focus"], (nlohmann::json{{"row", 0}, {"x", 4}}));

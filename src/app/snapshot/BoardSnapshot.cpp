@@ -1,4 +1,5 @@
 #include "app/snapshot/SnapshotWriters.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
@@ -45,8 +46,12 @@ void WriteBoard(SnapshotContext& context, ordered_json& s) {
                         : ordered_json(nullptr);
     const VLKeyPlay* keys = world.FindComponent<VLKeyPlay>();
     const VLBlockGroup* focus = keys ? keys->focus().get() : nullptr;
-    s["focus"] = focus ? ordered_json{{"row", focus->rowIndex}, {"x", VLKeyPlay::ColumnOf(*focus)}}
-                       : ordered_json(nullptr);
+    // A control with the key focus has the keys over the board's own focus.
+    const engine::UI* ui = world.Find<engine::UI>();
+    const engine::GameObject* control = ui ? ui->keyFocus() : nullptr;
+    s["focus"] = control ? ordered_json{{"control", control->name()}}
+                 : focus ? ordered_json{{"row", focus->rowIndex}, {"x", VLKeyPlay::ColumnOf(*focus)}}
+                         : ordered_json(nullptr);
     s["grabbed"] = keys && keys->grabbed();
     ordered_json rows = ordered_json::array();
     if (VLGrid* grid = VLGrid::Instance.get())

@@ -49,6 +49,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
             return Key::Down;
         case SDLK_BACKSPACE:
             return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
         default:
             return std::nullopt;
     }
@@ -60,9 +62,25 @@ bool Types(Key key) {
            key == Key::H || key == Key::Space || key == Key::Z || key == Key::Y || key == Key::Delete;
 }
 
+// A stick past this far from the centre points that way; back inside the smaller one it is
+// centred again, so a stick resting near the edge does not repeat.
+constexpr int kStickPush = 16000;
+constexpr int kStickRest = 8000;
+
+int StickDirection(int value, int previous) {
+    if (value >= kStickPush || (previous > 0 && value >= kStickRest)) return 1;
+    if (value <= -kStickPush || (previous < 0 && value <= -kStickRest)) return -1;
+    return 0;
+}
+
 }  // namespace
 
 DesktopEvents::DesktopEvents(World& world, FrameDriver& driver) : world_(world), driver_(driver) {}
+
+DesktopEvents::~DesktopEvents() {
+    for (const Pad& pad : pads_)
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
+}
 
 void DesktopEvents::SetWindow(int widthPoints, int heightPoints, const ViewFit& view) {
     windowWidth_ = widthPoints;
@@ -159,6 +177,32 @@ DesktopEvents::Action DesktopEvents::Handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             return HandleKey(e);
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here; the pad's events carry its instance id.
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) return Action::None;
+            const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            for (const Pad& p : pads_)
+                if (p.id == id) {
+                    SDL_GameControllerClose(pad);  // opened already: SDL counted it once more
+                    return Action::None;
+                }
+            pads_.push_back({id, pad});
+            return Action::None;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            std::erase_if(pads_, [id = e.cdevice.which](const Pad& p) {
+                if (p.id != id) return false;
+                SDL_GameControllerClose(p.controller);
+                return true;
+            });
+            return Action::None;
+        case SDL_CONTROLLERBUTTONDOWN:
+            HandleControllerButton(e);
+            return Action::None;
+        case SDL_CONTROLLERAXISMOTION:
+            HandleControllerAxis(e);
+            return Action::None;
         case SDL_TEXTINPUT:
             if (UI* ui = world_.Find<UI>(); ui && ui->focused()) ui->TypeText(e.text.text);
             return Action::None;
@@ -207,16 +251,9 @@ DesktopEvents::Action DesktopEvents::HandleKey(const SDL_Event& e) {
     }
     if (code == SDLK_ESCAPE) {
         if (e.key.repeat) return Action::None;
-        // Escape leaves a text field first, and asks to quit only from the game itself.
-        if (field) {
-            ui->Focus(nullptr);
-            return Action::None;
-        }
-        if (world_.Get<Input>().escapeClaimed()) {
-            world_.Get<Input>().KeyDown(Key::Escape);
-            return Action::None;
-        }
-        return Action::AskToQuit;
+        // Escape leaves a text field first, then lets go, closes or leaves the key focus, and
+        // asks to quit only from the game itself.
+        return Escape() ? Action::None : Action::AskToQuit;
     }
     if (field && (code == SDLK_RETURN || code == SDLK_KP_ENTER)) {
         // Return finishes typing: the field loses the focus and ends its edit.
@@ -233,6 +270,79 @@ DesktopEvents::Action DesktopEvents::HandleKey(const SDL_Event& e) {
                                ((e.key.keysym.mod & KMOD_SHIFT) ? kShift : kNoModifier);
     world_.Get<Input>().KeyDown(*key, modifiers);
     return Action::None;
+}
+
+bool DesktopEvents::Escape() {
+    UI* ui = world_.Find<UI>();
+    if (ui && ui->focused()) {
+        ui->Focus(nullptr);
+        return true;
+    }
+    Input& input = world_.Get<Input>();
+    if (input.escapeClaimed() || (ui && ui->keyFocus())) {
+        input.KeyDown(Key::Escape);
+        return true;
+    }
+    return false;
+}
+
+void DesktopEvents::HandleControllerButton(const SDL_Event& e) {
+    Input& input = world_.Get<Input>();
+    switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            input.KeyDown(Key::Up);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            input.KeyDown(Key::Down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            input.KeyDown(Key::Left);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            input.KeyDown(Key::Right);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            // A pad cannot type: A on a text field being typed into ends its edit, as Return.
+            if (UI* ui = world_.Find<UI>(); ui && ui->focused())
+                ui->Focus(nullptr);
+            else
+                input.KeyDown(Key::Return);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            Escape();
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            input.KeyDown(Key::H);
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            input.KeyDown(Key::Tab, kShift);
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            input.KeyDown(Key::Tab);
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            input.KeyDown(Key::Menu);
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopEvents::HandleControllerAxis(const SDL_Event& e) {
+    const bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!x && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    Pad* pad = nullptr;
+    for (Pad& p : pads_)
+        if (p.id == e.caxis.which) pad = &p;
+    // A pad whose plugging in was not seen (events pushed by hand) still plays.
+    if (!pad) pad = &pads_.emplace_back(Pad{e.caxis.which, nullptr});
+    int& now = x ? pad->stickX : pad->stickY;
+    const int direction = StickDirection(e.caxis.value, now);
+    if (direction == now) return;
+    now = direction;
+    if (direction == 0) return;
+    // SDL's y axis points down, as the pad's down does.
+    world_.Get<Input>().KeyDown(x ? (direction > 0 ? Key::Right : Key::Left) : (direction > 0 ? Key::Down : Key::Up));
 }
 
 }  // namespace engine

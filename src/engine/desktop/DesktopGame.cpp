@@ -78,6 +78,7 @@ struct DesktopGame::Impl {
     DesktopSettings settings;
     World* world = nullptr;
     bool videoStarted = false;
+    bool gamepadsStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<DesktopRenderer> drawer;
@@ -97,6 +98,9 @@ DesktopGame::Impl::~Impl() {
         world->Get<Links>().SetOpener(nullptr);
     }
     drawer.reset();
+    // It closes the gamepads it opened, which needs their subsystem still up.
+    events.reset();
+    if (gamepadsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -124,6 +128,9 @@ bool DesktopGame::Open(World& world, std::string& why) {
         return false;
     }
     m.videoStarted = true;
+    // Pads plugged in now or later arrive as device-added events. Without them the game plays
+    // on by keyboard and pointer.
+    m.gamepadsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
     // The logical size, shrunk to fit the screen with room for the window's frame.
     int w = m.settings.logicalWidth, h = m.settings.logicalHeight;

@@ -25,6 +25,7 @@
 #include "engine/UIRect.h"
 #include "engine/World.h"
 #include "engine/desktop/ButtonPainter.h"
+#include "engine/desktop/FocusRingPainter.h"
 #include "engine/desktop/DrawList.h"
 #include "engine/desktop/ImagePainter.h"
 #include "engine/desktop/LabelPainter.h"
@@ -188,6 +189,7 @@ struct DesktopRenderer::Impl final : ShapeArt::Parts {
     const ShapeRegistry* shapes = nullptr;
     // The field typing goes to, for the frame being drawn.
     const TextInput* focused = nullptr;
+    const GameObject* keyFocus = nullptr;
     std::string overlay;
     bool fontErrorLogged = false;
     // Objects whose sprite was refused for its size, so the log says it once.
@@ -320,6 +322,7 @@ void DesktopRenderer::Impl::DrawInterface(World& world) {
     UI* ui = world.Find<UI>();
     if (!ui) return;
     focused = ui->focused();
+    keyFocus = ui->keyFocus();
     const Screen& screen = world.screen();
     const Rect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     for (Canvas* canvas : ui->CanvasesInOrder()) DrawTree(canvas->gameObject(), full);
@@ -354,6 +357,8 @@ void DesktopRenderer::Impl::DrawTree(GameObject& o, const Rect& parentRect) {
         ((image && image->color.a > 0) || (label && !label->text.empty() && label->color.a > 0)))
         drawOrder.push_back(o.name());
     for (auto& child : o.children()) DrawTree(*child, r);
+    // Over the control and all it holds, so no caption hides it.
+    if (&o == keyFocus) FocusRingPainter::Paint(call);
 }
 
 void DesktopRenderer::Impl::DrawOverlay(World& world) {

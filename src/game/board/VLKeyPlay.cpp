@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
@@ -74,8 +75,14 @@ void VLKeyPlay::OnFrame() {
     if (!focus_ && hadFocus_) Refocus();
 
     const VLLevelManager* level = VLLevelManager::Instance.get();
-    const bool playing = controller && controller->enabled() && controller->played && level &&
-                         level->isGameRunning && !BoardCovered();
+    // A control with the key focus (Tab went to the buttons) has the keys until it lets go.
+    const engine::UI* ui = world().Find<engine::UI>();
+    const bool controlFocused = ui && ui->keyFocus();
+    const bool uncovered = controller && controller->enabled() && !BoardCovered();
+    const bool playing = uncovered && controller->played && level && level->isGameRunning && !controlFocused;
+    // The arrows and Return are the board's while it shows, so the interface's focus waits
+    // for Tab.
+    if (uncovered && !controlFocused) input.ClaimArrows();
     if (playing && grabbed_) {
         HandleHeld();
     } else if (playing) {
@@ -173,7 +180,9 @@ void VLKeyPlay::Refocus() {
 void VLKeyPlay::PlaceMarker() {
     engine::SpriteRenderer* drawer = marker.get();
     if (!drawer) return;
-    drawer->SetEnabled(focus_ != nullptr);
+    // One focus is drawn at a time: a control's ring while a control has it.
+    const engine::UI* ui = world().Find<engine::UI>();
+    drawer->SetEnabled(focus_ != nullptr && !(ui && ui->keyFocus()));
     if (!focus_) return;
     engine::GameObject& object = drawer->gameObject();
     engine::GameObject& group = focus_->gameObject();

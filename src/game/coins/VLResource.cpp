@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/Image.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
@@ -14,6 +15,7 @@
 #include "game/coins/Saturating.h"
 #include "game/coins/VLCoinLedger.h"
 #include "game/flow/VLLevelManager.h"
+#include "game/shell/VLSettings.h"
 
 namespace Velloren {
 
@@ -286,6 +288,12 @@ engine::Routine VLResource::AnimateCollectResource(int addValue, int /*totalValu
         coin->SetAsFirstSibling();
         coin->SetLocalScale({0.05f, 0.05f, 0.05f});
         coins_.push_back(coin);
+        // Reduced motion: the coin goes unseen and only the counter shows it land. It still
+        // travels the same path in the same frames, so it lands, pays and is lost to a reload
+        // exactly as a coin seen flying would be.
+        if (VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion))
+            for (engine::Image* picture : coin->GetComponentsInChildren<engine::Image>(true))
+                picture->SetEnabled(false);
     } else {
         log().Error("coins: the counter " + gameObject().name() + " has no coin to fly; paid at once");
     }

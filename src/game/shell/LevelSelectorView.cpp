@@ -21,7 +21,9 @@ void LevelSelectorView::OnFrame() {
         shownLevel_ = level;
         first_ = FirstShown(level, tiles);
     }
-    const engine::Input& input = world().Get<engine::Input>();
+    engine::Input& input = world().Get<engine::Input>();
+    // Up and Down scroll the open selector; Tab reaches its close button.
+    input.ClaimArrows();
     if (input.GetKeyDown(engine::Key::Up)) Scroll(-1);
     if (input.GetKeyDown(engine::Key::Down)) Scroll(1);
     // The open selector's shade takes every press: any drag is a scroll. Up shows later levels.

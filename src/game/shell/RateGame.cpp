@@ -1,5 +1,6 @@
 #include "game/shell/RateGame.h"
 
+#include "engine/Input.h"
 #include "engine/Links.h"
 #include "engine/SingletonSlot.h"
 #include "engine/Store.h"
@@ -16,6 +17,13 @@ RateGame::RateGame() {
 }
 
 void RateGame::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
+
+void RateGame::OnFrame() {
+    if (!rateAppCanvas || !rateAppCanvas->activeInHierarchy()) return;
+    engine::Input& input = world().Get<engine::Input>();
+    input.ClaimEscape();
+    if (input.GetKeyDown(engine::Key::Escape)) RateLater();
+}
 
 void RateGame::ShowRateApp() {
     if (rateAppCanvas) rateAppCanvas->SetActive(true);

@@ -30,6 +30,8 @@ public:
     }
     bool ShowsAt(int level) const { return ShowsAt(level, firstShowIndex, showFrequency); }
     void OnCreate() override;
+    // Escape answers the shown prompt "later", as its later button does.
+    void OnFrame() override;
 
     void ShowRateApp();
     void RateUs();

@@ -1,10 +1,15 @@
 #include "game/shell/UIManager.h"
 
+#include <algorithm>
+
+#include "engine/Input.h"
 #include "engine/SingletonSlot.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Waits.h"
 #include "engine/World.h"
+#include "game/shell/RateGame.h"
+#include "game/shell/VLSettings.h"
 
 namespace Velloren {
 
@@ -24,6 +29,38 @@ UIManager::UIManager() {
 
 void UIManager::OnCreate() { engine::SingletonSlot::Claim(Instance, *this); }
 
+bool UIManager::Open(const engine::Ref<engine::GameObject>& screen, const Closings& closings) {
+    if (!screen || !screen->activeInHierarchy()) return false;
+    return std::none_of(closings.begin(), closings.end(),
+                        [](const engine::RoutineHandle& h) { return h.IsRunning(); });
+}
+
+void UIManager::OnFrame() {
+    engine::Input& input = world().Get<engine::Input>();
+    const bool rateUs = Open(rateUsScreen, rateUsClosings_);
+    const bool settings = Open(settingsScreen, settingsClosings_);
+    const bool selector = Open(levelSelector, levelSelectorClosings_);
+    if (rateUs || settings || selector) input.ClaimEscape();
+    if (input.GetKeyDown(engine::Key::Escape)) {
+        // "Later" is the answer a player who closes the rate-us overlay gives.
+        if (rateUs)
+            HideRateUsScreen();
+        else if (settings)
+            HideSettingsScreen();
+        else if (selector)
+            HideLevelSelector();
+        return;
+    }
+    if (input.GetKeyDown(engine::Key::Menu)) {
+        const RateGame* rate = RateGame::Instance.get();
+        const bool prompt = rate && rate->rateAppCanvas && rate->rateAppCanvas->activeInHierarchy();
+        if (settings && !rateUs)
+            HideSettingsScreen();
+        else if (!rateUs && !settings && !selector && !prompt)
+            ShowSettingsScreen();
+    }
+}
+
 void UIManager::UpdateLevelLabel(int number) {
     if (levelLabelText) levelLabelText->SetText("LEVEL " + std::to_string(number));
 }
@@ -32,8 +69,15 @@ void UIManager::UpdateLevelHint(const std::string& hint) {
     if (levelHintText) levelHintText->SetText(hint);
 }
 
+void UIManager::PlayState(engine::Animator& animator, const std::string& state) const {
+    const std::string calm = state + "Calm";
+    bool hasCalm = false;
+    for (size_t i = 0; i < animator.clips.size(); ++i) hasCalm = hasCalm || animator.clips[i].name == calm;
+    animator.Play(hasCalm && VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion) ? calm : state);
+}
+
 void UIManager::HintOnWin() {
-    if (levelHintAnimator) levelHintAnimator->Play("OnWin");
+    if (levelHintAnimator) PlayState(*levelHintAnimator, "OnWin");
     if (hintTick) hintTick->SetActive(true);
 }
 
@@ -50,7 +94,7 @@ void UIManager::Show(const engine::Ref<engine::GameObject>& screen, Closings& cl
     screen->SetActive(true);
     if (auto* animator = screen->GetComponent<engine::Animator>();
         animator && !animator->defaultState.empty())
-        animator->Play(animator->defaultState);
+        PlayState(*animator, animator->defaultState);
 }
 
 void UIManager::StartClosing(engine::Routine routine, Closings& closings) {
@@ -60,7 +104,7 @@ void UIManager::StartClosing(engine::Routine routine, Closings& closings) {
 
 engine::Routine UIManager::Close(engine::Ref<engine::GameObject> screen, std::string closingState) {
     if (auto* animator = screen ? screen->GetComponent<engine::Animator>() : nullptr)
-        animator->Play(closingState);
+        PlayState(*animator, closingState);
     co_await engine::WaitSeconds{kClosingSeconds};
     if (screen) screen->SetActive(false);
 }

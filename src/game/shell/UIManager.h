@@ -37,6 +37,9 @@ public:
 
     UIManager();
     void OnCreate() override;
+    // Escape closes the overlay on top (the rate-us one over the settings); Menu (a gamepad's
+    // Start) opens the settings when nothing covers the game, and closes them.
+    void OnFrame() override;
 
     void UpdateLevelLabel(int number);
     void UpdateLevelHint(const std::string& hint);
@@ -68,6 +71,11 @@ private:
     void StartClosing(engine::Routine routine, Closings& closings);
     // Plays the closing state on the overlay's own animator, waits, deactivates it.
     engine::Routine Close(engine::Ref<engine::GameObject> screen, std::string closingState);
+
+    // Plays `state`, or its "...Calm" form where the animator has one and reduced motion is on.
+    void PlayState(engine::Animator& animator, const std::string& state) const;
+    // Shown and not closing.
+    static bool Open(const engine::Ref<engine::GameObject>& screen, const Closings& closings);
 
     Closings settingsClosings_;
     Closings levelSelectorClosings_;
