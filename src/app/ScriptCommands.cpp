@@ -127,7 +127,8 @@ const std::vector<CommandSpec> kCommands = {
          r.Frame();
      }},
     {"key",
-     "key K: a key goes down (A, D, S, W, R, Z, Y, SPACE, DELETE, ESCAPE, RETURN, ...), held modifiers "
+     "key K: a key goes down (A, D, S, W, R, Z, Y, SPACE, DELETE, ESCAPE, RETURN, TAB, MENU, ...), held "
+     "modifiers "
      "first: CTRL+Z, CTRL+SHIFT+Z",
      [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
          auto press = a.words.size() == 1 ? engine::KeyPressFromName(a.words[0]) : std::nullopt;
@@ -175,6 +176,21 @@ const std::vector<CommandSpec> kCommands = {
      [](ScriptRunner& r, const ScriptCommand& c) {
          engine::UI& ui = r.world().Get<engine::UI>();
          if (ui.TypeInto(c.name, c.text)) ui.Focus(nullptr);
+         r.Frame();
+     }},
+    {"text", "text TEXT: the rest of the line typed into the text field that has the focus, as by a keyboard",
+     [](const CommandArgs& a, const engine::World&, ScriptCommand& c, std::string& why) {
+         if (a.rest.empty()) {
+             why = "takes the text to type";
+             return false;
+         }
+         c.text = std::string(a.rest);
+         return true;
+     },
+     [](ScriptRunner& r, const ScriptCommand& c) {
+         engine::UI& ui = r.world().Get<engine::UI>();
+         if (!ui.focused()) r.world().log().Error("text: no text field has the focus");
+         ui.TypeText(c.text);
          r.Frame();
      }},
     {"set", "set KEY V: stores the 32-bit whole number V under KEY in the player's store",

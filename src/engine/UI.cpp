@@ -255,7 +255,6 @@ GameObject* UI::keyFocus() const {
 void UI::SetKeyFocus(GameObject* control) {
     keyFocus_ = control;
     keyFocusOn_ = control != nullptr;
-    if (!control) returnTo_.clear();
     Focus(control ? control->GetActiveComponent<TextInput>() : nullptr);
 }
 
@@ -323,7 +322,7 @@ void UI::KeepFocusReachable() {
         if (back && FocusableControl(*back)) break;  // still there, under something: wait for it
         returnTo_.pop_back();
     }
-    if (!current) {
+    if (!current || current->pendingDestroy()) {
         // Its object went away (a scene loaded, a panel destroyed): the scene has the keys.
         keyFocus_.Reset();
         keyFocusOn_ = false;
@@ -344,7 +343,6 @@ void UI::StepFocus(int step) {
     for (size_t i = 0; i < order.size(); ++i)
         if (order[i] == keyFocus_.get()) at = static_cast<int>(i);
     at = ((at + step) % stops + stops) % stops;
-    returnTo_.clear();
     SetKeyFocus(at < static_cast<int>(order.size()) ? order[static_cast<size_t>(at)] : nullptr);
 }
 
@@ -352,23 +350,27 @@ bool UI::MoveFocusToward(Vec2 direction) {
     GameObject* current = keyFocus();
     if (!current) return false;
     const Vec2 from = FocusCentre(*current);
+    const Rect here = current->GetComponent<UIRect>()->rect();
     GameObject* best = nullptr;
     float bestScore = 0;
     for (GameObject* o : FocusOrder()) {
         if (o == current) continue;
-        const Vec2 d = FocusCentre(*o) - from;
+        const Rect there = o->GetComponent<UIRect>()->rect();
+        const Vec2 d = there.center() - from;
         const float along = d.x * direction.x + d.y * direction.y;
         const float across = std::abs(d.x * direction.y - d.y * direction.x);
         if (along <= 1) continue;
-        // Straight ahead beats nearer but off to the side.
-        const float score = along + 2 * across;
+        // A control in the beam the focused one casts that way (overlapping it across) beats
+        // any outside it; then the next row or column before a farther one straight ahead.
+        const bool beam = direction.x != 0 ? there.y < here.y + here.h && here.y < there.y + there.h
+                                           : there.x < here.x + here.w && here.x < there.x + there.w;
+        const float score = (beam ? 0.0f : 1e7f) + 2 * along + across;
         if (!best || score < bestScore) {
             best = o;
             bestScore = score;
         }
     }
     if (!best) return false;
-    returnTo_.clear();
     SetKeyFocus(best);
     return true;
 }
@@ -413,6 +415,7 @@ void UI::HandleKeys() {
     if (input->GetKeyDown(Key::Escape) && !input->escapeClaimedBefore()) {
         input->ConsumeKey(Key::Escape);
         SetKeyFocus(nullptr);
+        returnTo_.clear();
         return;
     }
     if (press) {
@@ -438,6 +441,8 @@ void UI::HandleKeys() {
 
 void UI::OnLateFrame() {
     CheckScreen();
+    // An overlay opened this frame takes the focus before the frame is drawn.
+    KeepFocusReachable();
     looksStale_ = true;
 }
 
