@@ -314,3 +314,88 @@ TEST_F(DesktopEventsTest, KeysGoToTheGameUnlessAFieldTakesTheTyping) {
     EXPECT_EQ(Send(quit), DesktopEvents::Action::Quit);
     EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_CLOSE)), DesktopEvents::Action::AskToQuit);
 }
+
+namespace {
+
+SDL_Event PadButton(Uint8 button, SDL_JoystickID pad = 3) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = pad;
+    e.cbutton.button = button;
+    e.cbutton.state = SDL_PRESSED;
+    return e;
+}
+
+SDL_Event PadAxis(Uint8 axis, Sint16 value, SDL_JoystickID pad = 3) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+SDL_Event PadDevice(Uint32 type, Sint32 which) {
+    SDL_Event e{};
+    e.type = type;
+    e.cdevice.which = which;
+    return e;
+}
+
+}  // namespace
+
+// Controller events go through SDL's own queue to the window's translation, as a plugged-in
+// pad's would, and work the interface as the keys they stand for.
+TEST_F(DesktopEventsTest, AGamepadMovesTheFocusPressesLetsGoAndOpensTheMenuAsKeysDo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    std::vector<DesktopEvents::Action> actions;
+    auto pad = [&](const SDL_Event& sent) {
+        SDL_Event copy = sent;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+        actions.clear();
+        for (SDL_Event e; SDL_PollEvent(&e);) actions.push_back(Send(e));
+        Frame();
+    };
+    UI& ui = world->Get<UI>();
+    auto focus = [&] { return ui.keyFocus() ? ui.keyFocus()->name() : std::string("none"); };
+    // A pad plugged in that SDL cannot open, and one pulled out that was never seen: nothing.
+    pad(PadDevice(SDL_CONTROLLERDEVICEADDED, 99));
+    pad(PadDevice(SDL_CONTROLLERDEVICEREMOVED, 99));
+
+    pad(PadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));  // Tab
+    EXPECT_EQ(focus(), "Field");
+    EXPECT_NE(ui.focused(), nullptr) << "a field reached takes typing";
+    pad(PadButton(SDL_CONTROLLER_BUTTON_A));  // a pad cannot type: A ends the edit
+    EXPECT_EQ(ui.focused(), nullptr);
+    pad(PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    EXPECT_EQ(focus(), "Button");
+    pad(PadButton(SDL_CONTROLLER_BUTTON_A));  // Return
+    EXPECT_EQ(clicks, 1);
+
+    // The stick counts once per push: held past the edge, it repeats nothing until it rests.
+    pad(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 30000));
+    EXPECT_TRUE(input().GetKeyDown(Key::Down)) << "nothing below: the arrow is the scene's";
+    pad(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 12000));
+    EXPECT_FALSE(input().GetKeyDown(Key::Down));
+    pad(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0));
+    pad(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000));
+    EXPECT_EQ(focus(), "Field");
+
+    // B is Escape: out of typing, then out of the key focus, and never a wish to quit.
+    pad(PadButton(SDL_CONTROLLER_BUTTON_B));
+    EXPECT_EQ(ui.focused(), nullptr);
+    EXPECT_EQ(focus(), "Field");
+    pad(PadButton(SDL_CONTROLLER_BUTTON_B));
+    EXPECT_EQ(focus(), "none");
+    pad(PadButton(SDL_CONTROLLER_BUTTON_B));
+    EXPECT_EQ(actions, std::vector<DesktopEvents::Action>{DesktopEvents::Action::None});
+    EXPECT_EQ(Send(KeyDown(SDLK_ESCAPE)), DesktopEvents::Action::AskToQuit) << "the keyboard's Escape may";
+
+    pad(PadButton(SDL_CONTROLLER_BUTTON_START));
+    EXPECT_TRUE(input().GetKeyDown(Key::Menu));
+    pad(PadButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER));  // Shift+Tab, from none to the last
+    EXPECT_EQ(focus(), "Button");
+    pad(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000));
+    EXPECT_TRUE(input().GetKeyDown(Key::Left));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
