@@ -235,7 +235,8 @@ void EditorScene::Build(engine::World& w) {
     auto& themeObject = w.CreateObject({.name = "ThemeManager"});
     auto& theme = themeObject.AddComponent<VLThemeManager>();
     theme.showsCharacters = false;
-    theme.themes.push_back({SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors()});
+    theme.themes.push_back(
+        {SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors(), SceneArt::ContrastBlockColors()});
 
     auto& board = w.CreateObject({.name = "Board",
                                   .position = {GameLayout::kBoardLeft, GameLayout::kBoardTop, 0},

@@ -21,6 +21,24 @@ std::vector<engine::Sprite> SceneArt::BlockColors() {
     return out;
 }
 
+std::vector<engine::Sprite> SceneArt::ContrastBlockColors() {
+    // By symbol, as BlockColors: circle, square, triangle, diamond, cross, star, ring, bar.
+    // Lightness climbs one step a symbol, so any two differ by it as well as by the glyph.
+    static const struct {
+        const char* name;
+        engine::Color color;
+    } kContrast[] = {
+        {"ContrastNavy", {0.10f, 0.12f, 0.50f, 1}},   {"ContrastRed", {0.70f, 0.12f, 0.05f, 1}},
+        {"ContrastPurple", {0.58f, 0.30f, 0.80f, 1}}, {"ContrastTeal", {0.00f, 0.62f, 0.55f, 1}},
+        {"ContrastOrange", {0.93f, 0.55f, 0.05f, 1}}, {"ContrastSky", {0.50f, 0.78f, 1.00f, 1}},
+        {"ContrastYellow", {1.00f, 0.90f, 0.25f, 1}}, {"ContrastWhite", {0.96f, 0.96f, 0.92f, 1}},
+    };
+    std::vector<engine::Sprite> out;
+    int symbol = 0;
+    for (auto& c : kContrast) out.push_back(engine::MakeSprite(c.name, "tile-contrast", c.color, symbol++));
+    return out;
+}
+
 engine::Sprite SceneArt::Outline() { return engine::MakeSprite("Outline", "outline", {1, 1, 1, 1}); }
 engine::Sprite SceneArt::Flash() { return engine::MakeSprite("Flash", "flash", {1, 1, 1, 1}); }
 engine::Sprite SceneArt::Explosion() {

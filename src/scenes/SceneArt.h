@@ -15,6 +15,9 @@ public:
     // Colour sprites of the first theme: distinct hues that stay apart for colour-blind
     // players, each with its own symbol so colour is never the only cue.
     static std::vector<engine::Sprite> BlockColors();
+    // The same eight in the high-contrast look, symbol for symbol: a colour-blind-safe palette
+    // whose faces step in lightness from dark to light, on the "tile-contrast" shape.
+    static std::vector<engine::Sprite> ContrastBlockColors();
     static engine::Sprite Outline();
     static engine::Sprite Flash();
     static engine::Sprite Explosion();

@@ -111,6 +111,28 @@ void Tile(Pen& pen, const ArtFrame& f, Color col, int symbol) {
     }
 }
 
+// The high-contrast tile: a flat face in its colour inside a thick black outline, and a
+// large glyph per cell, black on a light face and white on a dark one, so neither the hue nor
+// a fine detail has to be seen to tell two colours apart.
+void ContrastTile(Pen& pen, const ArtFrame& f, Color col, int symbol) {
+    const int cells = BlockArt::CellsOf(f);
+    TileBody b(f, cells);
+    const float c = b.cell, m = b.margin, r = b.radius, w = f.w, h = f.h;
+    if (c < pen.pixel()) return;
+    const float rim = 0.09f * c;
+    pen.Fill(pen.RoundRect(m, m, w - m, h - m, r), Ink(0, 0, 0, col.a));
+    pen.Fill(pen.RoundRect(m + rim, m + rim, w - m - rim, h - m - rim, std::max(0.0f, r - rim)), col);
+    // Black lines between the cells of one piece.
+    for (int k = 1; k < cells; ++k) {
+        float x = static_cast<float>(k) * c;
+        pen.Line({x, m + rim}, {x, h - m - rim}, 0.05f * c, Ink(0, 0, 0, col.a));
+    }
+    if (symbol < 0) return;
+    const Color ink = BlockArt::ContrastInk(col);
+    for (int k = 0; k < cells; ++k)
+        Glyph(pen, {(static_cast<float>(k) + 0.5f) * c, h * 0.5f}, 0.27f * c, symbol, Fade(ink, col.a));
+}
+
 void Flash(Pen& pen, const ArtFrame& f, Color col) {
     TileBody b(f, BlockArt::CellsOf(f));
     pen.Fill(pen.RoundRect(b.margin, b.margin, f.w - b.margin, f.h - b.margin, b.radius), col);
@@ -129,6 +151,19 @@ void Outline(Pen& pen, const ArtFrame& f, Color col) {
 
 }  // namespace
 
+float BlockArt::Luminance(engine::Color c) {
+    auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((std::max(v, 0.0f) + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+engine::Color BlockArt::ContrastInk(engine::Color face) {
+    // Black or white, whichever stands out more from the face (WCAG contrast ratio).
+    const float l = Luminance(face);
+    return (l + 0.05f) / 0.05f >= 1.05f / (l + 0.05f) ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+}
+
 int BlockArt::CellsOf(const engine::ArtFrame& f) {
     if (!(f.h > 0)) return 1;
     return std::clamp(static_cast<int>(std::lround(f.w / f.h)), 1, 64);
@@ -140,6 +175,12 @@ void BlockArt::Register(engine::ShapeRegistry& shapes) {
     tile.overhang = 0.1f;
     tile.backing = [](Color) { return Color{0, 0, 0, 0}; };
     shapes.Add("tile", tile);
+
+    ShapeArt contrast = Pen::Kept(
+        [](Pen& pen, const ShapeArt::Call& c) { ContrastTile(pen, c.frame, c.color, c.sprite.symbol); });
+    contrast.overhang = 0.05f;
+    contrast.backing = [](Color) { return Color{0, 0, 0, 0}; };
+    shapes.Add("tile-contrast", contrast);
 
     ShapeArt outline = Pen::Kept([](Pen& pen, const ShapeArt::Call& c) { Outline(pen, c.frame, c.color); });
     outline.overhang = 0.16f;

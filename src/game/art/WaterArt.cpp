@@ -185,6 +185,10 @@ void WaterArt::Register(engine::ShapeRegistry& shapes) {
     water.paint = Water;
     water.changes = ShapeArt::Changes::WithTime;
     shapes.Add("water", water);
+    // Reduced motion: the same water with its surface, glints and rings held still.
+    ShapeArt calm;
+    calm.paint = [](const ShapeArt::Call& c) { Water({c.drawing, c.frame, c.sprite, c.color, 0.0, c.age, c.parts}); };
+    shapes.Add("water-calm", calm);
 
     // The water's parts: kept, each painted once, then moved and faded.
     auto part = [&](const char* name, Pen::Painter paint, bool keepsAlpha, float overhang) {

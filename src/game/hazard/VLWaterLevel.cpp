@@ -1,6 +1,10 @@
 #include "game/hazard/VLWaterLevel.h"
 
+#include <string>
+
 #include "engine/SingletonSlot.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Waits.h"
 #include "engine/World.h"
@@ -8,6 +12,7 @@
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
 #include "game/pieces/VLBlockGroup.h"
+#include "game/shell/VLSettings.h"
 #include "rules/HazardLayout.h"
 
 namespace Velloren {
@@ -17,6 +22,16 @@ engine::Ref<VLWaterLevel> VLWaterLevel::Instance;
 void VLWaterLevel::OnCreate() {
     if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     if (waterBlocker) waterBlocker->SetActive(false);
+    SetCalm(VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion));
+}
+
+void VLWaterLevel::SetCalm(bool calm) {
+    engine::SpriteRenderer* body = gameObject().GetComponent<engine::SpriteRenderer>();
+    if (!body || !body->sprite) return;
+    const std::string shape = calm ? "water-calm" : "water";
+    const engine::SpriteAsset& now = *body->sprite;
+    if (now.shape == shape || (now.shape != "water" && now.shape != "water-calm")) return;
+    body->sprite = engine::MakeSprite(now.name, shape, now.color, now.symbol);
 }
 
 bool VLWaterLevel::LowestRowHeight(float& y) {

@@ -21,6 +21,9 @@ public:
     void OnFrame() override;
 
     void ChangeWaterLevel(int changeValue);
+    // Reduced motion: the water's surface drawn still ("water-calm") or in waves ("water").
+    // Its look only; the level rises and falls as before.
+    void SetCalm(bool calm);
     // The lowest populated row's height minus the surface's: positive while the water is
     // below it. 0 when no row is populated.
     float CheckDistanceToBlock() const;

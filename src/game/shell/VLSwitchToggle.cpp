@@ -10,6 +10,8 @@
 #include "engine/Store.h"
 #include "engine/World.h"
 #include "game/analytics/EventManager.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "game/themes/VLThemeManager.h"
 
 namespace Velloren {
 
@@ -79,6 +81,10 @@ void VLSwitchToggle::Set(float newValue) {
             // start); no analytics event is defined for them.
             store().SetInt(key, on);
             if (setting == VLSettings::Setting::LargeText) VLSettings::ApplyTextSize(world(), on != 0);
+            if (setting == VLSettings::Setting::ReducedMotion)
+                if (VLWaterLevel* water = VLWaterLevel::Instance.get()) water->SetCalm(on != 0);
+            if (setting == VLSettings::Setting::HighContrast)
+                if (VLThemeManager* theme = VLThemeManager::Instance.get()) theme->SetHighContrast(on != 0);
             break;
     }
     if (slider) slider->SetValueWithoutNotify(static_cast<float>(on));

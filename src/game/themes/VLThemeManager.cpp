@@ -5,7 +5,11 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SingletonSlot.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Store.h"
 #include "engine/World.h"
+#include "game/pieces/VLBlockGroup.h"
+#include "game/shell/VLSettings.h"
 
 namespace Velloren {
 
@@ -15,6 +19,24 @@ void VLThemeManager::OnCreate() {
     if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     if (showsCharacters) ShowRandomCharacters();
     if (!themes.empty()) ShuffleThemes(themes[0].colors);
+    highContrast_ = VLSettings::IsOn(store(), VLSettings::Setting::HighContrast);
+}
+
+engine::Sprite VLThemeManager::InLook(const engine::Sprite& sprite) const {
+    if (!sprite || themes.empty() || themes[0].contrastColors.empty()) return sprite;
+    const auto& wanted = highContrast_ ? themes[0].contrastColors : themes[0].colors;
+    for (const auto& s : wanted)
+        if (s == sprite) return s;
+    // The counterpart of the other look: the scene gives each look one sprite a symbol.
+    for (const auto& s : wanted)
+        if (s && s->symbol == sprite->symbol) return s;
+    return sprite;
+}
+
+void VLThemeManager::SetHighContrast(bool on) {
+    highContrast_ = on;
+    for (VLBlockGroup* g : world().FindComponents<VLBlockGroup>(true))
+        if (engine::SpriteRenderer* skin = g->blockSkin.get()) skin->sprite = InLook(skin->sprite);
 }
 
 engine::Sprite VLThemeManager::GetTheme() const {
@@ -23,8 +45,8 @@ engine::Sprite VLThemeManager::GetTheme() const {
         log().Error("themes: no colour sprites in the first theme");
         return nullptr;
     }
-    if (themeIndex < 0) return themes[0].colors[0];
-    return themes[0].colors[themeIndex % n];
+    if (themeIndex < 0) return InLook(themes[0].colors[0]);
+    return InLook(themes[0].colors[themeIndex % n]);
 }
 
 void VLThemeManager::NextTheme() {

@@ -16,6 +16,8 @@ public:
     struct Theme {
         engine::Sprite blockSkin;
         std::vector<engine::Sprite> colors;
+        // The same colours in the high-contrast look, each with the symbol of its counterpart.
+        std::vector<engine::Sprite> contrastColors;
     };
 
     static engine::Ref<VLThemeManager> Instance;
@@ -36,8 +38,17 @@ public:
     void RandomTheme();
     std::vector<engine::Sprite>& ShuffleThemes(std::vector<engine::Sprite>& list);
     void ShowRandomCharacters();
+    // The high-contrast look on or off for every block group now and to come. Only the look
+    // changes: each sprite gives way to its counterpart of the same symbol, so the colours,
+    // their shuffle and everything the rules read stay as they are.
+    void SetHighContrast(bool on);
+    bool highContrast() const { return highContrast_; }
+    // The sprite for a colour sprite of either look in the look now in force.
+    engine::Sprite InLook(const engine::Sprite& sprite) const;
 
 private:
+    bool highContrast_ = false;
+
     int ColorCount() const { return themes.empty() ? 0 : static_cast<int>(themes[0].colors.size()); }
 };
 
