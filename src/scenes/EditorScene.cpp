@@ -18,6 +18,7 @@
 #include "game/board/LevelFile.h"
 #include "game/board/VLGameController.h"
 #include "game/board/VLGrid.h"
+#include "game/shell/VLSettings.h"
 #include "game/themes/VLThemeManager.h"
 #include "rules/BoardRules.h"
 #include "scenes/GameLayout.h"
@@ -99,10 +100,12 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
         .BindOperation(target, "Undo");
     TextButton(w, bar, "RedoButton", {0.5f, 1}, {420, -150}, {200, 64}, "Redo").BindOperation(target, "Redo");
     UiBuilder::Text(
-        w, bar, "EditorKeys", {0.5f, 1}, {0, -235}, {1060, 90},
-        "Drag across a row: merge.  Click a group: pick it.\n"
-        "W A S D: move the picked group.  Space: place it.  R: reset its row.  Ctrl+Z / Ctrl+Y: undo / redo.",
-        28, kHint);
+        w, bar, "EditorKeys", {0.5f, 1}, {0, -250}, {1060, 130},
+        // Short lines, so that none wraps at the larger text in the smallest window.
+        "Drag a row: merge.  Click: pick.  W A S D: move.\n"
+        "Space: place.  R: reset its row.  Ctrl+Z / Y: undo / redo.\n"
+        "Tab: the buttons and fields.",
+        26, kHint);
 }
 
 struct BarButton {
@@ -232,6 +235,8 @@ void EditorScene::Build(engine::World& w) {
     sky.size = {GameLayout::kCameraHalfHeight * 8, GameLayout::kCameraHalfHeight * 8};
     sky.sortingOrder = -100;
 
+    // The player's settings hold in the editor too: larger text, the high-contrast blocks.
+    w.CreateObject({.name = "Settings"}).AddComponent<VLSettings>();
     auto& themeObject = w.CreateObject({.name = "ThemeManager"});
     auto& theme = themeObject.AddComponent<VLThemeManager>();
     theme.showsCharacters = false;

@@ -51,13 +51,14 @@ engine::GameObject& Overlay(engine::World& w, engine::GameObject& parent, const 
     auto& overlay = w.CreateObject({.name = lesson.name, .parent = &parent, .active = false});
     auto& caption = UiBuilder::Canvas(w, "Caption", kCaptionOrder);
     caption.SetParent(&overlay);
-    auto& panel = UiBuilder::Rect(w, caption, "Panel", {0.5f, 0.5f}, {0, -120}, {960, 250});
+    // Tall enough for the title and the hint in two lines each at their larger size.
+    auto& panel = UiBuilder::Rect(w, caption, "Panel", {0.5f, 0.5f}, {0, -150}, {960, 400});
     auto& backing = panel.AddComponent<engine::Image>();
     backing.sprite = engine::MakeSprite("OnBoardingPanel", "panel");
     backing.color = kTeachingPanel;
-    UiBuilder::Text(w, panel, "Title", {0.5f, 0.5f}, {0, 40}, {920, 100},
+    UiBuilder::Text(w, panel, "Title", {0.5f, 0.5f}, {0, 90}, {920, 190},
                     std::string("<b>") + lesson.title + "</b>", 66, kGold);
-    UiBuilder::Text(w, panel, "Hint", {0.5f, 0.5f}, {0, -50}, {920, 90}, lesson.hint, 44, kSoftInk);
+    UiBuilder::Text(w, panel, "Hint", {0.5f, 0.5f}, {0, -110}, {920, 150}, lesson.hint, 44, kSoftInk);
 
     // The fingertip at the top of the picture touches the group's middle.
     Pointer(w, overlay, "Hand", OnBoardingPointer::Target::Move, "hand", {1, 1, 1, 1}, {1.1f, 1.4f},

@@ -172,11 +172,12 @@ void BuildLevelSelector(World& w, UIManager& ui) {
 }
 
 void BuildRateUs(World& w, UIManager& ui, RateGame& rate) {
-    Overlay o = MakeOverlay(w, "RateUsScreen", 45, {860, 820}, "RatingScreenIntro", "RatingScreenOutro");
+    // Room for the text in three lines at its larger size between the title and the button.
+    Overlay o = MakeOverlay(w, "RateUsScreen", 45, {860, 900}, "RatingScreenIntro", "RatingScreenOutro");
     UiBuilder::Text(w, o.panel, "RateUsStars", {0.5f, 1}, {0, -130}, {700, 130}, kStars, 100,
                     ShellWidgets::kGold);
     UiBuilder::Text(w, o.panel, "RateUsTitle", {0.5f, 1}, {0, -270}, {760, 110}, "<b>Rate Velloren</b>", 76);
-    UiBuilder::Text(w, o.panel, "RateUsText", {0.5f, 1}, {0, -420}, {720, 180},
+    UiBuilder::Text(w, o.panel, "RateUsText", {0.5f, 1}, {0, -480}, {760, 260},
                     "A few stars on the store page help us a lot.", 56, ShellWidgets::kSoftInk);
     // Rating ends the overlay's visit too.
     auto& rateButton = ShellWidgets::Button(w, o.panel, "RateUsRateButton", {0.5f, 0}, {0, 150}, {520, 140},
@@ -192,12 +193,13 @@ RateGame& BuildRatePrompt(World& w) {
     rate.android_URL = "https://store.velloren.example/app/velloren";
     rate.iOS_URL = "https://store.velloren.example/app/velloren-ios";
     // The prompt is shown and put away at once.
-    Overlay o = MakeOverlay(w, "RateAppCanvas", 30, {860, 760}, nullptr, nullptr);
+    // Room for the question and its prompt in two lines each at their larger size.
+    Overlay o = MakeOverlay(w, "RateAppCanvas", 30, {860, 960}, nullptr, nullptr);
     GameObject& panel = o.panel;
     UiBuilder::Text(w, panel, "RateStars", {0.5f, 1}, {0, -120}, {700, 130}, kStars, 100,
                     ShellWidgets::kGold);
-    UiBuilder::Text(w, panel, "RateText", {0.5f, 1}, {0, -270}, {800, 120}, "<b>Enjoying Velloren?</b>", 72);
-    UiBuilder::Text(w, panel, "RateQuestion", {0.5f, 1}, {0, -390}, {760, 100}, "Tell others on the store.",
+    UiBuilder::Text(w, panel, "RateText", {0.5f, 1}, {0, -320}, {800, 200}, "<b>Enjoying Velloren?</b>", 72);
+    UiBuilder::Text(w, panel, "RateQuestion", {0.5f, 1}, {0, -530}, {800, 160}, "Tell others on the store.",
                     56, ShellWidgets::kSoftInk);
     ShellWidgets::Button(w, panel, "RateButton", {0.5f, 0}, {-190, 140}, {340, 140}, ShellWidgets::kAccent,
                          "<b>Rate</b>", 64, rate, "RateUs");

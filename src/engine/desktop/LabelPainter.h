@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/Rect.h"
+#include "engine/desktop/TextRenderer.h"
+
 namespace engine {
 
+class GameObject;
 class Label;
 struct WidgetCall;
 
@@ -10,6 +14,11 @@ struct WidgetCall;
 class LabelPainter {
 public:
     static void Paint(const WidgetCall& call, const Label& label);
+    // The style the label is drawn in, on an object shown at `viewScale` output pixels a
+    // virtual one (the interface's text scale included).
+    static TextRenderer::Style StyleOf(const Label& label, float viewScale);
+    // Where the label's text lands, in output pixels, for a label whose rect is `outputRect`.
+    static Rect DrawnRect(TextRenderer& text, const Label& label, const Rect& outputRect, float viewScale);
 };
 
 }  // namespace engine

@@ -325,6 +325,24 @@ void TextRenderer::Draw(DrawList& list, std::string_view text, const Rect& r, co
     }
 }
 
+Rect TextRenderer::Extent(std::string_view text, const Rect& r, const Style& style) {
+    if (!ok() || text.empty() || !Usable(style)) return {r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0, 0};
+    const Layout& layout = LayoutOf(text, style, r.w);
+    // As Draw places the lines: centred on the rect's height, each aligned across it.
+    const float top = std::round(r.y + (r.h - layout.height) * 0.5f);
+    float left = r.x + r.w, right = r.x;
+    for (const auto& [first, width] : layout.lines) {
+        float x = r.x;
+        if (style.align == Label::Align::Center) x = r.x + (r.w - width) * 0.5f;
+        if (style.align == Label::Align::Right) x = r.x + r.w - width;
+        x = std::round(x);
+        left = std::min(left, x);
+        right = std::max(right, x + width);
+    }
+    if (layout.lines.empty()) left = right = r.x + r.w * 0.5f;
+    return {left, top, right - left, layout.height};
+}
+
 std::vector<std::string> TextRenderer::Lines(std::string_view text, float maxWidth, const Style& style) {
     std::vector<std::string> out;
     if (!ok()) return out;

@@ -52,6 +52,9 @@ public:
 
     // Draws the text in a rect of output pixels (top-left origin).
     void Draw(DrawList& list, std::string_view text, const Rect& outputRect, const Style& style);
+    // Where Draw would put the text in that rect: the box of its lines, in output pixels. It
+    // reaches past the rect where the text does not fit in it.
+    Rect Extent(std::string_view text, const Rect& outputRect, const Style& style);
     // The width in output pixels the text takes on one line.
     float Width(std::string_view text, const Style& style);
     // The text's lines, as it wraps in `maxWidth` output pixels (without its markup).
