@@ -265,8 +265,8 @@ bool UI::Reachable(const GameObject& o) const {
     const Rect rect = r->rect();
     const Screen& s = world().screen();
     const Vec2 c = rect.center();
-    if (!(rect.w > 0 && rect.h > 0) || !(c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(s.width) &&
-                                         c.y <= static_cast<float>(s.height)))
+    if (!(rect.w > 0 && rect.h > 0) ||
+        !(c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(s.width) && c.y <= static_cast<float>(s.height)))
         return false;
     return ControlAt(c) == &o;
 }
@@ -285,8 +285,9 @@ std::vector<GameObject*> UI::FocusOrder() const {
         entries.push_back({o, o->GetComponent<UIRect>()->rect(), FocusableControl(*o)->focusOrder});
     // Rows from the top (y grows upwards): a control whose centre lies within the height of a
     // row's first control joins that row.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.rect.y + a.rect.h > b.rect.y + b.rect.h; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.rect.y + a.rect.h > b.rect.y + b.rect.h;
+    });
     std::vector<int> rowOf(entries.size(), 0);
     for (size_t i = 0, rowStart = 0; i < entries.size(); ++i) {
         const Rect& first = entries[rowStart].rect;
@@ -407,7 +408,8 @@ void UI::HandleKeys() {
         if (!any) return;
         std::vector<GameObject*> order = FocusOrder();
         if (order.empty()) return;
-        for (Key k : {Key::Return, Key::Space, Key::Up, Key::Down, Key::Left, Key::Right}) input->ConsumeKey(k);
+        for (Key k : {Key::Return, Key::Space, Key::Up, Key::Down, Key::Left, Key::Right})
+            input->ConsumeKey(k);
         returnTo_.clear();
         SetKeyFocus(order.front());
         return;

@@ -99,13 +99,12 @@ void Toolbar(engine::World& w, engine::GameObject& canvas, EditorController& edi
     TextButton(w, bar, "UndoButton", {0.5f, 1}, {-420, -150}, {200, 64}, "Undo")
         .BindOperation(target, "Undo");
     TextButton(w, bar, "RedoButton", {0.5f, 1}, {420, -150}, {200, 64}, "Redo").BindOperation(target, "Redo");
-    UiBuilder::Text(
-        w, bar, "EditorKeys", {0.5f, 1}, {0, -250}, {1060, 130},
-        // Short lines, so that none wraps at the larger text in the smallest window.
-        "Drag a row: merge.  Click: pick.  W A S D: move.\n"
-        "Space: place.  R: reset its row.  Ctrl+Z / Y: undo / redo.\n"
-        "Tab: the buttons and fields.",
-        26, kHint);
+    UiBuilder::Text(w, bar, "EditorKeys", {0.5f, 1}, {0, -250}, {1060, 130},
+                    // Short lines, so that none wraps at the larger text in the smallest window.
+                    "Drag a row: merge.  Click: pick.  W A S D: move.\n"
+                    "Space: place.  R: reset its row.  Ctrl+Z / Y: undo / redo.\n"
+                    "Tab: the buttons and fields.",
+                    26, kHint);
 }
 
 struct BarButton {
@@ -240,8 +239,8 @@ void EditorScene::Build(engine::World& w) {
     auto& themeObject = w.CreateObject({.name = "ThemeManager"});
     auto& theme = themeObject.AddComponent<VLThemeManager>();
     theme.showsCharacters = false;
-    theme.themes.push_back(
-        {SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors(), SceneArt::ContrastBlockColors()});
+    theme.themes.push_back({SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors(),
+                            SceneArt::ContrastBlockColors()});
 
     auto& board = w.CreateObject({.name = "Board",
                                   .position = {GameLayout::kBoardLeft, GameLayout::kBoardTop, 0},

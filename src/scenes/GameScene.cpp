@@ -337,8 +337,8 @@ void GameScene::Build(engine::World& w, const SceneArt::Sounds& sounds) {
 
     auto& themeObject = w.CreateObject({.name = "ThemeManager"});
     auto& theme = themeObject.AddComponent<VLThemeManager>();
-    theme.themes.push_back(
-        {SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors(), SceneArt::ContrastBlockColors()});
+    theme.themes.push_back({SceneArt::Solid("BlockSkin", {1, 1, 1, 1}), SceneArt::BlockColors(),
+                            SceneArt::ContrastBlockColors()});
 
     auto& levelObject = w.CreateObject({.name = "LevelManager"});
     auto& level = levelObject.AddComponent<VLLevelManager>();

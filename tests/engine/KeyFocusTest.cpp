@@ -5,8 +5,8 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
-#include "engine/Ref.h"
 #include "engine/Input.h"
+#include "engine/Ref.h"
 #include "engine/Slider.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
@@ -40,7 +40,9 @@ protected:
             FocusRect(w, canvas, "Volume", {300, 300}).AddComponent<Slider>();
             auto& right = FocusRect(w, canvas, "Right", {300, 600}).AddComponent<Button>();
             right.focusOrder = 1;
-            FocusRect(w, canvas, "Middle", {0, 620}).AddComponent<Button>().onClick.push_back([this] { ++middle; });
+            FocusRect(w, canvas, "Middle", {0, 620}).AddComponent<Button>().onClick.push_back([this] {
+                ++middle;
+            });
             FocusRect(w, canvas, "Left", {-300, 600}).AddComponent<Button>();
             auto& sw = FocusRect(w, canvas, "Switch", {-300, 300}).AddComponent<Slider>();
             sw.kind = Slider::Kind::Switch;
@@ -95,12 +97,14 @@ TEST_F(KeyFocusTest, TabStepsInReadingOrderThroughNoneAndShiftTabGoesBack) {
         seen.push_back(Focus());
         EXPECT_FALSE(input().GetKeyDown(engine::Key::Tab)) << "the interface took it";
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Left", "Middle", "Switch", "Volume", "Field", "Right", "none"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Left", "Middle", "Switch", "Volume", "Field", "Right", "none"}));
     Key(engine::Key::Tab, kShift);
     EXPECT_EQ(Focus(), "Right");
     Key(engine::Key::Tab, kShift);
     EXPECT_EQ(Focus(), "Field");
-    EXPECT_EQ(ui().focused(), world->FindObject("Field")->GetComponent<TextInput>()) << "a field takes typing";
+    EXPECT_EQ(ui().focused(), world->FindObject("Field")->GetComponent<TextInput>())
+        << "a field takes typing";
 }
 
 TEST_F(KeyFocusTest, ArrowsMoveTheNearestWayReturnAndSpaceWorkTheControlAndWhatFindsNothingIsLeft) {

@@ -342,7 +342,8 @@ void DesktopEvents::HandleControllerAxis(const SDL_Event& e) {
     now = direction;
     if (direction == 0) return;
     // SDL's y axis points down, as the pad's down does.
-    world_.Get<Input>().KeyDown(x ? (direction > 0 ? Key::Right : Key::Left) : (direction > 0 ? Key::Down : Key::Up));
+    world_.Get<Input>().KeyDown(x ? (direction > 0 ? Key::Right : Key::Left)
+                                  : (direction > 0 ? Key::Down : Key::Up));
 }
 
 }  // namespace engine

@@ -25,7 +25,8 @@ TextRenderer::Style LabelPainter::StyleOf(const Label& label, float viewScale) {
     return style;
 }
 
-Rect LabelPainter::DrawnRect(TextRenderer& text, const Label& label, const Rect& outputRect, float viewScale) {
+Rect LabelPainter::DrawnRect(TextRenderer& text, const Label& label, const Rect& outputRect,
+                             float viewScale) {
     return text.Extent(label.text, outputRect, StyleOf(label, viewScale));
 }
 

@@ -187,7 +187,9 @@ void WaterArt::Register(engine::ShapeRegistry& shapes) {
     shapes.Add("water", water);
     // Reduced motion: the same water with its surface, glints and rings held still.
     ShapeArt calm;
-    calm.paint = [](const ShapeArt::Call& c) { Water({c.drawing, c.frame, c.sprite, c.color, 0.0, c.age, c.parts}); };
+    calm.paint = [](const ShapeArt::Call& c) {
+        Water({c.drawing, c.frame, c.sprite, c.color, 0.0, c.age, c.parts});
+    };
     shapes.Add("water-calm", calm);
 
     // The water's parts: kept, each painted once, then moved and faded.

@@ -48,7 +48,8 @@ protected:
             w.CreateObject({.name = "Sky"}).AddComponent<SpriteRenderer>().sprite =
                 MakeSprite("Sky", "rect", {0.5f, 0.5f, 0.5f, 1});
             world->FindObject("Sky")->GetComponent<SpriteRenderer>()->size = {20, 20};
-            auto& s = w.CreateObject({.name = "Block", .position = {-0.5f, 0, 0}}).AddComponent<SpriteRenderer>();
+            auto& s =
+                w.CreateObject({.name = "Block", .position = {-0.5f, 0, 0}}).AddComponent<SpriteRenderer>();
             s.sprite = sprite;
             s.size = {1, 1};
             s.pivot = {0, 0.5f};
@@ -67,14 +68,14 @@ protected:
         const int inner = half - 16;
         for (int dy = -inner; dy < inner; ++dy)
             for (int dx = -inner; dx < inner; ++dx) ++counts[static_cast<int>(std::lround(at(dx, dy) * 100))];
-        seen.face = static_cast<float>(
-                        std::max_element(counts.begin(), counts.end(),
-                                         [](auto& a, auto& b) { return a.second < b.second; })
-                            ->first) /
+        seen.face = static_cast<float>(std::max_element(counts.begin(), counts.end(),
+                                                        [](auto& a, auto& b) { return a.second < b.second; })
+                                           ->first) /
                     100;
         // The glyph: what stands out of the face by a clear step of lightness.
         for (int dy = -inner; dy < inner; dy += 2)
-            for (int dx = -inner; dx < inner; dx += 2) seen.glyph.push_back(std::abs(at(dx, dy) - seen.face) > 0.2f);
+            for (int dx = -inner; dx < inner; dx += 2)
+                seen.glyph.push_back(std::abs(at(dx, dy) - seen.face) > 0.2f);
         // The rim: a band just inside the tile's edge, across the middle of each side.
         float rim = 0;
         int n = 0;

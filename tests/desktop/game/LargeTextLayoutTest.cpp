@@ -57,14 +57,15 @@ protected:
         int floor = std::numeric_limits<int>::min();
         for (Canvas* c : canvases)
             for (auto& child : c->gameObject().children()) {
-                const Image* shade = child->activeInHierarchy() ? child->GetActiveComponent<Image>() : nullptr;
+                const Image* shade =
+                    child->activeInHierarchy() ? child->GetActiveComponent<Image>() : nullptr;
                 const UIRect* r = child->GetComponent<UIRect>();
                 if (shade && r && shade->color.a >= 0.3f && r->rect().x <= full.x && r->rect().y <= full.y &&
                     r->rect().w >= full.w && r->rect().h >= full.h)
                     floor = std::max(floor, c->sortingOrder);
             }
-        const ViewFit view = ViewFit::Fit(static_cast<float>(full.w), static_cast<float>(full.h), kSmallWidth,
-                                          kSmallHeight);
+        const ViewFit view =
+            ViewFit::Fit(static_cast<float>(full.w), static_cast<float>(full.h), kSmallWidth, kSmallHeight);
         std::vector<Placed> out;
         for (Canvas* c : canvases) {
             if (c->sortingOrder < floor) continue;
@@ -73,7 +74,8 @@ protected:
                 if (!r || !label->enabled() || label->color.a < 0.05f) continue;
                 const std::string plain = Label::PlainText(label->text);
                 if (plain.find_first_not_of(" \u00A0") == std::string::npos) continue;
-                const Rect drawn = LabelPainter::DrawnRect(text, *label, view.ToOutputRect(r->rect()), view.scale);
+                const Rect drawn =
+                    LabelPainter::DrawnRect(text, *label, view.ToOutputRect(r->rect()), view.scale);
                 out.push_back({label->gameObject().name() + " \"" + plain + "\"", drawn});
             }
         }
@@ -95,8 +97,8 @@ protected:
                 const Rect& b = labels[j].drawn;
                 const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
                 const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
-                EXPECT_FALSE(w > 0.5f && h > 0.5f)
-                    << labels[i].name << " overlaps " << labels[j].name << " by " << w << " x " << h << " pixels";
+                EXPECT_FALSE(w > 0.5f && h > 0.5f) << labels[i].name << " overlaps " << labels[j].name
+                                                   << " by " << w << " x " << h << " pixels";
             }
         }
     }
@@ -115,7 +117,9 @@ TEST_F(LargeTextLayout, EveryScreenOfTheGameKeepsItsLabelsApartAndOnScreen) {
     Play("wait 5\ntap RateUsButton\nwait 0.4");
     ASSERT_TRUE(Shown(Velloren::UIManager::Instance->rateUsScreen));
     ExpectLaidOut("rate us");
-    Play("tap RateUsCloseButton\nwait 0.6\ntap SettingsCloseButton\nwait 0.6\ntap LevelSelectorButton\nwait 0.4");
+    Play(
+        "tap RateUsCloseButton\nwait 0.6\ntap SettingsCloseButton\nwait 0.6\ntap LevelSelectorButton\nwait "
+        "0.4");
     ExpectLaidOut("level selector");
     Play("tap LevelSelectorCloseButton\nwait 0.6\ntap HintButton\nwait 0.5");
     ASSERT_TRUE(Shown(Velloren::VLHint::Instance->note));
