@@ -6,14 +6,31 @@
 #include <string>
 
 #include "ShippedGameFixture.h"
+#include "engine/Image.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
+#include "game/hazard/VLWaterLevel.h"
+#include "game/pieces/VLBlockGroup.h"
+#include "game/shell/UIManager.h"
 #include "game/shell/VLSettings.h"
 
 using gametest::ShippedGameTest;
 using namespace Velloren;
 
-using AccessSettings = ShippedGameTest;
+class AccessSettings : public ShippedGameTest {
+protected:
+    // The shape every block group is drawn with, when they share one; "mixed" otherwise.
+    std::string SkinShapes() {
+        std::string shape;
+        Play("frames 1");
+        for (auto* g : world->FindComponents<VLBlockGroup>()) {
+            const std::string& s = g->blockSkin->sprite->shape;
+            if (!shape.empty() && s != shape) return "mixed";
+            shape = s;
+        }
+        return shape;
+    }
+};
 
 TEST_F(AccessSettings, EachSwitchStartsOffIsStoredAndHoldsAfterARestart) {
     struct Case {
@@ -41,11 +58,14 @@ TEST_F(AccessSettings, EachSwitchStartsOffIsStoredAndHoldsAfterARestart) {
         StartShipped();
         EXPECT_TRUE(VLSettings::IsOn(world->store(), c.setting));
         const bool large = c.setting == VLSettings::Setting::LargeText;
+        EXPECT_EQ(SkinShapes(), c.setting == VLSettings::Setting::HighContrast ? "tile-contrast" : "tile")
+            << "the blocks' look";
         EXPECT_FLOAT_EQ(world->Get<engine::UI>().textScale(), large ? 1.25f : 1.0f) << "labels at 125 %";
         EXPECT_EQ(Snapshot()["settings"][c.field], 1.0) << "kept for the next start";
         Play(std::string("tap SettingsButton\ntap ") + c.control);
         EXPECT_EQ(world->store().GetInt(c.key, -1), 0);
         EXPECT_FLOAT_EQ(world->Get<engine::UI>().textScale(), 1.0f) << "applied at once";
+        EXPECT_EQ(SkinShapes(), "tile") << "applied at once";
         Stop();
     }
 }
@@ -62,8 +82,8 @@ TEST_F(AccessSettings, ReducedMotionLeavesEveryRuleTimingAsItIs) {
             std::filesystem::remove(root / "data" / "store.db");
             StartShipped({{"SettingsReducedMotion", calm}});
             out.str("");
-            // Played frame by frame, to see whether a cleared row bursts.
-            bool burst = false;
+            // Played frame by frame, to see whether a cleared row bursts and its coins fly.
+            bool burst = false, coinSeen = false;
             std::istringstream lines(text);
             for (std::string line; std::getline(lines, line);) {
                 if (line.rfind("frames ", 0) != 0) {
@@ -74,9 +94,18 @@ TEST_F(AccessSettings, ReducedMotionLeavesEveryRuleTimingAsItIs) {
                     Frames(1);
                     for (auto* drawer : world->FindComponents<engine::SpriteRenderer>())
                         burst = burst || drawer->gameObject().name() == "Explode";
+                    for (auto* picture : world->FindComponents<engine::Image>())
+                        coinSeen =
+                            coinSeen ||
+                            (picture->gameObject().name() == "Coin" && picture->gameObject().parent() &&
+                             picture->gameObject().parent()->name() == "CoinCounter" && picture->enabled());
                 }
             }
             EXPECT_EQ(burst, calm == 0) << "a cleared row bursts unless motion is reduced";
+            EXPECT_EQ(coinSeen, calm == 0) << "coins fly unseen with reduced motion";
+            EXPECT_EQ(
+                VLWaterLevel::Instance->gameObject().GetComponent<engine::SpriteRenderer>()->sprite->shape,
+                calm ? "water-calm" : "water");
             runs[calm] = LastSnapshot();
             Stop();
         }
@@ -85,5 +114,32 @@ TEST_F(AccessSettings, ReducedMotionLeavesEveryRuleTimingAsItIs) {
             run["store"].erase("SettingsReducedMotion");
         }
         EXPECT_EQ(runs[1], runs[0]);
+    }
+}
+
+// Reduced motion opens and closes an overlay with a fade where it stands, not a pop.
+TEST_F(AccessSettings, ReducedMotionFadesTheOverlaysInPlaceOfTheirPop) {
+    for (int calm = 0; calm < 2; ++calm) {
+        SCOPED_TRACE(calm ? "reduced motion" : "full motion");
+        std::filesystem::remove(root / "data" / "store.db");
+        StartShipped({{"SettingsReducedMotion", calm}});
+        Play("tap SettingsButton\nframes 3");
+        engine::GameObject* screen = UIManager::Instance->settingsScreen.get();
+        ASSERT_TRUE(screen);
+        engine::GameObject* panel = nullptr;
+        for (auto& child : screen->children())
+            if (child->name() == "Panel") panel = child.get();
+        ASSERT_TRUE(panel);
+        const float scale = panel->localScale().x;
+        const float alpha = panel->GetComponent<engine::Image>()->color.a;
+        if (calm) {
+            EXPECT_FLOAT_EQ(scale, 1);
+            EXPECT_LT(alpha, 0.9f) << "it fades in";
+        } else {
+            EXPECT_LT(scale, 0.99f) << "it pops in";
+        }
+        Play("wait 0.5\ntap SettingsCloseButton\nframes 6");
+        EXPECT_EQ(panel->localScale().x == 1.0f, calm == 1);
+        Stop();
     }
 }
