@@ -73,7 +73,11 @@ engine::AnimationClip BounceState(engine::Color c) {
 void GiveBounce(VLBonus* popup, engine::Color color) {
     if (!popup) return;
     auto& animator = popup->gameObject().AddComponent<engine::Animator>();
-    animator.clips = {BounceState(color)};
+    // Reduced motion: the popup shows at its size and fades as it would, without the spring.
+    engine::AnimationClip calm = BounceState(color);
+    calm.name = "BounceCalm";
+    calm.tracks[0].keys = {{0, {1, 1, 1, 0}}};
+    animator.clips = {BounceState(color), calm};
     popup->thisAnimator = animator;
     // Unseen until the first bounce.
     if (popup->text) popup->text->color = {color.r, color.g, color.b, 0};

@@ -140,11 +140,17 @@ engine::Ref<engine::GameObject> EndScreen(engine::World& w, const char* name, co
                                    {t0 + 0.5f, {0.8f, 0.8f, 1, 0}},
                                    {1.2f, {1, 1, 1, 0}}}});
         }
+        // Reduced motion: the panel stands at its size and no twinkle flares.
+        engine::AnimationClip calm{
+            "CelebrateCalm", 1.2f, false, {{"Panel", engine::AnimProperty::LocalScale, {{0, {1, 1, 1, 0}}}}}};
+        for (size_t i = 0; i < std::size(at); ++i)
+            calm.tracks.push_back(
+                {"Panel/Twinkle" + std::to_string(i), engine::AnimProperty::LocalScale, {{0, {0, 0, 1, 0}}}});
         auto& animator = root.AddComponent<engine::Animator>();
-        animator.clips = {pop};
+        animator.clips = {pop, calm};
         engine::Ref<engine::Animator> ref(animator);
-        root.AddComponent<engine::ShownEvents>().onShown.push_back([ref] {
-            if (engine::Animator* a = ref.get()) a->Play("Celebrate");
+        root.AddComponent<engine::ShownEvents>().onShown.push_back([ref, &w] {
+            if (engine::Animator* a = ref.get()) VLSettings::PlayState(*a, "Celebrate", w.store());
         });
     }
     return root;

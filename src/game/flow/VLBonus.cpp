@@ -2,13 +2,15 @@
 
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Store.h"
+#include "game/shell/VLSettings.h"
 
 namespace Velloren {
 
 void VLBonus::SetText(const std::string& setValue) {
     if (text) text->SetText(setValue);
     gameObject().SetLocalRotation(random().Range(-rotation, rotation));
-    if (thisAnimator) thisAnimator->Play("Bounce");
+    if (thisAnimator) VLSettings::PlayState(*thisAnimator, "Bounce", store());
 }
 
 void VLBonus::PlaceAt(engine::Vec3 screenPoint) {

@@ -70,10 +70,7 @@ void UIManager::UpdateLevelHint(const std::string& hint) {
 }
 
 void UIManager::PlayState(engine::Animator& animator, const std::string& state) const {
-    const std::string calm = state + "Calm";
-    bool hasCalm = false;
-    for (size_t i = 0; i < animator.clips.size(); ++i) hasCalm = hasCalm || animator.clips[i].name == calm;
-    animator.Play(hasCalm && VLSettings::IsOn(store(), VLSettings::Setting::ReducedMotion) ? calm : state);
+    VLSettings::PlayState(animator, state, store());
 }
 
 void UIManager::HintOnWin() {

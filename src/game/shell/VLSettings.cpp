@@ -40,6 +40,13 @@ void VLSettings::ApplyTextSize(engine::World& world, bool large) {
     world.Get<engine::UI>().SetTextScale(large ? kLargeTextScale : 1.0f);
 }
 
+void VLSettings::PlayState(engine::Animator& animator, const std::string& state, const engine::Store& store) {
+    const std::string calm = state + "Calm";
+    bool hasCalm = false;
+    for (size_t i = 0; i < animator.clips.size(); ++i) hasCalm = hasCalm || animator.clips[i].name == calm;
+    animator.Play(hasCalm && IsOn(store, Setting::ReducedMotion) ? calm : state);
+}
+
 void VLSettings::OnCreate() {
     if (!engine::SingletonSlot::Claim(Instance, *this)) return;
     VibrationsEnabled = store().GetInt(KeyFor(Setting::Vibrations), 1) != 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Store.h"
@@ -36,6 +39,9 @@ public:
     // Draws the labels at the size the larger-text setting asks for.
     static void ApplyTextSize(engine::World& world, bool large);
 
+    // Plays `state` on the animator, or its "...Calm" form where the animator has one and
+    // reduced motion is on: a fade or a change where it stands in place of a pop or a bounce.
+    static void PlayState(engine::Animator& animator, const std::string& state, const engine::Store& store);
     void OnCreate() override;
 };
 
