@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/TextInput.h"
 #include "engine/UI.h"
+#include "game/hint/VLHint.h"
 #include "game/shell/RateGame.h"
 #include "game/shell/UIManager.h"
 #include "support/Levels.h"
@@ -83,6 +84,12 @@ TEST_F(AccessKeys, TheSettingsAndTheRateUsScreenAreOpenedWorkedAndClosedByKeys) 
     Play("key ESCAPE");
     EXPECT_EQ(Focus(), "none");
 
+    // The hint button answers Return as a press: its note shows.
+    ASSERT_TRUE(TabTo("HintButton"));
+    Play("key RETURN\nwait 0.5");
+    EXPECT_TRUE(Shown(Velloren::VLHint::Instance->note));
+    Play("key ESCAPE");
+
     // A gamepad's Start opens the settings and closes them.
     Play("key MENU");
     EXPECT_TRUE(UIManager::Instance->screenIsOpen);
@@ -138,6 +145,14 @@ TEST_F(AccessKeys, TheEditorIsWorkedByKeysAndTypingGoesToTheFieldWithTheFocus) {
     // The panel went away with its button: the focus went on to the toolbar.
     EXPECT_NE(snapshot.find("\"focus\":{\"control\":\"ExportButton\"}"), std::string::npos) << snapshot;
     EXPECT_NE(snapshot.find("\"level\":1"), std::string::npos) << snapshot;
+    // A question before an export of a board not proven winnable: Escape keeps editing.
+    ASSERT_TRUE(TabTo("ExportButton"));
+    Play("key RETURN");
+    engine::GameObject* question = world->FindObject("ConfirmPanel");
+    ASSERT_TRUE(question && question->activeInHierarchy());
+    Play("key ESCAPE");
+    EXPECT_FALSE(question->activeInHierarchy());
+    EXPECT_NE(Focus(), "none") << "the question's Escape is the question's";
     // Every button of the toolbar is a stop of the focus.
     for (const char* name : {"UndoButton", "RedoButton", "ExportButton", "PlayButton", "SaveAsInput"})
         EXPECT_TRUE(TabTo(name)) << name;
