@@ -108,7 +108,7 @@ void EditorController::OnFrame() {
         if (keys.GetKeyDown(engine::Key::Escape)) dialog.Keep();
     } else {
         // The board's keys are the picked group's; the toolbar and panel wait for Tab.
-        keys.ClaimArrows();
+        keys.ClaimKeyPlay();
     }
     levelExport.Poll();
     FrameBoard();

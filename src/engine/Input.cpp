@@ -45,9 +45,9 @@ void Input::OnPointerPhase() {
     pressed_ = false;
     released_ = false;
     escapeClaimedBefore_ = escapeClaimed_;
-    arrowsClaimedBefore_ = arrowsClaimed_;
+    keyPlayClaimedBefore_ = keyPlayClaimed_;
     escapeClaimed_ = false;
-    arrowsClaimed_ = false;
+    keyPlayClaimed_ = false;
     keysDown_ = std::move(pendingKeys_);
     pendingKeys_.clear();
 

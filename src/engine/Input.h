@@ -41,14 +41,14 @@ public:
     // claim lasts only while something renews it every frame.
     void ClaimEscape() { escapeClaimed_ = true; }
     bool escapeClaimed() const { return escapeClaimed_; }
-    // The arrows and Return taken by the scene for this frame (a board played by keys): the
-    // interface then leaves them to it while no control has the key focus. Cleared like the
-    // Escape claim.
-    void ClaimArrows() { arrowsClaimed_ = true; }
+    // The arrows, Return and Space taken by the scene for this frame (a board played by keys):
+    // the interface then leaves them to it while no control has the key focus. Cleared like
+    // the Escape claim.
+    void ClaimKeyPlay() { keyPlayClaimed_ = true; }
     // The claims as they stood at the end of the frame before this one's pointer phase, for
     // whatever reads the keys in that phase (the interface).
     bool escapeClaimedBefore() const { return escapeClaimedBefore_; }
-    bool arrowsClaimedBefore() const { return arrowsClaimedBefore_; }
+    bool keyPlayClaimedBefore() const { return keyPlayClaimedBefore_; }
     // Takes every press of `key` out of this frame's keys, so nothing after sees it: what the
     // interface does with the keys it acts on.
     void ConsumeKey(Key key);
@@ -82,9 +82,9 @@ private:
     bool hasPosition_ = false;  // no hover test before the pointer was ever seen
     ScreenPointerHandler* screenHandler_ = nullptr;
     bool escapeClaimed_ = false;
-    bool arrowsClaimed_ = false;
+    bool keyPlayClaimed_ = false;
     bool escapeClaimedBefore_ = false;
-    bool arrowsClaimedBefore_ = false;
+    bool keyPlayClaimedBefore_ = false;
     bool screenOwnsPress_ = false;
     Ref<GameObject> pressedObject_;
     Ref<GameObject> hoverObject_;

@@ -402,7 +402,7 @@ void UI::HandleKeys() {
         {Key::Up, {0, 1}}, {Key::Down, {0, -1}}, {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}};
     GameObject* current = keyFocus();
     if (!current) {
-        if (input->arrowsClaimedBefore()) return;
+        if (input->keyPlayClaimedBefore()) return;
         bool any = press;
         for (const Arrow& a : kFocusArrows) any = any || input->GetKeyDown(a.key);
         if (!any) return;

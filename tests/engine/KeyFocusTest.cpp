@@ -183,7 +183,7 @@ TEST_F(KeyFocusTest, AnOverlayTakesTheFocusAndGivesItBackEscapeAndThePointerEndI
     EXPECT_FALSE(input().GetKeyDown(engine::Key::Escape));
 
     // Arrows the scene claims are its own while nothing has the key focus.
-    input().ClaimArrows();
+    input().ClaimKeyPlay();
     Key(engine::Key::Down);
     EXPECT_EQ(Focus(), "none");
     EXPECT_TRUE(input().GetKeyDown(engine::Key::Down));

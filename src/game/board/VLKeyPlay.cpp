@@ -82,7 +82,7 @@ void VLKeyPlay::OnFrame() {
     const bool playing = uncovered && controller->played && level && level->isGameRunning && !controlFocused;
     // The arrows and Return are the board's while it shows, so the interface's focus waits
     // for Tab.
-    if (uncovered && !controlFocused) input.ClaimArrows();
+    if (uncovered && !controlFocused) input.ClaimKeyPlay();
     if (playing && grabbed_) {
         HandleHeld();
     } else if (playing) {

@@ -23,7 +23,7 @@ void LevelSelectorView::OnFrame() {
     }
     engine::Input& input = world().Get<engine::Input>();
     // Up and Down scroll the open selector; Tab reaches its close button.
-    input.ClaimArrows();
+    input.ClaimKeyPlay();
     if (input.GetKeyDown(engine::Key::Up)) Scroll(-1);
     if (input.GetKeyDown(engine::Key::Down)) Scroll(1);
     // The open selector's shade takes every press: any drag is a scroll. Up shows later levels.
