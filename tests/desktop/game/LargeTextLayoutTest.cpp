@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorController.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -154,11 +155,24 @@ TEST_F(LargeTextLayout, TheTutorialAndTheEditorKeepTheirLabelsApartAndOnScreen) 
     Play("wait 2.5");
     ExpectLaidOut("tutorial");
 
+    // The editor over a level of its own, in the test's asset folder: it may write there.
     Stop();
     scene = "LevelEditor";
-    StartShipped({{"SettingsLargeText", 1}});
+    WriteLevel(3, R"({"Items":["0+3+0+1","5+3+0+1","1+4+1+0","0+2+2+2","3+4+2+0","3"]})");
+    Start({}, {{"SettingsLargeText", 1}});
     Play("frames 2");
     ExpectLaidOut("editor panel");
     Play("type LevelInput 3\ntap OpenButton\nwait 2");
     ExpectLaidOut("editor toolbar");
+    Play("tap CheckButton\nwait 3\ntap SolutionButton\nframes 2");
+    GameObject* bar = world->FindObject("EditorSolutionBar");
+    ASSERT_TRUE(bar && bar->activeInHierarchy());
+    ExpectLaidOut("editor solution");
+    // A check that gives up proves nothing: the export asks first.
+    Play("tap SolutionCloseButton\nframes 2");
+    Velloren::EditorController::_instance->levelExport.checkMaxStates = 1;
+    Play("tap ExportButton\nframes 2");
+    GameObject* question = world->FindObject("ConfirmPanel");
+    ASSERT_TRUE(question && question->activeInHierarchy());
+    ExpectLaidOut("editor question");
 }
