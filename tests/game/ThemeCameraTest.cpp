@@ -34,7 +34,7 @@ struct ThemeWorld {
         : world({.seed = seed, .logToStderr = false}) {
         world.RegisterScene("T", [=, this](engine::World& w) {
             auto& t = w.CreateObject({.name = "Theme"}).AddComponent<VLThemeManager>();
-            t.themes.push_back({nullptr, Sprites(sprites)});
+            t.themes.push_back({nullptr, Sprites(sprites), {}});
             t.showsCharacters = !editor;
             for (int i = 0; i < characters; ++i)
                 t.characterObjects.emplace_back(w.CreateObject({.name = "C" + std::to_string(i)}));
