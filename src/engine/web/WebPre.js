@@ -6,9 +6,12 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   // Each log line is one console line with the text the desktop writes to standard error:
   // "info: ..." as a log, "warning: ..." as a warning, anything else there as an error.
   Module.print = function(text) { console.log(text); };
+  // The runtime's own warning on the main thread waiting for a thread is a warning: the
+  // game's waits there are a search thread's last moment after its answer, or after it was
+  // told to stop.
   Module.printErr = function(text) {
     if (text.startsWith('info: ')) console.log(text);
-    else if (text.startsWith('warning: ')) console.warn(text);
+    else if (text.startsWith('warning: ') || text.startsWith('Blocking on the main thread')) console.warn(text);
     else console.error(text);
   };
 
