@@ -65,6 +65,8 @@ EM_JS(double, velloren_wall_ms, (), { return Date.now(); });
 
 EM_JS(int, velloren_vibrate, (const int* pattern, int count), {
     if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return 0;
+    // Before the player's first gesture the browser refuses, with a line of its own.
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
     var p = [];
     for (var i = 0; i < count; ++i) p.push(HEAP32[(pattern >> 2) + i]);
     try {

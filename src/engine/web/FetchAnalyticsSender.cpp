@@ -89,13 +89,15 @@ EM_JS(int, velloren_post_start, (const char* url, const char* body, double timeo
     var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
     var timer = controller ? setTimeout(function() { controller.abort(); }, timeoutMs) : 0;
     try {
+        body = UTF8ToString(body);
         fetch(UTF8ToString(url), {
             method: 'POST',
             headers: {'Content-Type': 'application/json'},
-            body: UTF8ToString(body),
+            body: body,
             mode: 'cors',
             credentials: 'omit',
-            keepalive: true,
+            // Lets a post outlive the page's closing; the browser allows it for small bodies only.
+            keepalive: body.length < 60000,
             signal: controller ? controller.signal : undefined
         }).then(function(response) {
             entry.status = response.status;
