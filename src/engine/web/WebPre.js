@@ -27,6 +27,47 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
     });
   });
 
+  // The store's record is also kept in IndexedDB, whose writes are made durable on disk at
+  // once; the browser's synchronous storage reaches its disk only seconds after a write, and a
+  // killed browser loses those seconds. What IndexedDB holds is read here, before the game
+  // starts, for the store to take whichever copy is newer.
+  Module.vellorenLasting = {db: null, items: {}};
+  Module.preRun.push(function() {
+    if (typeof indexedDB === 'undefined') return;
+    addRunDependency('velloren-lasting');
+    var done = function() { removeRunDependency('velloren-lasting'); };
+    var request;
+    try {
+      request = indexedDB.open('velloren', 1);
+    } catch (e) {
+      console.warn('warning: store: the browser\'s lasting storage cannot be opened (' + e + ')');
+      done();
+      return;
+    }
+    request.onupgradeneeded = function() { request.result.createObjectStore('records'); };
+    request.onerror = function() {
+      console.warn('warning: store: the browser\'s lasting storage cannot be opened (' + request.error + ')');
+      done();
+    };
+    request.onsuccess = function() {
+      var db = request.result;
+      Module.vellorenLasting.db = db;
+      try {
+        var all = db.transaction('records', 'readonly').objectStore('records');
+        var cursor = all.openCursor();
+        cursor.onsuccess = function() {
+          var c = cursor.result;
+          if (!c) { done(); return; }
+          if (typeof c.value === 'string') Module.vellorenLasting.items[c.key] = c.value;
+          c.continue();
+        };
+        cursor.onerror = function() { done(); };
+      } catch (e) {
+        done();
+      }
+    };
+  });
+
   // One copy to the lasting storage at a time; one asked for meanwhile follows it.
   var vellorenSaving = false;
   var vellorenSaveAgain = false;
