@@ -174,40 +174,66 @@ TEST(Generator, MakesSettledLevelsThatNeedExactlyTheMovesAsked) {
 }
 
 TEST(Generator, RefusesAtOnceWhatNoBoardCanNeedAndTellsItsProgress) {
-    // One row never clears; a shortest win can be no longer than the water lets the top row live.
+    // One row never clears; a shortest win can be no longer than the water lets a board of two
+    // rows live, the least a board can hold before the move that empties it.
     EXPECT_EQ(solver::Generator::MostMoves(1), 0);
     for (int rows : {2, 8, 16}) {
         SCOPED_TRACE(rows);
         int most = solver::Generator::MostMoves(rows);
         ASSERT_GT(most, 0);
-        Board top(rows);
-        top.Add(0, 0, 1, 0);
+        Board last(rows);
+        last.Add(0, 0, 1, 0);
+        last.Add(1, 0, 1, 0);
         Board bottom(rows);
         bottom.Add(rows - 1, 0, 1, 0);
         auto water = BoardModel::WaterAtLevelStart(bottom);
-        EXPECT_TRUE(water.AliveAtRest(top, most - 1));
-        EXPECT_FALSE(water.AliveAtRest(top, most));
+        EXPECT_TRUE(water.AliveAtRest(last, most - 1));
+        EXPECT_FALSE(water.AliveAtRest(last, most));
 
         solver::GeneratorOptions o;
         o.rows = rows;
         o.moves = most + 1;
         int told = 0;
-        o.progress = [&](int, int) { ++told; };
+        o.progress = [&](const std::string&) { ++told; };
         EXPECT_FALSE(solver::Generator::Generate(o));
         EXPECT_EQ(told, 0) << "refused before any board is tried";
     }
 
-    // Five rows cannot need their longest possible win from these few tries: told every ten.
+    // Each design the solver checks is told, with its verdict.
     solver::GeneratorOptions o;
-    o.rows = 5;
-    o.moves = solver::Generator::MostMoves(5);
-    o.tries = 25;
-    o.progressEvery = 10;
-    std::vector<int> tried;
-    o.progress = [&](int t, int winnable) {
-        tried.push_back(t);
-        EXPECT_LE(winnable, t);
-    };
-    EXPECT_FALSE(solver::Generator::Generate(o));
-    EXPECT_EQ(tried, (std::vector<int>{10, 20, 25}));
+    o.seed = 3;
+    o.rows = 8;
+    o.moves = 5;
+    std::vector<std::string> told;
+    o.progress = [&](const std::string& line) { told.push_back(line); };
+    ASSERT_TRUE(solver::Generator::Generate(o));
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.back().find("proven: 5 moves at the least"), std::string::npos) << told.back();
+}
+
+TEST(Generator, DrawsBoardsBackwardsThatTheirLineWins) {
+    // Every size the scene shows: the design's own line wins it in time, whatever the solver
+    // later finds shorter.
+    std::mt19937 rng(5);
+    for (int rows = 2; rows <= 16; ++rows) {
+        for (int moves : {1, 3, rows - 1, rows + 2}) {
+            if (moves < 1 || moves > solver::Generator::MostMoves(rows)) continue;
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(moves) + " moves");
+            std::optional<solver::Design> design;
+            for (int i = 0; i < 200 && !design; ++i) design = solver::Generator::Draw(rng, rows, moves);
+            if (!design && moves > rows - 1) continue;  // setups are drawn, not promised
+            ASSERT_TRUE(design);
+            EXPECT_TRUE(solver::MoveRules::Settled(design->board));
+            EXPECT_EQ(design->board.LowestPopulatedRow(), rows - 1);
+            ASSERT_EQ(design->line.size(), static_cast<size_t>(moves));
+            Board board = design->board;
+            auto water = BoardModel::WaterAtLevelStart(board);
+            for (size_t i = 0; i < design->line.size(); ++i) {
+                ASSERT_TRUE(solver::MoveRules::IsLegal(board, design->line[i]));
+                auto outcome = solver::PatientPlay::Play(board, design->line[i], water, static_cast<int>(i));
+                ASSERT_FALSE(outcome.drowned);
+                EXPECT_EQ(outcome.won, i + 1 == design->line.size());
+            }
+        }
+    }
 }
