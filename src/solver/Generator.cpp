@@ -90,6 +90,8 @@ Water LevelWater(const Board& board) {
 }
 
 constexpr uint8_t kGenAllCells = 0xFF;
+// Undoes tried narrow first; once the board's rows are too full for a narrow one, wider.
+constexpr int kNarrowAttempts = 20;
 
 uint8_t GenSpan(int from, int width) { return static_cast<uint8_t>(((1u << width) - 1u) << from); }
 
@@ -304,6 +306,8 @@ std::optional<Design> Generator::Draw(std::mt19937& rng, int rows, int moves) {
     // Moves that clear rows, and slides that set them up: every clear but the first puts back
     // rows above one the board has, the first needs a row of its own below them.
     const int clearsMost = std::min(moves, rows - 1);
+    // A clear puts back at most seven rows (the slid group, six risers and the cell it slides
+    // from share one row), eight with a row of its own under them.
     const int clearsLeast = std::max(1, (rows + 6) / 8);
     if (clearsMost < clearsLeast) return std::nullopt;
     const int setupsLeast = moves - clearsMost;
@@ -320,7 +324,7 @@ std::optional<Design> Generator::Draw(std::mt19937& rng, int rows, int moves) {
         if (GenDraw(rng, 0, 4) == 0 && !bottom[i]) {
             bottom[i] = true;
             --extra;
-        } else if (cleared[i] < 4) {
+        } else if (cleared[i] < 7) {
             ++cleared[i];
             --extra;
         }
@@ -358,8 +362,8 @@ std::optional<Design> Generator::Draw(std::mt19937& rng, int rows, int moves) {
                 undone = !design.line.empty() && GenUndoSetup(rng, board, design.line.front(), before, move);
             else
                 undone = GenUndoClear(rng, board, cleared[static_cast<size_t>(order[static_cast<size_t>(j)])],
-                                      bottom[static_cast<size_t>(order[static_cast<size_t>(j)])], narrow,
-                                      before, move);
+                                      bottom[static_cast<size_t>(order[static_cast<size_t>(j)])],
+                                      narrow && attempt < kNarrowAttempts, before, move);
         }
         if (!undone) return std::nullopt;
         board = std::move(before);

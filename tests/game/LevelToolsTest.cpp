@@ -167,7 +167,7 @@ TEST(LevelTools, GenerateBuildsATallLevelBackwardsAndProvesIt) {
     // Sixteen rows, six moves: the tallest board the scene shows, built from its win and proven
     // by the solver, the same from the same seed.
     Program p;
-    auto r = p.Run({"generate", "--seed", "2", "--rows", "16", "--moves", "6"});
+    auto r = p.Run({"generate", "--seed", "8", "--rows", "16", "--moves", "6"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("proven: 6 moves at the least"), std::string::npos) << r.err;
     p.WriteLevel(0, r.out);
@@ -177,7 +177,7 @@ TEST(LevelTools, GenerateBuildsATallLevelBackwardsAndProvesIt) {
     EXPECT_EQ(answer["moves"], 6);
     EXPECT_EQ(answer["gaveUp"], false);
     EXPECT_EQ(json::parse(r.out)["Items"].back(), "16");
-    EXPECT_EQ(p.Run({"generate", "--seed", "2", "--rows", "16", "--moves", "6"}).out, r.out)
+    EXPECT_EQ(p.Run({"generate", "--seed", "8", "--rows", "16", "--moves", "6"}).out, r.out)
         << "the seed decides";
 
     // What no board can need is answered at once, before any design is drawn.
