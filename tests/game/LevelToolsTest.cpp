@@ -177,8 +177,11 @@ TEST(LevelTools, GenerateBuildsATallLevelBackwardsAndProvesIt) {
     EXPECT_EQ(answer["moves"], 6);
     EXPECT_EQ(answer["gaveUp"], false);
     EXPECT_EQ(json::parse(r.out)["Items"].back(), "16");
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer build takes many times as long over the same proof: once is enough there.
     EXPECT_EQ(p.Run({"generate", "--seed", "8", "--rows", "16", "--moves", "6"}).out, r.out)
         << "the seed decides";
+#endif
 
     // What no board can need is answered at once, before any design is drawn.
     for (const auto& [rows, moves, says] : std::vector<std::tuple<std::string, std::string, std::string>>{
