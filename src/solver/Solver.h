@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "solver/Board.h"
 #include "solver/Move.h"
+#include "solver/QuickPlay.h"
 #include "solver/Water.h"
 
 namespace Velloren::solver {
@@ -17,6 +19,10 @@ struct SolveLimits {
     const std::atomic<bool>* stop = nullptr;
 };
 
+// Who the search plays for: the player who waits for the water to stop after every move, or
+// the one who moves as soon as the board rests (QuickPlay).
+enum class Player : uint8_t { Patient, Quick };
+
 struct SolveResult {
     // A winning sequence exists within the water's allowance (false also when it gave up).
     bool solvable = false;
@@ -27,8 +33,12 @@ struct SolveResult {
     int moves = -1;
     // Moves that clear nothing the water allows from the board searched.
     int allowance = 0;
-    // Distinct boards met.
+    // Distinct boards met (for the quick player, boards with their water).
     size_t states = 0;
+    // Lost before any search: the block count is not a multiple of a row's width, so no
+    // sequence of clears ever empties the board, however the water stands.
+    bool blockCount = false;
+    Player player = Player::Patient;
     std::vector<Move> solution;
 };
 
@@ -40,6 +50,15 @@ public:
     // Searches from `board`, on which `movesMade` moves of `water` have been made.
     static SolveResult Solve(const Board& board, const Water& water, int movesMade = 0,
                              const SolveLimits& limits = {});
+    // The same for a quick player, whose water starts at `start` (QuickWater::Start). Its
+    // minimum is never more than the patient player's: move for move, the surface a quick
+    // player meets in each frame is never above the one a patient player meets.
+    static SolveResult SolveQuick(const Board& board, const Water& water, const QuickWater& start,
+                                  const SolveLimits& limits = {});
+    // Solve or SolveQuick; a quick player starts from the water at rest, or from the surface
+    // as it stands when `standing`.
+    static SolveResult SolveFor(Player player, const Board& board, const Water& water, int movesMade,
+                                const SolveLimits& limits, bool standing);
 };
 
 }  // namespace Velloren::solver
