@@ -15,7 +15,7 @@ void SolveWorker::Run(const Board& board, const Water& water, int movesMade, con
         for (Player player : players) {
             result = Solver::SolveFor(player, board, water, movesMade, limits, standing);
             // A win found, a board no player empties, or a stop: no other player is asked.
-            if (result.solvable || result.blockCount || stop_.load()) break;
+            if (result.solvable || result.blockCount || result.topRow || stop_.load()) break;
         }
     } catch (const std::exception&) {
         // Out of memory on a huge search: no answer, as for a search past its limit.

@@ -62,9 +62,29 @@ bool SlideFloats(const Board& board, int row, int index, int column) {
 
 // Slides and rises keep every block and a clear removes a full row, exactly a row's width of
 // blocks: a count that is not a multiple of it never reaches zero.
-bool NeverEmpties(const Board& board) {
+bool BlockCountNeverEmpties(const Board& board) {
     static_assert(BoardRules::kFullRowAbove + 1 == BoardRules::kColumns);
     return board.Blocks() % BoardRules::kColumns != 0;
+}
+
+// Row 0's groups have nowhere to rise to, so they leave it only with a clear of the row, and
+// groups never split: the row fills only with whole groups from below whose widths add up to
+// its free cells exactly.
+bool TopRowNeverFills(const Board& board) {
+    if (board.RowCount() == 0 || board.rows[0].Empty()) return false;
+    const int free = BoardRules::kColumns - board.rows[0].Blocks();
+    // The sums of widths that some groups below make, one bit per sum up to the free cells.
+    uint32_t sums = 1;
+    for (int r = 1; r < board.RowCount(); ++r)
+        for (int i = 0; i < board.rows[r].count; ++i) sums |= sums << board.rows[r].groups[i].width;
+    return !(sums & (1u << free));
+}
+
+// Lost before any search, for every player: the result says why.
+bool NeverEmpties(const Board& board, SolveResult& result) {
+    result.blockCount = BlockCountNeverEmpties(board);
+    result.topRow = !result.blockCount && TopRowNeverFills(board);
+    return result.blockCount || result.topRow;
 }
 
 }  // namespace
@@ -85,10 +105,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
         result.moves = 0;
         return result;
     }
-    if (NeverEmpties(board)) {
-        result.blockCount = true;
-        return result;
-    }
+    if (NeverEmpties(board, result)) return result;
     const int lowest = board.LowestPopulatedRow();
     if (water.Drowns(static_cast<float>(lowest), water.Surface(start.climbs)) ||
         board.RowCount() > StateSet::kMaxRows)
@@ -209,10 +226,7 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
         result.moves = 0;
         return result;
     }
-    if (NeverEmpties(board)) {
-        result.blockCount = true;
-        return result;
-    }
+    if (NeverEmpties(board, result)) return result;
     if (!water.AliveAtRest(board, movesMade) || board.RowCount() > StateSet::kMaxRows) return result;
 
     StateSet seen;

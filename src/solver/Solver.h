@@ -38,6 +38,9 @@ struct SolveResult {
     // Lost before any search: the block count is not a multiple of a row's width, so no
     // sequence of clears ever empties the board, however the water stands.
     bool blockCount = false;
+    // Lost before any search too: row 0's free cells are no sum of the widths of the groups
+    // below it, the only ones that can ever fill it.
+    bool topRow = false;
     Player player = Player::Patient;
     std::vector<Move> solution;
 };

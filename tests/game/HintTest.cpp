@@ -81,6 +81,10 @@ TEST_F(Hint, OnlyAShownMoveCosts) {
     WriteLevel(1, R"({"Items":["0+3+0+1","4+4+0+2","5+1+1+3","2"]})");
     // Sixteen blocks, but row 0's one hole only takes a single block and there is none.
     WriteLevel(2, R"({"Items":["0+4+0+1","4+3+0+2","0+5+1+3","6+2+1+4","0+2+2+5","3"]})");
+    // Whole rows and a top row that could fill, but the water comes too soon even for a
+    // player who never waits for it.
+    WriteLevel(3, R"({"Items":["0+3+0+7","3+1+0+7","4+3+0+1","0+3+1+0","4+2+1+5","6+2+1+2","0+1+2+2",)"
+                  R"("2+3+2+3","5+3+2+5","3+3+3+2","4"]})");
     struct Case {
         const char* what;
         // The button, or the key.
@@ -97,7 +101,9 @@ TEST_F(Hint, OnlyAShownMoveCosts) {
          "costs 20 coins. You have 19", nullptr},
         {"never empties", "tap HintButton", 0, 50, 1000, VLHint::State::Lost,
          "can never be emptied: its 5 blocks do not make whole rows of 8", "lost"},
-        {"cannot be won", "tap HintButton", 2, 50, 1000, VLHint::State::Lost,
+        {"top row never fills", "tap HintButton", 2, 50, 1000, VLHint::State::Lost,
+         "no groups below the top row add up to its free cells", "lost"},
+        {"cannot be won", "tap HintButton", 3, 50, 1000, VLHint::State::Lost,
          "can no longer be won in time, even moving without waiting", "lost"},
         {"gives up", "key H", 1, 50, 1, VLHint::State::GaveUp, "gave up", nullptr},
     };

@@ -195,6 +195,12 @@ void VLHint::Answer(const solver::SolveResult& result) {
                  " blocks do not make whole rows of " + std::to_string(BoardRules::kColumns) +
                  ". No coins spent.",
              false);
+    } else if (result.topRow) {
+        log().Info("hint: nothing below can fill the top row");
+        Note(State::Lost,
+             "This board can never be emptied: no groups below the top row add up to its free cells. No "
+             "coins spent.",
+             false);
     } else {
         log().Info("hint: the board cannot be won in time, even without waiting for the water");
         Note(State::Lost,
