@@ -5,8 +5,11 @@
 #include "GameFixture.h"
 #include "app/SolutionScript.h"
 #include "engine/UI.h"
+#include "game/board/BoardModel.h"
+#include "game/board/VLGrid.h"
 #include "game/coins/VLResource.h"
 #include "game/hint/VLHint.h"
+#include "solver/Solver.h"
 #include "support/JsonLines.h"
 
 using gametest::GameTest;
@@ -168,4 +171,43 @@ TEST_F(Hint, APatientPlayerWhoHasLostIsShownTheQuickPlayersWin) {
     }
     Frames(kRestFrames);
     EXPECT_TRUE(controller().gameIsWon);
+}
+
+// The two players' shortest wins differ on these boards, and each wins in the game played as
+// its player plays: the patient line waiting for the water after every move, the quick line
+// pressing as soon as the board rests.
+TEST_F(Hint, EachPlayersShortestWinWinsInTheGame) {
+    struct Case {
+        const char* text;
+        int patientMoves;
+        int quickMoves;
+    };
+    const Case cases[] = {
+        {R"({"Items":["1+3+0+3","4+3+0+2","1+1+1+3","2+1+1+5","5+3+1+2","1+4+2+1","5+2+2+5","3+3+3+7",)"
+         R"("0+4+4+0","5"]})",
+         8, 7},
+        // Too slow for the water when every move is awaited.
+        {R"({"Items":["0+1+0+7","1+1+0+3","2+2+0+3","6+1+0+6","0+3+1+1","3+2+1+0","6+2+1+1","2+2+2+0",)"
+         R"("4+4+2+3","1+2+3+7","3+2+3+3","6+2+3+7","4"]})",
+         -1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteLevel(5, c.text);
+        Start({}, {{"LEVELINDEX", 5}, {"LEVEL", 6}});
+        WaitForBoard();
+        const solver::Board board = BoardModel::FromGrid(*VLGrid::Instance);
+        const SolutionScript::Level level{5, board, BoardModel::WaterAtLevelStart(board), "the level"};
+        const solver::SolveResult patient = solver::Solver::Solve(level.board, level.water);
+        const solver::SolveResult quick = solver::Solver::SolveQuick(
+            level.board, level.water, solver::QuickWater::Start(level.water, 0, false));
+        EXPECT_EQ(patient.moves, c.patientMoves);
+        EXPECT_EQ(quick.moves, c.quickMoves);
+        if (patient.solvable) {
+            Play(SolutionScript::Write(level, patient.solution, {}));
+            EXPECT_TRUE(controller().gameIsWon) << "the patient line";
+        }
+        Play(SolutionScript::WriteQuick(level, quick.solution, {}));
+        EXPECT_TRUE(controller().gameIsWon) << "the quick line";
+    }
 }
