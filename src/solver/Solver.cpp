@@ -10,16 +10,25 @@ namespace Velloren::solver {
 
 namespace {
 
+// Eight bytes a board: with its key, what a search holds for every board it meets.
 struct Node {
     uint32_t parent;
     uint16_t move;
-    uint16_t depth;
+    uint16_t depth : 15;
     // Settled: a slide that floats nothing changes nothing but the slid group.
-    bool quiet;
+    uint16_t quiet : 1;
 };
+
+// Boards met between looks at the storage a search holds.
+constexpr size_t kBytesCheckInterval = 4096;
 
 // Boards expanded between looks at the stop flag: a few hundred microseconds of search.
 constexpr size_t kStopCheckInterval = 256;
+
+template <class T>
+size_t Bytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
 
 uint16_t Pack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
 Move Unpack(uint16_t v) { return {v & 31, (v >> 5) & 7, (v >> 8) & 7}; }
@@ -118,8 +127,8 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
         uint32_t sameBoard;  // the board's previous node + 1, or 0
         uint32_t climbs;
         uint16_t move;
-        uint16_t depth;
-        bool expanded;
+        uint16_t depth : 15;
+        uint16_t expanded : 1;
     };
     StateSet seen;
     std::vector<QuickNode> nodes;
@@ -204,7 +213,11 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                 head[b] = child + 1;
                 boardOf.push_back(b);
                 (m.Slides() ? following : layer).push_back(child);
-                if (nodes.size() > limits.maxStates) {
+                if (nodes.size() > limits.maxStates ||
+                    (nodes.size() % kBytesCheckInterval == 0 && seen.Bytes() + Bytes(nodes) + Bytes(head) +
+                                                                        Bytes(boardOf) + Bytes(layer) +
+                                                                        Bytes(following) >
+                                                                    limits.maxBytes)) {
                     result.gaveUp = true;
                     result.states = nodes.size();
                     return result;
@@ -318,7 +331,9 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
                 }
                 nodes.push_back({index, Pack(m), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0)), true});
                 (m.Slides() ? following : layer).push_back(child);
-                if (seen.size() > limits.maxStates) {
+                if (seen.size() > limits.maxStates ||
+                    (seen.size() % kBytesCheckInterval == 0 &&
+                     seen.Bytes() + Bytes(nodes) + Bytes(layer) + Bytes(following) > limits.maxBytes)) {
                     result.gaveUp = true;
                     result.states = seen.size();
                     return result;

@@ -237,7 +237,9 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
         EXPECT_EQ(r.solvable, reference.solvable);
         EXPECT_EQ(r.moves, reference.moves);
         EXPECT_EQ(r.allowance, reference.allowance);
-        if (r.solvable) EXPECT_LE(quick.moves, r.moves);
+        if (r.solvable) {
+            EXPECT_LE(quick.moves, r.moves);
+        }
         EXPECT_TRUE(quick.solvable || !r.solvable);
 
         Board patientBoard = board;
