@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "BenchGame.h"
+#include "MemoryGrowth.h"
 #include "app/SolutionScript.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -12,6 +14,7 @@
 #include "game/board/LevelFile.h"
 #include "game/board/VLGrid.h"
 #include "game/hazard/VLWaterLevel.h"
+#include "solver/Generator.h"
 #include "solver/PatientPlay.h"
 #include "solver/Solver.h"
 
@@ -142,6 +145,33 @@ void BM_HintFromTheLiveBoard(benchmark::State& state) {
     Report(state, states);
 }
 
+// A dense random settled board of `rows` rows, as the level tools make them, from `seed`.
+solver::Board DenseBoard(int rows, int seed) {
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    return solver::Generator::RandomBoard(rng, rows);
+}
+
+// One search of a tall dense board for a player: its time, the boards it met, how the process's
+// memory grew while it ran, and its verdict (moves, -1 without a win; gave_up 1 when it met a
+// limit). Compare the time with BM_SolveLargestTwelveRowLevel in the same run.
+void SolveDense(benchmark::State& state, solver::Player player) {
+    const solver::Board board = DenseBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const solver::Water water = BoardModel::WaterAtLevelStart(board);
+    const MemoryGrowth memory;
+    solver::SolveResult r;
+    for (auto _ : state) {
+        r = solver::Solver::SolveFor(player, board, water, 0, {}, false);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["states"] = static_cast<double>(r.states);
+    state.counters["moves"] = r.moves;
+    state.counters["gave_up"] = r.gaveUp ? 1 : 0;
+    state.counters["memory_MiB"] = memory.MiB();
+}
+
+void BM_SolveDenseTallBoard(benchmark::State& state) { SolveDense(state, solver::Player::Patient); }
+void BM_SolveDenseTallBoardQuick(benchmark::State& state) { SolveDense(state, solver::Player::Quick); }
+
 }  // namespace
 
 BENCHMARK(BM_SolveShippedLevel)
@@ -151,3 +181,9 @@ BENCHMARK(BM_SolveAllShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveLargestTwelveRowLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintFromTheMiddleOfALevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintFromTheLiveBoard)->Unit(benchmark::kMillisecond);
+// Rows and seed: dense random settled boards of 14 and 16 rows.
+BENCHMARK(BM_SolveDenseTallBoard)
+    ->ArgsProduct({{14, 16}, {1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDenseTallBoardQuick)->ArgsProduct({{14, 16}, {1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);

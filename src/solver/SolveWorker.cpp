@@ -12,8 +12,11 @@ void SolveWorker::Run(const Board& board, const Water& water, int movesMade, con
                       const std::vector<Player>& players, bool standing) {
     SolveResult result;
     try {
+        bool gaveUp = false;
         for (Player player : players) {
             result = Solver::SolveFor(player, board, water, movesMade, limits, standing);
+            result.earlierGaveUp = gaveUp;
+            gaveUp = gaveUp || result.gaveUp;
             // A win found, a board no player empties, or a stop: no other player is asked.
             if (result.solvable || result.blockCount || result.topRow || stop_.load()) break;
         }

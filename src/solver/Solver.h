@@ -46,6 +46,9 @@ struct SolveResult {
     // below it, the only ones that can ever fill it.
     bool topRow = false;
     Player player = Player::Patient;
+    // Set by SolveWorker: the search for a player tried before this one gave up, so whether
+    // that player could still win is not known.
+    bool earlierGaveUp = false;
     std::vector<Move> solution;
 };
 

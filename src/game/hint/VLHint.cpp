@@ -172,11 +172,12 @@ void VLHint::Answer(const solver::SolveResult& result) {
         Enable(pulse, true);
         Enable(arrow, move_.Slides());
         PlaceMarkers();
-        // The player waits for the water, and only a quicker player can still win from here.
+        // The player waits for the water, and no patient line was found from here.
         if (result.player != playing_)
             Note(State::Shown,
-                 "Only a quick player can still win: make each move as soon as the board rests, without "
-                 "waiting for the water.",
+                 std::string(result.earlierGaveUp ? "A line for a quick player"
+                                                  : "Only a quick player can still win") +
+                     ": make each move as soon as the board rests, without waiting for the water.",
                  false);
         return;
     }
