@@ -10,8 +10,9 @@
 namespace Velloren::solver {
 
 // The water as a quick player meets it: one who presses the next group as soon as the board
-// rests, a few frames after the resolution ends (as a runner script does), drags it at the
-// game's slide pace and lets go, never waiting for the surface. The surface then lags behind
+// rests (in the frame after the resolution ends), drags it at the game's slide pace, lets go
+// in the frame after the last slide arrives (as a runner script does), and never waits for
+// the surface. The surface then lags behind
 // its target, so where it stands depends on the time the moves took: it is carried as the
 // number of climbs from the water's root (Water::Surface).
 struct QuickWater {
@@ -30,8 +31,9 @@ struct QuickWater {
 // frame, from the press through the resolution to the frame before the next press.
 class QuickPlay {
 public:
-    // Frames from the end of a resolution to the next press: the margin a script keeps.
-    static constexpr int kPressAfterRest = 2;
+    // Frames from the end of a resolution to the next press, past the frame after it: none.
+    // The game takes a press from the frame after the one whose resolution ended.
+    static constexpr int kPressAfterRest = 0;
 
     // Frames from the press to the frame before the release: the press, the pointer's move
     // and the slides (a press that slides nothing is released in the frame after it).
