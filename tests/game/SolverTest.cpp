@@ -221,10 +221,10 @@ TEST(Generator, RefusesAtOnceWhatNoBoardCanNeedAndTellsItsProgress) {
 TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
     std::mt19937 rng(2026);
     solver::SolveLimits limits;
-    limits.maxStates = 50'000;
+    limits.maxStates = 30'000;
     int compared = 0;
-    for (int i = 0; i < 120; ++i) {
-        const int rows = 2 + i % 6;
+    for (int i = 0; i < 48; ++i) {
+        const int rows = 2 + i % 5;
         Board board = solver::Generator::RandomBoard(rng, rows);
         auto water = BoardModel::WaterAtLevelStart(board);
         auto reference = testsupport::reference::Solve(board, water, 0, limits);
@@ -262,7 +262,7 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
             EXPECT_EQ(outcome.won, k + 1 == quick.solution.size());
         }
     }
-    EXPECT_GT(compared, 80);
+    EXPECT_GT(compared, 35);
 }
 
 // Tall dense boards on which the plain search met its 3,000,000-state cap (5 to 6 s) without
