@@ -17,6 +17,7 @@
 #include "solver/Generator.h"
 #include "solver/PatientPlay.h"
 #include "solver/Solver.h"
+#include "support/ReferenceSolver.h"
 
 namespace {
 
@@ -154,13 +155,16 @@ solver::Board DenseBoard(int rows, int seed) {
 // One search of a tall dense board for a player: its time, the boards it met, how the process's
 // memory grew while it ran, and its verdict (moves, -1 without a win; gave_up 1 when it met a
 // limit). Compare the time with BM_SolveLargestTwelveRowLevel in the same run.
-void SolveDense(benchmark::State& state, solver::Player player) {
-    const solver::Board board = DenseBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+// The plain search the solver grew from (its tests' reference) stands for it with `reference`.
+void SolveDense(benchmark::State& state, solver::Player player, bool reference = false) {
+    const solver::Board board =
+        DenseBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const solver::Water water = BoardModel::WaterAtLevelStart(board);
     const MemoryGrowth memory;
     solver::SolveResult r;
     for (auto _ : state) {
-        r = solver::Solver::SolveFor(player, board, water, 0, {}, false);
+        r = reference ? testsupport::reference::Solve(board, water)
+                      : solver::Solver::SolveFor(player, board, water, 0, {}, false);
         benchmark::DoNotOptimize(r);
     }
     state.counters["states"] = static_cast<double>(r.states);
@@ -171,6 +175,9 @@ void SolveDense(benchmark::State& state, solver::Player player) {
 
 void BM_SolveDenseTallBoard(benchmark::State& state) { SolveDense(state, solver::Player::Patient); }
 void BM_SolveDenseTallBoardQuick(benchmark::State& state) { SolveDense(state, solver::Player::Quick); }
+void BM_SolveDenseTallBoardReference(benchmark::State& state) {
+    SolveDense(state, solver::Player::Patient, true);
+}
 
 }  // namespace
 
@@ -186,4 +193,11 @@ BENCHMARK(BM_SolveDenseTallBoard)
     ->ArgsProduct({{14, 16}, {1, 2, 3}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveDenseTallBoardQuick)->ArgsProduct({{14, 16}, {1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDenseTallBoardQuick)
+    ->ArgsProduct({{14, 16}, {1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDenseTallBoardReference)
+    ->ArgsProduct({{14, 16}, {1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
