@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "game/board/LevelFile.h"
 #include "game/board/VLGrid.h"
 #include "game/hazard/VLWaterLevel.h"
-#include "solver/Generator.h"
 #include "solver/PatientPlay.h"
 #include "solver/Solver.h"
 #include "support/ReferenceSolver.h"
@@ -146,10 +144,20 @@ void BM_HintFromTheLiveBoard(benchmark::State& state) {
     Report(state, states);
 }
 
-// A dense random settled board of `rows` rows, as the level tools make them, from `seed`.
+// A dense random settled board of `rows` rows as the level tools made them, kept as a level
+// file (bench/boards/DenseR-S.json, seeds 1 to 3), so that `velloren solve` of any build
+// can be timed on the same board.
 solver::Board DenseBoard(int rows, int seed) {
-    std::mt19937 rng(static_cast<uint32_t>(seed));
-    return solver::Generator::RandomBoard(rng, rows);
+    auto path = std::filesystem::path(VELLOREN_SOURCE_DIR) / "bench/boards" /
+                ("Dense" + std::to_string(rows) + "-" + std::to_string(seed) + ".json");
+    engine::Log log;
+    log.SetEchoToStderr(false);
+    solver::Board board;
+    std::string why;
+    auto text = engine::Files::ReadText(path.string());
+    auto file = text ? LevelFile::Read(*text, path.string(), log) : std::nullopt;
+    if (!file || !BoardModel::FromLevelFile(*file, board, why)) return solver::Board();
+    return board;
 }
 
 // One search of a tall dense board for a player: its time, the boards it met, how the process's
