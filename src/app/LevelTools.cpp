@@ -175,10 +175,14 @@ int Solve(const Line& line, const std::vector<std::string>& files, std::ostream&
     if (index >= 0) level.index = index;
     solver::Water water = BoardModel::WaterAtLevelStart(level.board);
     solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, line.limits);
+    // A quick player wins whatever a patient one wins, in as many moves or fewer.
+    solver::SolveResult quick = solver::Solver::SolveQuick(
+        level.board, water, solver::QuickWater::Start(water, 0, false), line.limits);
     ordered_json solution = ordered_json::array();
     for (const auto& m : r.solution) solution.push_back(MoveJson(m));
-    ordered_json j{{"solvable", r.solvable}, {"moves", r.moves},     {"allowance", r.allowance},
-                   {"states", r.states},     {"solution", solution}, {"gaveUp", r.gaveUp}};
+    ordered_json j{{"solvable", r.solvable},   {"moves", r.moves},           {"movesQuick", quick.moves},
+                   {"allowance", r.allowance}, {"states", r.states},         {"solution", solution},
+                   {"gaveUp", r.gaveUp},       {"gaveUpQuick", quick.gaveUp}};
     out << j.dump() << "\n";
     if (!line.script) return 0;
     const std::string& script = *line.script;

@@ -44,8 +44,10 @@ TEST(LevelTools, SolvePrintsOneLineAndWritesAScriptThatWins) {
     auto r = p.Run({"solve", "--level", "1", "--assets", p.Assets(), "--script", script});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(testsupport::JsonLines(r.out).size(), 1u);
-    EXPECT_EQ(r.out.rfind(R"({"solvable":true,"moves":1,"allowance":4,"states":)", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(R"("solution":[{"row":1,"from":5,"to":3}],"gaveUp":false})"), std::string::npos)
+    EXPECT_EQ(r.out.rfind(R"({"solvable":true,"moves":1,"movesQuick":1,"allowance":4,"states":)", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find(R"("solution":[{"row":1,"from":5,"to":3}],"gaveUp":false,"gaveUpQuick":false})"),
+              std::string::npos)
         << r.out;
 
     // The script sets its level and says how to replay it; replayed so, it wins level file 1.
