@@ -456,10 +456,13 @@ std::vector<Command> Commands() {
          SolveOptions, false, Solve},
         {"check-levels", "",
          "checks every level file (readable, settled, winnable in time, losable by needless moves,\n"
-         "not won by its obvious move after level 10), prints a table, exits 1 on any failure",
+         "not won by its obvious move after level 10, no easier than the level ten before unless it\n"
+         "is a rest), prints a table with each level's measures and score, exits 1 on any failure",
          CheckLevelsOptions, true, CheckLevels},
-        {"generate", "", "prints a new level file whose shortest win takes exactly M moves", GenerateOptions,
-         true, Generate},
+        {"generate", "",
+         "prints a new level file, built backwards from its win and proven by the solver, whose\n"
+         "shortest win takes exactly M moves",
+         GenerateOptions, true, Generate},
     };
 }
 
