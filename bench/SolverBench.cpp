@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BenchGame.h"
+#include "MemoryGrowth.h"
 #include "app/SolutionScript.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -14,6 +15,7 @@
 #include "game/hazard/VLWaterLevel.h"
 #include "solver/PatientPlay.h"
 #include "solver/Solver.h"
+#include "support/ReferenceSolver.h"
 
 namespace {
 
@@ -142,6 +144,49 @@ void BM_HintFromTheLiveBoard(benchmark::State& state) {
     Report(state, states);
 }
 
+// A dense random settled board of `rows` rows as the level tools made them, kept as a level
+// file (bench/boards/DenseR-S.json, seeds 1 to 3), so that `velloren solve` of any build
+// can be timed on the same board.
+solver::Board DenseBoard(int rows, int seed) {
+    auto path = std::filesystem::path(VELLOREN_SOURCE_DIR) / "bench/boards" /
+                ("Dense" + std::to_string(rows) + "-" + std::to_string(seed) + ".json");
+    engine::Log log;
+    log.SetEchoToStderr(false);
+    solver::Board board;
+    std::string why;
+    auto text = engine::Files::ReadText(path.string());
+    auto file = text ? LevelFile::Read(*text, path.string(), log) : std::nullopt;
+    if (!file || !BoardModel::FromLevelFile(*file, board, why)) return solver::Board();
+    return board;
+}
+
+// One search of a tall dense board for a player: its time, the boards it met, how the process's
+// memory grew while it ran, and its verdict (moves, -1 without a win; gave_up 1 when it met a
+// limit). Compare the time with BM_SolveLargestTwelveRowLevel in the same run.
+// The plain search the solver grew from (its tests' reference) stands for it with `reference`.
+void SolveDense(benchmark::State& state, solver::Player player, bool reference = false) {
+    const solver::Board board =
+        DenseBoard(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const solver::Water water = BoardModel::WaterAtLevelStart(board);
+    const MemoryGrowth memory;
+    solver::SolveResult r;
+    for (auto _ : state) {
+        r = reference ? testsupport::reference::Solve(board, water)
+                      : solver::Solver::SolveFor(player, board, water, 0, {}, false);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["states"] = static_cast<double>(r.states);
+    state.counters["moves"] = r.moves;
+    state.counters["gave_up"] = r.gaveUp ? 1 : 0;
+    state.counters["memory_MiB"] = memory.MiB();
+}
+
+void BM_SolveDenseTallBoard(benchmark::State& state) { SolveDense(state, solver::Player::Patient); }
+void BM_SolveDenseTallBoardQuick(benchmark::State& state) { SolveDense(state, solver::Player::Quick); }
+void BM_SolveDenseTallBoardReference(benchmark::State& state) {
+    SolveDense(state, solver::Player::Patient, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SolveShippedLevel)
@@ -151,3 +196,16 @@ BENCHMARK(BM_SolveAllShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveLargestTwelveRowLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintFromTheMiddleOfALevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HintFromTheLiveBoard)->Unit(benchmark::kMillisecond);
+// Rows and seed: dense random settled boards of 14 and 16 rows.
+BENCHMARK(BM_SolveDenseTallBoard)
+    ->ArgsProduct({{14, 16}, {1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDenseTallBoardQuick)
+    ->ArgsProduct({{14, 16}, {1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDenseTallBoardReference)
+    ->ArgsProduct({{14, 16}, {1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

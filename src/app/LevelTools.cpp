@@ -39,6 +39,8 @@ struct Level {
     solver::Board board;
     // Entries the game would skip, each with why.
     std::vector<std::string> skipped;
+    // The curve plans it as a rest: `"rest":true` beside its Items (the game reads only Items).
+    bool rest = false;
 };
 
 std::optional<int> Whole(const std::string& s) {
@@ -89,6 +91,9 @@ bool Load(const std::string& path, Level& out, std::string& why) {
     }
     out.path = path;
     out.index = IndexFromName(path);
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    out.rest =
+        json.is_object() && json.contains("rest") && json["rest"].is_boolean() && json["rest"].get<bool>();
     return true;
 }
 
@@ -103,6 +108,7 @@ struct Line {
     solver::SolveLimits limits;
     int seed = -1;
     solver::GeneratorOptions generator;
+    bool rest = false;
 };
 
 OptionTable::Option Assets(Line& line) {
@@ -169,10 +175,14 @@ int Solve(const Line& line, const std::vector<std::string>& files, std::ostream&
     if (index >= 0) level.index = index;
     solver::Water water = BoardModel::WaterAtLevelStart(level.board);
     solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, line.limits);
+    // A quick player wins whatever a patient one wins, in as many moves or fewer.
+    solver::SolveResult quick = solver::Solver::SolveQuick(
+        level.board, water, solver::QuickWater::Start(water, 0, false), line.limits);
     ordered_json solution = ordered_json::array();
     for (const auto& m : r.solution) solution.push_back(MoveJson(m));
-    ordered_json j{{"solvable", r.solvable}, {"moves", r.moves},     {"allowance", r.allowance},
-                   {"states", r.states},     {"solution", solution}, {"gaveUp", r.gaveUp}};
+    ordered_json j{{"solvable", r.solvable},   {"moves", r.moves},           {"movesQuick", quick.moves},
+                   {"allowance", r.allowance}, {"states", r.states},         {"solution", solution},
+                   {"gaveUp", r.gaveUp},       {"gaveUpQuick", quick.gaveUp}};
     out << j.dump() << "\n";
     if (!line.script) return 0;
     const std::string& script = *line.script;
@@ -277,10 +287,27 @@ int CheckLevels(const Line& line, const std::vector<std::string>&, std::ostream&
         rows.push_back(std::move(c));
     }
 
+    // The curve climbs: a level is no easier than the one ten before it, unless it is a rest.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Checked& c = rows[i];
+        if (!c.problem.empty() || !c.report || c.level.rest || i < LevelTools::kCurveStep) continue;
+        const Checked& before = rows[i - LevelTools::kCurveStep];
+        if (!before.report) continue;
+        double now = c.report->Difficulty(), then = before.report->Difficulty();
+        if (now < then) {
+            std::ostringstream why;
+            why << std::fixed << std::setprecision(1) << "easier than level " << (before.index + 1) << " ("
+                << now << " against " << then << ") and not marked a rest";
+            c.problem = why.str();
+        }
+    }
+
     out << std::left << std::setw(6) << "level" << std::setw(13) << "file" << std::right << std::setw(5)
         << "rows" << std::setw(7) << "blocks" << std::setw(6) << "moves" << std::setw(6) << "allow"
-        << std::setw(9) << "states" << std::setw(7) << "first" << std::setw(9) << "tempting"
+        << std::setw(6) << "slack" << std::setw(6) << "setup" << std::setw(9) << "states" << std::setw(7)
+        << "first" << std::setw(6) << "wins" << std::setw(9) << "tempting"
         << "  " << std::left << std::setw(14) << "obvious" << std::right << std::setw(6) << "drown"
+        << std::setw(7) << "score" << std::setw(5) << "rest"
         << "  result\n";
     int failures = 0;
     for (const Checked& c : rows) {
@@ -288,26 +315,39 @@ int CheckLevels(const Line& line, const std::vector<std::string>&, std::ostream&
         if (c.report) {
             const solver::LevelReport& r = *c.report;
             out << std::setw(5) << c.level.board.RowCount() << std::setw(7) << c.level.board.Blocks()
-                << std::setw(6) << r.solve.moves << std::setw(6) << r.solve.allowance << std::setw(9)
-                << r.solve.states << std::setw(7) << r.firstMoves << std::setw(9) << r.tempting << "  "
+                << std::setw(6) << r.solve.moves << std::setw(6) << r.solve.allowance << std::setw(6)
+                << r.slack << std::setw(6) << r.setups << std::setw(9) << r.solve.states << std::setw(7)
+                << r.firstMoves << std::setw(6) << r.winningFirstMoves << std::setw(9) << r.tempting << "  "
                 << std::left << std::setw(14) << ObviousCell(r) << std::right << std::setw(6)
-                << (r.drownLine.empty() ? std::string("-") : std::to_string(r.drownLine.size()));
+                << (r.drownLine.empty() ? std::string("-") : std::to_string(r.drownLine.size()))
+                << std::setw(7) << std::fixed << std::setprecision(1) << r.Difficulty() << std::setw(5)
+                << (c.level.rest ? "rest" : "");
         } else {
             out << std::setw(5) << "-" << std::setw(7) << "-" << std::setw(6) << "-" << std::setw(6) << "-"
-                << std::setw(9) << "-" << std::setw(7) << "-" << std::setw(9) << "-"
-                << "  " << std::left << std::setw(14) << "-" << std::right << std::setw(6) << "-";
+                << std::setw(6) << "-" << std::setw(6) << "-" << std::setw(9) << "-" << std::setw(7) << "-"
+                << std::setw(6) << "-" << std::setw(9) << "-"
+                << "  " << std::left << std::setw(14) << "-" << std::right << std::setw(6) << "-"
+                << std::setw(7) << "-" << std::setw(5) << "";
         }
         out << "  " << (c.problem.empty() ? "ok" : "FAIL: " + c.problem) << "\n";
         if (!c.problem.empty()) ++failures;
     }
     out << "\nmoves: the fewest moves that win before a character drowns, for a player who waits for the "
            "water to stop after every move; allow: the moves that clear nothing the water allows from the "
-           "start; first: distinct first moves; tempting: first moves that clear a row at once but leave a "
-           "level that can no longer be won; obvious: of the first moves that clear the most rows at once, "
-           "the first in reading order (top row first, then leftmost group, then the nearer target), with "
-           "what it costs (best: it starts a shortest win; +N: N moves more; loses); from level "
+           "start (the rules give every board the same); slack: the fewest such moves it still allows at "
+           "any point of the shortest win before its last move, where the water runs tightest; setup: moves "
+           "of the shortest win that clear nothing; first: distinct first moves; wins: first moves after "
+           "which the level can still be won in time; tempting: first moves that clear a row at once but "
+           "leave a level that can no longer be won; obvious: of the first moves that clear the most rows "
+           "at once, the first in reading order (top row first, then leftmost group, then the nearer "
+           "target), with what it costs (best: it starts a shortest win; +N: N moves more; loses); from "
+           "level "
         << (LevelTools::kGentleLevels + 1)
-        << " on it must not be best; drown: needless moves (none clears a row) that drown a character.\n";
+        << " on it must not be best; drown: needless moves (none clears a row) that drown a character; "
+           "score: moves + 1.5 x (allow - slack) + setup + 6 x the share of first moves that lose + 0.5 x "
+           "tempting; a level must score no less than the level "
+        << LevelTools::kCurveStep
+        << " before it unless it is a rest (\"rest\":true in its file, beside Items).\n";
     out << rows.size() - static_cast<size_t>(failures) << " of " << rows.size() << " levels pass\n";
 
     if (line.solutions) {
@@ -342,12 +382,20 @@ OptionTable GenerateOptions(Line& line) {
         {.name = "--rows",
          .argument = "R",
          .help = "rows of the board (default " + std::to_string(solver::GeneratorOptions{}.rows) + ")",
-         .action = OptionTable::Whole(line.generator.rows, 2, LevelTools::kMaxShippedRows)},
+         .action = OptionTable::Whole(line.generator.rows, 1, LevelTools::kMaxShippedRows)},
         {.name = "--moves",
          .argument = "M",
          .help =
              "moves of its shortest win (default " + std::to_string(solver::GeneratorOptions{}.moves) + ")",
          .action = OptionTable::Whole(line.generator.moves, 1, 30)},
+        {.name = "--tries",
+         .argument = "N",
+         .help = "designs the solver checks before it gives up (default " +
+                 std::to_string(solver::GeneratorOptions{}.tries) + ")",
+         .action = OptionTable::Whole(line.generator.tries, 1, 100000)},
+        {.name = "--rest",
+         .help = "mark the level as a rest the curve plans (check-levels then lets it be easier)",
+         .action = OptionTable::Switch(line.rest)},
     });
 }
 
@@ -358,15 +406,20 @@ int Generate(const Line& line, const std::vector<std::string>&, std::ostream& ou
     }
     solver::GeneratorOptions o = line.generator;
     o.seed = static_cast<uint32_t>(line.seed);
-    if (int most = solver::Generator::MostMoves(o.rows); o.moves > most) {
-        err << "velloren: no level of " << o.rows << " rows can need " << o.moves
-            << " moves: the water drowns every board of that height still standing after " << most
-            << " moves\n";
+    if (o.rows < 2) {
+        err << "velloren: no level of 1 row can exist: a row that is not full never fills, as nothing comes "
+               "up into it\n";
         return 1;
     }
-    o.progress = [&](int tried, int winnable) {
-        err << "velloren: generate: " << tried << " of " << o.tries << " boards tried, " << winnable
-            << " winnable in another number of moves\n";
+    if (int most = solver::Generator::MostMoves(o.rows); o.moves > most) {
+        err << "velloren: no level of " << o.rows << " rows can need " << o.moves
+            << " moves: every move but the last raises the water a row, and before the last move the board "
+               "still holds two rows, so the water drowns every board of that height still standing after "
+            << most << " moves\n";
+        return 1;
+    }
+    o.progress = [&](const std::string& told) {
+        err << "velloren: generate: " << told << "\n";
         err.flush();
     };
     auto board = solver::Generator::Generate(o);
@@ -375,7 +428,7 @@ int Generate(const Line& line, const std::vector<std::string>&, std::ostream& ou
             << " moves found from seed " << o.seed << "; try another seed or fewer moves\n";
         return 1;
     }
-    out << solver::Generator::LevelText(*board) << "\n";
+    out << solver::Generator::LevelText(*board, line.rest) << "\n";
     return 0;
 }
 
@@ -403,10 +456,13 @@ std::vector<Command> Commands() {
          SolveOptions, false, Solve},
         {"check-levels", "",
          "checks every level file (readable, settled, winnable in time, losable by needless moves,\n"
-         "not won by its obvious move after level 10), prints a table, exits 1 on any failure",
+         "not won by its obvious move after level 10, no easier than the level ten before unless it\n"
+         "is a rest), prints a table with each level's measures and score, exits 1 on any failure",
          CheckLevelsOptions, true, CheckLevels},
-        {"generate", "", "prints a new level file whose shortest win takes exactly M moves", GenerateOptions,
-         true, Generate},
+        {"generate", "",
+         "prints a new level file, built backwards from its win and proven by the solver, whose\n"
+         "shortest win takes exactly M moves",
+         GenerateOptions, true, Generate},
     };
 }
 

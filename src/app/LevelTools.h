@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     static constexpr int kMaxShippedRows = LevelFile::kMaxRows;
     // Level files with a higher index than this must not be won by their obvious move.
     static constexpr int kGentleLevels = 10;
+    // A level must be no easier than the one this many before it, unless it is a rest.
+    static constexpr size_t kCurveStep = 10;
 };
 
 }  // namespace Velloren

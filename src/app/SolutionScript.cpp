@@ -6,6 +6,7 @@
 #include "game/shell/RateGame.h"
 #include "rules/BoardRules.h"
 #include "solver/PatientPlay.h"
+#include "solver/QuickPlay.h"
 #include "solver/Timing.h"
 
 namespace Velloren {
@@ -85,6 +86,30 @@ std::string SolutionScript::Write(const Level& level, const std::vector<solver::
         if (outcome.drowned || outcome.won) break;
     }
     s += "dump\n";
+    return s;
+}
+
+std::string SolutionScript::WriteQuick(const Level& level, const std::vector<solver::Move>& moves,
+                                       const std::vector<std::string>& header) {
+    std::string s;
+    for (const std::string& line : header) s += "# " + line + "\n";
+    if (level.index >= 0) s += "level " + std::to_string(level.index) + "\n";
+    s += "frames " + std::to_string(StartFrames(level)) + "\n";
+    if (level.index >= 0 &&
+        RateGame::ShowsAt(level.index + 1, RateGame::kFirstShowIndex, RateGame::kShowFrequency))
+        s += "tap RateLaterButton\n";
+    solver::Board board = level.board;
+    solver::QuickWater water = solver::QuickWater::Start(level.water, 0, false);
+    for (const solver::Move& m : moves) {
+        s += MoveLines(m);
+        solver::QuickWater after;
+        solver::MoveOutcome outcome = solver::QuickPlay::Play(board, m, level.water, water, after);
+        water = after;
+        // The model's wait: the next press comes in the frame after it.
+        s += "frames " + std::to_string(outcome.restFrames) + "\n";
+        if (outcome.drowned || outcome.won) break;
+    }
+    s += "frames " + std::to_string(kMargin) + "\ndump\n";
     return s;
 }
 

@@ -35,6 +35,11 @@ public:
     static std::string Drown(const Level& level, const std::vector<solver::Move>& moves,
                              const std::string& replay);
 
+    // The same moves as a quick player makes them (QuickPlay): each pressed as soon as the
+    // board rests, the water never awaited.
+    static std::string WriteQuick(const Level& level, const std::vector<solver::Move>& moves,
+                                  const std::vector<std::string>& header);
+
     // The frames from the scene's first frame until its board has appeared and its water has
     // stopped.
     static int StartFrames(const Level& level);

@@ -56,6 +56,9 @@ std::string Verdict(const solver::SolveResult& r) {
         return "solvable in " + std::to_string(r.moves) + " moves (allowance " + std::to_string(r.allowance) +
                ")";
     if (r.gaveUp) return "gave up after " + std::to_string(r.states) + " states";
+    // Said as what it is: no water would let these be won.
+    if (r.blockCount) return "can never be emptied: its blocks do not make whole rows of 8";
+    if (r.topRow) return "can never be emptied: no groups below the top row add up to its free cells";
     return "cannot be won in time";
 }
 

@@ -1,5 +1,7 @@
 #include "solver/LevelCheck.h"
 
+#include <algorithm>
+
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/StateSet.h"
@@ -43,10 +45,28 @@ std::vector<Move> LevelCheck::FindDrownLine(const Board& board, const Water& wat
     return line;
 }
 
+double LevelReport::Difficulty() const {
+    if (!solve.solvable) return 0;
+    return solve.moves + 1.5 * (solve.allowance - slack) + setups + 6.0 * (1.0 - WinningShare()) +
+           0.5 * tempting;
+}
+
 LevelReport LevelCheck::Analyse(const Board& board, const Water& water, const SolveLimits& limits) {
     LevelReport report;
     report.solve = Solver::Solve(board, water, 0, limits);
     report.gaveUp = report.solve.gaveUp;
+    if (report.solve.solvable) {
+        Board along = board;
+        int made = 0;
+        report.slack = report.solve.allowance;
+        for (size_t i = 0; i + 1 < report.solve.solution.size(); ++i) {
+            const Move& m = report.solve.solution[i];
+            MoveOutcome outcome = PatientPlay::Play(along, m, water, made);
+            if (m.Slides()) ++made;
+            if (m.Slides() && outcome.cleared == 0) ++report.setups;
+            report.slack = std::min(report.slack, water.Allowance(along, made));
+        }
+    }
     std::vector<Move> first;
     MoveRules::Moves(board, first);
     StateSet seen;
@@ -59,7 +79,6 @@ LevelReport LevelCheck::Analyse(const Board& board, const Water& water, const So
         seen.Insert(key, added);
         if (!added || (next.SameAs(board, false))) continue;
         ++report.firstMoves;
-        if (outcome.cleared == 0) continue;
         int after = -1;
         if (outcome.won)
             after = 1;
@@ -68,6 +87,8 @@ LevelReport LevelCheck::Analyse(const Board& board, const Water& water, const So
             if (rest.solvable) after = rest.moves + (m.Slides() ? 1 : 0);
             report.gaveUp = report.gaveUp || rest.gaveUp;
         }
+        if (after >= 0) ++report.winningFirstMoves;
+        if (outcome.cleared == 0) continue;
         if (after < 0) ++report.tempting;
         if (outcome.cleared > report.obviousClears) {
             report.obvious = m;

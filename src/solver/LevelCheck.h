@@ -18,6 +18,13 @@ struct LevelReport {
     bool gaveUp = false;
     // Distinct first moves (moves from the start that change the board).
     int firstMoves = 0;
+    // Of those, the ones after which the level can still be won in time.
+    int winningFirstMoves = 0;
+    // Along the shortest win: the fewest needless moves the water still allows at any point
+    // before its last move (the allowance where the line runs tightest), and the moves of it
+    // that clear nothing (slides that set a later clear up).
+    int slack = 0;
+    int setups = 0;
     // First moves that clear a row at once yet leave a level that can no longer be won in
     // time: the tempting wrong moves.
     int tempting = 0;
@@ -34,6 +41,12 @@ struct LevelReport {
 
     // The obvious move starts a shortest winning sequence.
     bool ObviousIsBest() const { return obvious && solve.solvable && obviousMoves == solve.moves; }
+    // The share of first moves that still win, 1 when there is none.
+    double WinningShare() const { return firstMoves > 0 ? double(winningFirstMoves) / firstMoves : 1.0; }
+    // How hard the level is, for the curve: the moves of its shortest win, the breath it spends
+    // of what the water allows at the start, the setups it needs, the first moves that lose
+    // and the tempting ones among them. Every term grows as a level gets harder.
+    double Difficulty() const;
 };
 
 class LevelCheck {

@@ -8,10 +8,18 @@ namespace Velloren::solver {
 
 SolveWorker::~SolveWorker() { Cancel(); }
 
-void SolveWorker::Run(const Board& board, const Water& water, int movesMade, const SolveLimits& limits) {
+void SolveWorker::Run(const Board& board, const Water& water, int movesMade, const SolveLimits& limits,
+                      const std::vector<Player>& players, bool standing) {
     SolveResult result;
     try {
-        result = Solver::Solve(board, water, movesMade, limits);
+        bool gaveUp = false;
+        for (Player player : players) {
+            result = Solver::SolveFor(player, board, water, movesMade, limits, standing);
+            result.earlierGaveUp = gaveUp;
+            gaveUp = gaveUp || result.gaveUp;
+            // A win found, a board no player empties, or a stop: no other player is asked.
+            if (result.solvable || result.blockCount || result.topRow || stop_.load()) break;
+        }
     } catch (const std::exception&) {
         // Out of memory on a huge search: no answer, as for a search past its limit.
         result = SolveResult{};
@@ -22,14 +30,15 @@ void SolveWorker::Run(const Board& board, const Water& water, int movesMade, con
     ready_.notify_all();
 }
 
-void SolveWorker::Start(Board board, Water water, int movesMade, SolveLimits limits) {
+void SolveWorker::Start(Board board, Water water, int movesMade, SolveLimits limits,
+                        std::vector<Player> players, bool standing) {
     Cancel();
     stop_.store(false);
     limits.stop = &stop_;
     busy_ = true;
-    auto job = [this, board = std::move(board), water = std::move(water), movesMade, limits] {
-        Run(board, water, movesMade, limits);
-    };
+    auto job = [this, board = std::move(board), water = std::move(water), movesMade, limits,
+                players = std::move(players),
+                standing] { Run(board, water, movesMade, limits, players, standing); };
     try {
         // The thread gets a copy, so that the job is still here should no thread be had.
         thread_ = std::thread(job);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "solver/Board.h"
 #include "solver/Solver.h"
@@ -25,9 +26,12 @@ public:
     SolveWorker(const SolveWorker&) = delete;
     SolveWorker& operator=(const SolveWorker&) = delete;
 
-    // Starts searching from `board`, on which `movesMade` moves of `water` have been made. A
-    // search still in progress is stopped first and its answer dropped.
-    void Start(Board board, Water water, int movesMade = 0, SolveLimits limits = {});
+    // Starts searching from `board`, on which `movesMade` moves of `water` have been made, for
+    // each of `players` in turn until one can win (a quick player from the surface as it
+    // stands when `standing`): the answer is the last search's. A search still in progress is
+    // stopped first and its answer dropped.
+    void Start(Board board, Water water, int movesMade = 0, SolveLimits limits = {},
+               std::vector<Player> players = {Player::Patient}, bool standing = false);
     // Stops the search in progress, if any, and drops its answer; returns once its thread ended.
     void Cancel();
     // A search was started and its answer not yet taken.
@@ -37,7 +41,8 @@ public:
     std::optional<SolveResult> Take(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
 private:
-    void Run(const Board& board, const Water& water, int movesMade, const SolveLimits& limits);
+    void Run(const Board& board, const Water& water, int movesMade, const SolveLimits& limits,
+             const std::vector<Player>& players, bool standing);
 
     std::thread thread_;
     std::atomic<bool> stop_{false};

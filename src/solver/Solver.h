@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "solver/Board.h"
 #include "solver/Move.h"
+#include "solver/QuickPlay.h"
 #include "solver/Water.h"
 
 namespace Velloren::solver {
@@ -15,7 +17,15 @@ struct SolveLimits {
     size_t maxStates = 3'000'000;
     // Set from another thread to end the search early; it then answers as one that gave up.
     const std::atomic<bool>* stop = nullptr;
+    // Past this much storage for the boards met the search gives up too, so that a search
+    // holds well under a quarter of a gigabyte whatever the board (a vector that doubles
+    // holds its old storage as well for a moment).
+    size_t maxBytes = size_t{160} << 20;
 };
+
+// Who the search plays for: the player who waits for the water to stop after every move, or
+// the one who moves as soon as the board rests (QuickPlay).
+enum class Player : uint8_t { Patient, Quick };
 
 struct SolveResult {
     // A winning sequence exists within the water's allowance (false also when it gave up).
@@ -27,8 +37,18 @@ struct SolveResult {
     int moves = -1;
     // Moves that clear nothing the water allows from the board searched.
     int allowance = 0;
-    // Distinct boards met.
+    // Distinct boards met (for the quick player, boards with their water).
     size_t states = 0;
+    // Lost before any search: the block count is not a multiple of a row's width, so no
+    // sequence of clears ever empties the board, however the water stands.
+    bool blockCount = false;
+    // Lost before any search too: row 0's free cells are no sum of the widths of the groups
+    // below it, the only ones that can ever fill it.
+    bool topRow = false;
+    Player player = Player::Patient;
+    // Set by SolveWorker: the search for a player tried before this one gave up, so whether
+    // that player could still win is not known.
+    bool earlierGaveUp = false;
     std::vector<Move> solution;
 };
 
@@ -40,6 +60,15 @@ public:
     // Searches from `board`, on which `movesMade` moves of `water` have been made.
     static SolveResult Solve(const Board& board, const Water& water, int movesMade = 0,
                              const SolveLimits& limits = {});
+    // The same for a quick player, whose water starts at `start` (QuickWater::Start). Its
+    // minimum is never more than the patient player's: move for move, the surface a quick
+    // player meets in each frame is never above the one a patient player meets.
+    static SolveResult SolveQuick(const Board& board, const Water& water, const QuickWater& start,
+                                  const SolveLimits& limits = {});
+    // Solve or SolveQuick; a quick player starts from the water at rest, or from the surface
+    // as it stands when `standing`.
+    static SolveResult SolveFor(Player player, const Board& board, const Water& water, int movesMade,
+                                const SolveLimits& limits, bool standing);
 };
 
 }  // namespace Velloren::solver

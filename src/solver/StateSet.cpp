@@ -35,20 +35,40 @@ void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* r
 }
 
 void StateSet::Decode(uint32_t index, Board& board, uint16_t* rowStarts) const {
-    Decode(arena_.data() + offsets_[index], offsets_[index + 1] - offsets_[index], board, rowStarts);
+    const uint32_t start = Start(index);
+    Decode(At(start), offsets_[index + 1] - start, board, rowStarts);
 }
 
 void StateSet::KeyOf(uint32_t index, Key& out) const {
-    out.size = static_cast<uint16_t>(offsets_[index + 1] - offsets_[index]);
-    std::memcpy(out.bytes.data(), arena_.data() + offsets_[index], out.size);
+    const uint32_t start = Start(index);
+    out.size = static_cast<uint16_t>(offsets_[index + 1] - start);
+    if (out.size > 0) std::memcpy(out.bytes.data(), At(start), out.size);
+}
+
+uint32_t StateSet::Start(uint32_t index) const {
+    const uint32_t end = offsets_[index + 1];
+    if (end == offsets_[index]) return end;
+    const uint32_t blockStart = ((end - 1) >> kBlockBits) << kBlockBits;
+    return offsets_[index] > blockStart ? offsets_[index] : blockStart;
 }
 
 uint32_t StateSet::Hash(const uint8_t* data, size_t size) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 1099511628211ull;
+    // Eight bytes a step: a search hashes every board it meets, most of them twice.
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
     }
+    if (i < size) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i, size - i);
+        h = (h ^ word) * 0xc4ceb9fe1a85ec53ull;
+    }
+    h ^= h >> 29;
+    h *= 0xff51afd7ed558ccdull;
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
@@ -60,17 +80,27 @@ uint32_t StateSet::Insert(const Key& key, bool& added) {
         uint32_t stored = static_cast<uint32_t>(slot);
         if (stored == 0) {
             uint32_t index = static_cast<uint32_t>(size());
-            arena_.insert(arena_.end(), key.bytes.begin(), key.bytes.begin() + key.size);
-            offsets_.push_back(static_cast<uint32_t>(arena_.size()));
+            size_t start = offsets_.back();
+            if (start + key.size > blocks_.size() * kBlockBytes) {
+                start = blocks_.size() * kBlockBytes;
+                blocks_.push_back(std::make_unique<uint8_t[]>(kBlockBytes));
+            }
+            if (key.size > 0)
+                std::memcpy(blocks_[start >> kBlockBits].get() + (start & (kBlockBytes - 1)),
+                            key.bytes.data(), key.size);
+            offsets_.push_back(static_cast<uint32_t>(start + key.size));
             slots_[s] = (static_cast<uint64_t>(h) << 32) | (index + 1);
             added = true;
-            if (size() * 2 > slots_.size()) Grow();
+            // Three quarters full at most: probes stay short, and a board costs 11 to 21 bytes
+            // of slots.
+            if (size() * 4 > slots_.size() * 3) Grow();
             return index;
         }
         if (static_cast<uint32_t>(slot >> 32) != h) continue;
         uint32_t index = stored - 1;
-        size_t size = offsets_[index + 1] - offsets_[index];
-        if (size == key.size && std::memcmp(arena_.data() + offsets_[index], key.bytes.data(), size) == 0) {
+        const uint32_t begin = Start(index);
+        size_t size = offsets_[index + 1] - begin;
+        if (size == key.size && (size == 0 || std::memcmp(At(begin), key.bytes.data(), size) == 0)) {
             added = false;
             return index;
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "solver/Board.h"
@@ -27,6 +28,11 @@ public:
     // The index of the key, adding it when it is new (`added` tells which).
     uint32_t Insert(const Key& key, bool& added);
     size_t size() const { return offsets_.size() - 1; }
+    // The storage it holds, in bytes.
+    size_t Bytes() const {
+        return blocks_.size() * kBlockBytes + offsets_.capacity() * sizeof(uint32_t) +
+               slots_.capacity() * sizeof(uint64_t);
+    }
     void Decode(uint32_t index, Board& board, uint16_t* rowStarts = nullptr) const;
     // A copy of the key stored at `index`.
     void KeyOf(uint32_t index, Key& out) const;
@@ -34,8 +40,18 @@ public:
 private:
     static uint32_t Hash(const uint8_t* data, size_t size);
     void Grow();
+    const uint8_t* At(uint32_t offset) const {
+        return blocks_[offset >> kBlockBits].get() + (offset & (kBlockBytes - 1));
+    }
+    // Where the key at `index` begins: where the one before it ends, or the start of its block.
+    uint32_t Start(uint32_t index) const;
 
-    std::vector<uint8_t> arena_;
+    // The keys lie one after another in blocks that are never moved, so that the storage
+    // grows by a block at a time, never by a copy of all of it; a key never straddles two.
+    static constexpr int kBlockBits = 22;
+    static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+    // Where each key ends, as an offset into the blocks laid end to end, after a first 0.
     std::vector<uint32_t> offsets_{0};
     // Open addressing, each slot the key's hash (high half) and index + 1 (low half; 0 is an
     // empty slot), so that a probe rarely looks at a key it does not match.

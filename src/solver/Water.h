@@ -47,6 +47,13 @@ public:
     float SurfaceDuring(int moves, int frame) const;
     // The frames from the release of move `moves + 1` to the last frame in which it climbs.
     int FramesToSettle(int moves) const;
+    // The surface as the climbs from the root on index it (see `Surface`): where it stops
+    // after `moves` awaited moves, and where it stands when the water is built (its root: the
+    // standing surface, or the start of a level's water).
+    size_t SettledIndex(int moves) const { return settled_[MovesIndex(moves)]; }
+    float Surface(size_t index) const {
+        return surfaces_[index < surfaces_.size() ? index : surfaces_.size() - 1];
+    }
     // The frames until the surface first stops: for the water of a level start counted from
     // the frame of the build, which is the first; for standing water, its climbs.
     int RootFrames() const { return rootFrames_ >= 0 ? rootFrames_ : RootClimbs(); }

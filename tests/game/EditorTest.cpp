@@ -349,10 +349,14 @@ TEST_F(Editor, CheckAndExportSayWhichCheckTheLevelFails) {
     EXPECT_EQ(Exported(4), moved);
     EXPECT_FALSE(editor().levelExport.HasUnexportedChange());
 
-    // A blank board and a floating group are not settled either; a settled board the water
-    // wins is "cannot be won in time".
+    // A blank board and a floating group are not settled either; a settled board of 14 blocks
+    // is said never to empty, one the water wins "cannot be won in time".
     for (auto [text, verdict] : std::vector<std::pair<const char*, std::string>>{
-             {R"({"Items":["0+3+0+1","5+3+0+1","0+4+1+0","2+4+2+2","3"]})", "cannot be won in time"},
+             {R"({"Items":["0+3+0+1","5+3+0+1","0+4+1+0","2+4+2+2","3"]})",
+              "can never be emptied: its blocks do not make whole rows of 8"},
+             {R"({"Items":["0+3+0+7","3+1+0+7","4+3+0+1","0+3+1+0","4+2+1+5","6+2+1+2","0+1+2+2",)"
+              R"("2+3+2+3","5+3+2+5","3+3+3+2","4"]})",
+              "cannot be won in time"},
              {R"({"Items":["0+3+0+1","3+2+2+2","3"]})", Velloren::solver::LevelCheck::kNotSettled}}) {
         Start();
         WriteLevel(5, text);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -43,8 +44,10 @@ TEST(LevelTools, SolvePrintsOneLineAndWritesAScriptThatWins) {
     auto r = p.Run({"solve", "--level", "1", "--assets", p.Assets(), "--script", script});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(testsupport::JsonLines(r.out).size(), 1u);
-    EXPECT_EQ(r.out.rfind(R"({"solvable":true,"moves":1,"allowance":4,"states":)", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(R"("solution":[{"row":1,"from":5,"to":3}],"gaveUp":false})"), std::string::npos)
+    EXPECT_EQ(r.out.rfind(R"({"solvable":true,"moves":1,"movesQuick":1,"allowance":4,"states":)", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find(R"("solution":[{"row":1,"from":5,"to":3}],"gaveUp":false,"gaveUpQuick":false})"),
+              std::string::npos)
         << r.out;
 
     // The script sets its level and says how to replay it; replayed so, it wins level file 1.
@@ -160,6 +163,60 @@ TEST(LevelTools, GenerateMakesALevelThatSolvesInTheMovesAsked) {
     EXPECT_NE(impossible.err.find("no level of 2 rows can need 30 moves"), std::string::npos)
         << impossible.err;
     EXPECT_EQ(impossible.err.find("boards tried"), std::string::npos) << "no board is tried";
+}
+
+TEST(LevelTools, GenerateBuildsATallLevelBackwardsAndProvesIt) {
+    // Sixteen rows, six moves: the tallest board the scene shows, built from its win and proven
+    // by the solver, the same from the same seed.
+    Program p;
+    auto r = p.Run({"generate", "--seed", "8", "--rows", "16", "--moves", "6"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("proven: 6 moves at the least"), std::string::npos) << r.err;
+    EXPECT_EQ(json::parse(r.out)["Items"].back(), "16");
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer build takes many times as long over the same searches: generate's own
+    // proof is enough there. Here `solve` proves it again, and the seed decides the level.
+    p.WriteLevel(0, r.out);
+    auto solved = p.Run({"solve", "--level", "0", "--assets", p.Assets()});
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    auto answer = testsupport::JsonLines(solved.out).at(0);
+    EXPECT_EQ(answer["moves"], 6);
+    EXPECT_EQ(answer["gaveUp"], false);
+    EXPECT_EQ(p.Run({"generate", "--seed", "8", "--rows", "16", "--moves", "6"}).out, r.out)
+        << "the seed decides";
+#endif
+
+    // What no board can need is answered at once, before any design is drawn.
+    for (const auto& [rows, moves, says] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"1", "1", "no level of 1 row can exist"},
+             {"16", "20", "no level of 16 rows can need 20 moves"},
+             {"2", "6", "no level of 2 rows can need 6 moves"}}) {
+        auto none = p.Run({"generate", "--seed", "1", "--rows", rows, "--moves", moves});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_TRUE(none.out.empty());
+        EXPECT_NE(none.err.find(says), std::string::npos) << none.err;
+        EXPECT_EQ(none.err.find("design"), std::string::npos) << "no design is drawn";
+    }
+}
+
+TEST(LevelTools, CheckLevelsHoldsEachLevelToTheOneTenBeforeUnlessItIsARest) {
+    Program p;
+    auto hard = p.Run({"generate", "--seed", "1", "--rows", "6", "--moves", "6"});
+    ASSERT_EQ(hard.status, 0) << hard.err;
+    p.WriteLevel(0, hard.out);
+    for (int i = 1; i < 10; ++i) p.WriteLevel(i, kOneMove);
+    // The tenth after it needs two moves, and none of its first moves clears a row.
+    const std::string easy = R"({"Items":["1+2+0+1","5+3+0+1","5+3+1+1","2"]})";
+    p.WriteLevel(10, easy);
+    auto climbs = p.Run({"check-levels", "--assets", p.Assets()});
+    EXPECT_EQ(climbs.status, 1);
+    EXPECT_NE(climbs.out.find("FAIL: easier than level 1 ("), std::string::npos) << climbs.out;
+    EXPECT_NE(climbs.out.find("10 of 11 levels pass"), std::string::npos) << climbs.out;
+
+    p.WriteLevel(10, easy.substr(0, easy.size() - 1) + R"(,"rest":true})");
+    auto rests = p.Run({"check-levels", "--assets", p.Assets()});
+    EXPECT_EQ(rests.status, 0) << rests.out;
+    EXPECT_NE(rests.out.find("rest  ok"), std::string::npos) << rests.out;
 }
 
 TEST(LevelTools, TheRunnersLevelCommandPlaysTheFileItNames) {

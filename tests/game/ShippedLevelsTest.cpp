@@ -118,7 +118,7 @@ protected:
 
 TEST_F(ShippedLevels, EveryShippedLevelIsWonByTheSolversScriptAsTheModelSays) {
     int count = ShippedLevelCount();
-    ASSERT_GE(count, 50);
+    ASSERT_GE(count, 100);
     for (int i = 0; i < count; i += kStride) {
         SCOPED_TRACE("Level" + std::to_string(i));
         SolutionScript::Level s = Load(i);

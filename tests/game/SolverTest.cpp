@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "solver/LevelCheck.h"
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
+#include "solver/QuickPlay.h"
 #include "solver/Solver.h"
+#include "support/ReferenceSolver.h"
 
 using namespace Velloren;
 using solver::Board;
@@ -174,40 +177,152 @@ TEST(Generator, MakesSettledLevelsThatNeedExactlyTheMovesAsked) {
 }
 
 TEST(Generator, RefusesAtOnceWhatNoBoardCanNeedAndTellsItsProgress) {
-    // One row never clears; a shortest win can be no longer than the water lets the top row live.
+    // One row never clears; a shortest win can be no longer than the water lets a board of two
+    // rows live, the least a board can hold before the move that empties it.
     EXPECT_EQ(solver::Generator::MostMoves(1), 0);
     for (int rows : {2, 8, 16}) {
         SCOPED_TRACE(rows);
         int most = solver::Generator::MostMoves(rows);
         ASSERT_GT(most, 0);
-        Board top(rows);
-        top.Add(0, 0, 1, 0);
+        Board last(rows);
+        last.Add(0, 0, 1, 0);
+        last.Add(1, 0, 1, 0);
         Board bottom(rows);
         bottom.Add(rows - 1, 0, 1, 0);
         auto water = BoardModel::WaterAtLevelStart(bottom);
-        EXPECT_TRUE(water.AliveAtRest(top, most - 1));
-        EXPECT_FALSE(water.AliveAtRest(top, most));
+        EXPECT_TRUE(water.AliveAtRest(last, most - 1));
+        EXPECT_FALSE(water.AliveAtRest(last, most));
 
         solver::GeneratorOptions o;
         o.rows = rows;
         o.moves = most + 1;
         int told = 0;
-        o.progress = [&](int, int) { ++told; };
+        o.progress = [&](const std::string&) { ++told; };
         EXPECT_FALSE(solver::Generator::Generate(o));
         EXPECT_EQ(told, 0) << "refused before any board is tried";
     }
 
-    // Five rows cannot need their longest possible win from these few tries: told every ten.
+    // Each design the solver checks is told, with its verdict.
     solver::GeneratorOptions o;
-    o.rows = 5;
-    o.moves = solver::Generator::MostMoves(5);
-    o.tries = 25;
-    o.progressEvery = 10;
-    std::vector<int> tried;
-    o.progress = [&](int t, int winnable) {
-        tried.push_back(t);
-        EXPECT_LE(winnable, t);
+    o.seed = 3;
+    o.rows = 8;
+    o.moves = 5;
+    std::vector<std::string> told;
+    o.progress = [&](const std::string& line) { told.push_back(line); };
+    ASSERT_TRUE(solver::Generator::Generate(o));
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.back().find("proven: 5 moves at the least"), std::string::npos) << told.back();
+}
+
+TEST(Generator, DrawsBoardsBackwardsThatTheirLineWins) {
+    // Every size the scene shows: the design's own line wins it in time, whatever the solver
+    // later finds shorter.
+    std::mt19937 rng(5);
+    for (int rows = 2; rows <= 16; ++rows) {
+        for (int moves : {1, 3, rows - 1, rows + 2}) {
+            if (moves < 1 || moves > solver::Generator::MostMoves(rows)) continue;
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(moves) + " moves");
+            std::optional<solver::Design> design;
+            for (int i = 0; i < 200 && !design; ++i) design = solver::Generator::Draw(rng, rows, moves);
+            // Setups, clears of many rows at once, and a clear a row on a tall board (whose rows
+            // fill up as the undoes put groups back) are drawn, not promised.
+            if (!design && (moves > rows - 1 || moves < rows / 4 || (rows > 10 && moves > 8))) continue;
+            ASSERT_TRUE(design);
+            EXPECT_TRUE(solver::MoveRules::Settled(design->board));
+            EXPECT_EQ(design->board.LowestPopulatedRow(), rows - 1);
+            ASSERT_EQ(design->line.size(), static_cast<size_t>(moves));
+            Board board = design->board;
+            auto water = BoardModel::WaterAtLevelStart(board);
+            for (size_t i = 0; i < design->line.size(); ++i) {
+                ASSERT_TRUE(solver::MoveRules::IsLegal(board, design->line[i]));
+                auto outcome = solver::PatientPlay::Play(board, design->line[i], water, static_cast<int>(i));
+                ASSERT_FALSE(outcome.drowned);
+                EXPECT_EQ(outcome.won, i + 1 == design->line.size());
+            }
+        }
+    }
+}
+
+// The solver's shortcuts change no answer: on random settled boards it agrees with the plain
+// search it grew from, a quick player never needs more moves than a patient one, and every
+// line found wins when replayed on its player's model, move by move.
+TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
+    std::mt19937 rng(2026);
+    solver::SolveLimits limits;
+    limits.maxStates = 30'000;
+    int compared = 0;
+    for (int i = 0; i < 48; ++i) {
+        const int rows = 2 + i % 5;
+        Board board = solver::Generator::RandomBoard(rng, rows);
+        auto water = BoardModel::WaterAtLevelStart(board);
+        auto reference = testsupport::reference::Solve(board, water, 0, limits);
+        auto r = solver::Solver::Solve(board, water, 0, limits);
+        auto quick =
+            solver::Solver::SolveQuick(board, water, solver::QuickWater::Start(water, 0, false), limits);
+        if (reference.gaveUp || r.gaveUp || quick.gaveUp) continue;
+        ++compared;
+        SCOPED_TRACE(solver::Generator::LevelText(board));
+        EXPECT_EQ(r.solvable, reference.solvable);
+        EXPECT_EQ(r.moves, reference.moves);
+        EXPECT_EQ(r.allowance, reference.allowance);
+        if (r.solvable) {
+            EXPECT_LE(quick.moves, r.moves);
+        }
+        EXPECT_TRUE(quick.solvable || !r.solvable);
+
+        Board patientBoard = board;
+        int made = 0;
+        for (size_t k = 0; k < r.solution.size(); ++k) {
+            ASSERT_TRUE(solver::MoveRules::IsLegal(patientBoard, r.solution[k]));
+            auto outcome = solver::PatientPlay::Play(patientBoard, r.solution[k], water, made);
+            made += r.solution[k].Slides() ? 1 : 0;
+            ASSERT_FALSE(outcome.drowned);
+            EXPECT_EQ(outcome.won, k + 1 == r.solution.size());
+        }
+        Board quickBoard = board;
+        solver::QuickWater at = solver::QuickWater::Start(water, 0, false);
+        for (size_t k = 0; k < quick.solution.size(); ++k) {
+            ASSERT_TRUE(solver::MoveRules::IsLegal(quickBoard, quick.solution[k]));
+            solver::QuickWater after;
+            auto outcome = solver::QuickPlay::Play(quickBoard, quick.solution[k], water, at, after);
+            at = after;
+            ASSERT_FALSE(outcome.drowned);
+            EXPECT_EQ(outcome.won, k + 1 == quick.solution.size());
+        }
+    }
+    EXPECT_GT(compared, 35);
+}
+
+// Tall dense boards on which the plain search met its 3,000,000-state cap (5 to 6 s) without
+// an answer: row 0 has one free cell and no group below is a single block, so no player can
+// ever fill it. Both are answered before any search.
+TEST(Solver, TallBoardsWhoseTopRowNeverFillsAreLostAtOnce) {
+    const std::string boards[] = {
+        R"({"Items":["0+2+0+2","2+3+0+0","5+2+0+1","2+4+1+5","6+2+1+6","0+4+2+3","5+3+2+1",)"
+        R"("1+2+3+7","3+2+3+0","5+2+3+6","1+3+4+5","5+3+4+0","0+2+5+2","3+2+5+1","6+2+5+0",)"
+        R"("2+2+6+7","4+4+6+4","0+4+7+1","4+2+7+2","0+4+8+3","5+2+8+2","1+3+9+5","5+3+9+7",)"
+        R"("1+3+10+6","4+2+10+2","6+2+10+1","1+4+11+5","5+2+11+4","0+4+12+2","5+3+12+2","0+4+13+5",)"
+        R"("5+2+13+7","14"]})",
+        R"({"Items":["0+2+0+7","2+3+0+6","6+2+0+4","0+3+1+3","3+2+1+0","6+2+1+3","1+2+2+3",)"
+        R"("4+4+2+1","1+4+3+5","5+3+3+5","1+3+4+5","5+3+4+2","0+3+5+7","3+2+5+1","6+2+5+7",)"
+        R"("0+2+6+6","4+2+6+3","6+2+6+4","1+3+7+6","4+2+7+5","6+2+7+2","0+2+8+2","2+2+8+7",)"
+        R"("4+3+8+6","0+2+9+6","2+2+9+0","5+2+9+2","0+3+10+6","4+4+10+7","1+4+11+3","5+2+11+0",)"
+        R"("0+3+12+0","3+2+12+2","5+2+12+0","0+3+13+2","5+3+13+0","1+3+14+7","4+3+14+0","2+2+15+1",)"
+        R"("4+4+15+6","16"]})",
     };
-    EXPECT_FALSE(solver::Generator::Generate(o));
-    EXPECT_EQ(tried, (std::vector<int>{10, 20, 25}));
+    for (const std::string& text : boards) {
+        Board board = FromText(text);
+        SCOPED_TRACE(board.RowCount());
+        EXPECT_GE(board.RowCount(), 14);
+        EXPECT_TRUE(solver::MoveRules::Settled(board));
+        auto water = BoardModel::WaterAtLevelStart(board);
+        for (solver::Player player : {solver::Player::Patient, solver::Player::Quick}) {
+            auto r = solver::Solver::SolveFor(player, board, water, 0, {}, false);
+            EXPECT_FALSE(r.solvable);
+            EXPECT_FALSE(r.gaveUp);
+            EXPECT_TRUE(r.topRow);
+            EXPECT_FALSE(r.blockCount);
+            EXPECT_EQ(r.states, 0u);
+        }
+    }
 }

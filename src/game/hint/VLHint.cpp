@@ -16,6 +16,7 @@
 #include "game/flow/VLLevelManager.h"
 #include "game/hazard/VLWaterLevel.h"
 #include "game/shell/UIManager.h"
+#include "rules/BoardRules.h"
 
 namespace Velloren {
 
@@ -119,7 +120,14 @@ void VLHint::StartSearch() {
     board_ = BoardModel::FromGrid(grid);
     solver::SolveLimits limits;
     limits.maxStates = static_cast<size_t>(std::max(1, maxStates));
-    worker_.Start(board_, BoardModel::WaterFromScene(*water, grid.framedRows()), 0, limits);
+    // Water that still climbs once the board rests tells of a player who does not wait for
+    // it: a line for a patient player would be the wrong one for them. A player who waits is
+    // shown a patient line, or a quick one when only that can still win.
+    playing_ = water->gameObject().position().y < water->waterLevel ? solver::Player::Quick
+                                                                    : solver::Player::Patient;
+    std::vector<solver::Player> players{playing_};
+    if (playing_ == solver::Player::Patient) players.push_back(solver::Player::Quick);
+    worker_.Start(board_, BoardModel::WaterFromScene(*water, grid.framedRows()), 0, limits, players, true);
     state_ = State::Searching;
     since_ = time().time;
 }
@@ -164,6 +172,13 @@ void VLHint::Answer(const solver::SolveResult& result) {
         Enable(pulse, true);
         Enable(arrow, move_.Slides());
         PlaceMarkers();
+        // The player waits for the water, and no patient line was found from here.
+        if (result.player != playing_)
+            Note(State::Shown,
+                 std::string(result.earlierGaveUp ? "A line for a quick player"
+                                                  : "Only a quick player can still win") +
+                     ": make each move as soon as the board rests, without waiting for the water.",
+                 false);
         return;
     }
     if (result.solvable) return Clear();
@@ -174,8 +189,26 @@ void VLHint::Answer(const solver::SolveResult& result) {
         Note(State::GaveUp, "No hint found: the search gave up. No coins spent.", false);
         return Show(restartButton, true);
     }
-    log().Info("hint: the board cannot be won in time");
-    Note(State::Lost, "This board can no longer be won in time. No coins spent.", false);
+    if (result.blockCount) {
+        log().Info("hint: the board's block count never empties it");
+        Note(State::Lost,
+             "This board can never be emptied: its " + std::to_string(board_.Blocks()) +
+                 " blocks do not make whole rows of " + std::to_string(BoardRules::kColumns) +
+                 ". No coins spent.",
+             false);
+    } else if (result.topRow) {
+        log().Info("hint: nothing below can fill the top row");
+        Note(State::Lost,
+             "This board can never be emptied: no groups below the top row add up to its free cells. No "
+             "coins spent.",
+             false);
+    } else {
+        log().Info("hint: the board cannot be won in time, even without waiting for the water");
+        Note(State::Lost,
+             "This board can no longer be won in time, even moving without waiting for the water. No coins "
+             "spent.",
+             false);
+    }
     Show(restartButton, true);
 }
 

@@ -13,6 +13,7 @@
 #include "game/GameFixture.h"
 #include "game/flow/VLBonus.h"
 #include "game/flow/VLLevelManager.h"
+#include "support/Levels.h"
 
 using Velloren::VLBonus;
 
@@ -54,14 +55,19 @@ protected:
 
 }  // namespace
 
-// Level 8's winning script clears rows in streaks: each streak popup shows at the height of a
-// board row, fades within its bounce, and none is left when the win screen shows.
+// A winning line that clears rows in streaks: each streak popup shows at the height of a board
+// row, fades within its bounce, and none is left when the win screen shows.
 TEST_F(EndScreen, StreakPopupsShowAtTheClearedRowAndAreGoneBeforeTheWinScreen) {
-    StartShipped();
+    for (int i = 0; i < 4; ++i) WriteLevel(i, testlevels::kOneMoveWin);
+    WriteLevel(7, testlevels::kThreeRowChain);
+    Start();
+    std::vector<std::string> lines;
+    std::istringstream script(testlevels::kThreeRowChainWin);
+    for (std::string line; std::getline(script, line);) lines.push_back(line);
     int shown = 0;
     std::string last;
     double shownAt = 0;
-    for (const std::string& line : ScriptLines("Level7.win")) {
+    for (const std::string& line : lines) {
         // Frame by frame, so that each popup is seen the frame it shows.
         int frames = 0;
         if (std::sscanf(line.c_str(), "frames %d", &frames) != 1) {

@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/desktop/MasterBus.h"
 #include "game/GameFixture.h"
+#include "support/Levels.h"
 
 namespace {
 
@@ -39,19 +40,16 @@ class MixPeak : public gametest::GameTest {};
 
 }  // namespace
 
-// The loudest moment the shipped levels have: level 8's winning move clears three rows at
+// The loudest moment the early levels had: a winning move that clears three rows at
 // once, each with its sound and its coins. Rendered through the device's own bus, sample for
 // sample as it would play, no sample reaches full scale, though the plain sum goes past it.
 TEST_F(MixPeak, AThreeRowChainStaysBelowFullScale) {
-    const std::filesystem::path source = VELLOREN_SOURCE_DIR;
-    Start((source / "Assets/Resources").string());
+    for (int i = 0; i < 4; ++i) WriteLevel(i, testlevels::kOneMoveWin);
+    WriteLevel(7, testlevels::kThreeRowChain);
+    Start();
     std::vector<Recorded> plays;
     world->Get<engine::Audio>().SetBackend(std::make_unique<RecordingBackend>(*world, plays));
-    std::ifstream in(source / "Assets/Solutions/Level7.win");
-    std::stringstream script;
-    for (std::string line; std::getline(in, line);)
-        if (!line.starts_with("#") && line != "dump") script << line << "\n";
-    Play(script.str());
+    Play(testlevels::kThreeRowChainWin);
     ASSERT_FALSE(plays.empty());
 
     constexpr int kRate = 44100;
