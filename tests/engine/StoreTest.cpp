@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -427,4 +428,50 @@ TEST_F(StoreTest, TheStoreItsLogAndWhatIsMovedAsideAreThePlayersAlone) {
     ASSERT_NE(s->movedAside(), "");
     EXPECT_EQ(mode(s->movedAside()), owner);
     EXPECT_EQ(mode(Path()), owner) << "the fresh store";
+}
+
+TEST_F(StoreTest, ManyCommitsReachTheFileItselfAndTheLogIsReused) {
+    // The latest COINS the file alone holds, its write-ahead log left out.
+    auto fileAlone = [&] {
+        sqlite3* db = nullptr;
+        long long coins = -1;
+        sqlite3_open_v2(("file:" + Path() + "?immutable=1").c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM store WHERE key = 'COINS'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            coins = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return coins;
+    };
+    auto s = SqliteStore::Open(Path(), log);
+    int coins = 0;
+    // A page or more of log a commit: a burst of them fills it past a checkpoint's worth.
+    auto burst = [&] {
+        for (int i = 0; i < 3000; ++i) s->SetInt("COINS", ++coins);
+    };
+    // Then a write a frame or so, as play makes them, until what the burst wrote is in the
+    // file itself: copied back on the checkpointer's thread, the commits never waiting for it.
+    auto settle = [&] {
+        const int wanted = coins;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (fileAlone() < wanted && std::chrono::steady_clock::now() < until) {
+            s->SetInt("COINS", ++coins);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GE(fileAlone(), wanted) << "the log was never copied back into the file";
+    };
+    std::error_code ec;
+    burst();
+    settle();
+    const auto first = fs::file_size(Path() + "-wal", ec);
+    // Copied back whole, the log starts again from its beginning: a second burst reuses it.
+    s->SetInt("COINS", ++coins);
+    burst();
+    settle();
+    EXPECT_LE(fs::file_size(Path() + "-wal", ec), first + first / 4) << "the log grows without bound";
+    s.reset();
+    EXPECT_EQ(SqliteStore::Open(Path(), log)->GetInt("COINS", 0), coins);
 }
