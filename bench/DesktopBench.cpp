@@ -187,6 +187,12 @@ void BM_PairedFrame(benchmark::State& state, Redraw redraw) {
     referenceMs.reserve(static_cast<size_t>(state.max_iterations));
     engine::Camera* camera = engine::Camera::Main(*game.world);
     const engine::Vec3 home = camera ? camera->gameObject().position() : engine::Vec3{};
+    // The level's first frame paints its backdrop and its water, pictures kept from then on: a
+    // cost of the level's start, given as `first_ms`, not of the frames that follow it.
+    const auto first = Clock::now();
+    game.world->RunFrame(1.0f / 60.0f);
+    view.Render(*game.world);
+    state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
     int frame = 0;
     for (auto _ : state) {
         game.KeepResolving(state, false);

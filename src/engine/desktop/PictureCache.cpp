@@ -18,6 +18,9 @@ constexpr int64_t kKeepFrames = 180;
 // until the size has been asked for this many times.
 constexpr float kNearRatio = 1.25f;
 constexpr int kAsksBeforeRender = 3;
+// A sprite that shrinks (a cleared tile on its way out) asks for a smaller size every frame and
+// keeps none: a picture up to this much larger is scaled down to it meanwhile.
+constexpr float kShrinkRatio = 2.0f;
 constexpr int kMaxSide = 4096;
 // Small pictures shown turned (one that spins as it flies) are kept turned in steps of this many
 // degrees and copied upright: the software renderer turns a copy through temporary surfaces,
@@ -154,22 +157,22 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                   proportion, turn};
     std::vector<Picture>& sizes = pictures_[key];
     Picture* use = nullptr;
-    float best = kNearRatio;
+    float best = kShrinkRatio;
     for (Picture& p : sizes) {
         if (p.w == w && p.h == h) {
             use = &p;
             best = 1;
             break;
         }
-        float ratio = std::max(static_cast<float>(p.w) / static_cast<float>(w),
-                               static_cast<float>(w) / static_cast<float>(p.w));
-        if (ratio < best) {
+        const float larger = static_cast<float>(p.w) / static_cast<float>(w);
+        const float ratio = std::max(larger, 1 / larger);
+        if (ratio < best && (larger >= 1 || ratio < kNearRatio)) {
             best = ratio;
             use = &p;
         }
     }
     const bool exact = use && use->w == w && use->h == h;
-    if (!exact && (!use || ++asked_[{key, w, h}] >= kAsksBeforeRender)) {
+    if (!exact && (!use || CountAsk({key, w, h}) >= kAsksBeforeRender)) {
         list.Flush();
         SpriteAsset painted = sprite;
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
@@ -205,6 +208,16 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                                              use->opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888})))
             Prepare(use->texture, use->opaque);
     list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image);
+}
+
+int PictureCache::CountAsk(const Asked& size) {
+    // Frames in a row, not sprites: a row of like tiles that shrink together asks for each of
+    // their sizes several times a frame, once only.
+    Streak& streak = asked_[size];
+    if (streak.frame == frame_) return streak.frames;
+    streak.frames = streak.frame == frame_ - 1 ? streak.frames + 1 : 1;
+    streak.frame = frame_;
+    return streak.frames;
 }
 
 void PictureCache::EndFrame() {

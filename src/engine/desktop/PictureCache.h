@@ -92,8 +92,15 @@ private:
     uint32_t opaqueFormat_ = 0;
     // Sizes of one picture (shape, colour, symbol, proportions) by its key.
     std::unordered_map<Key, std::vector<Picture>, KeyHash> pictures_;
-    // How often a size nobody has rendered yet was asked for.
-    std::unordered_map<Asked, int, AskedHash> asked_;
+    // The frames in a row, up to the last, in which a size nobody has rendered yet was asked
+    // for.
+    struct Streak {
+        int frames = 0;
+        int64_t frame = -2;
+    };
+    // Counts the size as asked for in this frame; the frames of its streak.
+    int CountAsk(const Asked& size);
+    std::unordered_map<Asked, Streak, AskedHash> asked_;
     int64_t frame_ = 0;
 };
 
