@@ -446,29 +446,43 @@ TEST_F(StoreTest, ManyCommitsReachTheFileItselfAndTheLogIsReused) {
         sqlite3_close(db);
         return coins;
     };
+    // The checkpoint sequence number in the write-ahead log's header (big-endian, at byte 12),
+    // which changes whenever the log starts again from its beginning.
+    auto logSequence = [&] {
+        unsigned char header[16] = {};
+        std::ifstream(Path() + "-wal", std::ios::binary).read(reinterpret_cast<char*>(header), 16);
+        return uint32_t{header[12]} << 24 | uint32_t{header[13]} << 16 | uint32_t{header[14]} << 8 |
+               header[15];
+    };
     auto s = SqliteStore::Open(Path(), log);
     int coins = 0;
     // A page or more of log a commit: a burst of them fills it past a checkpoint's worth.
     auto burst = [&] {
         for (int i = 0; i < 3000; ++i) s->SetInt("COINS", ++coins);
     };
-    // Then a write a frame or so, as play makes them, until what the burst wrote is in the
-    // file itself: copied back on the checkpointer's thread, the commits never waiting for it.
+    // Then the checkpointer's thread copies what the burst wrote back into the file itself,
+    // the commits never having waited for it.
     auto settle = [&] {
-        const int wanted = coins;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (fileAlone() < wanted && std::chrono::steady_clock::now() < until) {
+        while (fileAlone() < coins && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(fileAlone(), coins) << "the log was never copied back into the file";
+        // Then writes a frame or so apart, as play makes them, until one finds the log copied
+        // back whole, no checkpoint under way, and starts it again from its beginning: the log's
+        // header then holds a checkpoint sequence number of its own.
+        const uint32_t sequence = logSequence();
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             logSequence() == sequence && std::chrono::steady_clock::now() < until;) {
             s->SetInt("COINS", ++coins);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_GE(fileAlone(), wanted) << "the log was never copied back into the file";
+        EXPECT_NE(logSequence(), sequence) << "the log was never started again";
     };
     std::error_code ec;
     burst();
     settle();
     const auto first = fs::file_size(Path() + "-wal", ec);
-    // Copied back whole, the log starts again from its beginning: a second burst reuses it.
-    s->SetInt("COINS", ++coins);
+    // Started again, the log's file is reused by a second burst.
     burst();
     settle();
     EXPECT_LE(fs::file_size(Path() + "-wal", ec), first + first / 4) << "the log grows without bound";

@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 constexpr int64_t kKeepFrames = 180;
+// A picture used in fewer frames than this is kept only this many frames after its last.
+constexpr int64_t kBriefFrames = 10;
 // A picture this much larger or smaller than asked is stretched rather than rendered anew,
 // until the size has been asked for this many times.
 constexpr float kNearRatio = 1.25f;
@@ -110,10 +112,9 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         // A texture without alpha is read as opaque.
         if (!SDL_ISPIXELFORMAT_ALPHA(format))
             for (uint32_t& p : pixels) p |= 0xff000000u;
-        auto image = std::make_shared<const SpanImage>(
-            SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
-                                  opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
-        return Picture{nullptr, w, h, tw, th, frame_, std::move(image), opaque};
+        auto image = std::make_shared<const SpanImage>(SpanImage::FromPixels(
+            std::move(pixels), tw, th, opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
+        return Picture{nullptr, w, h, tw, th, frame_, std::move(image), opaque, scale};
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!texture) return std::nullopt;
@@ -128,7 +129,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     paint();
     SDL_SetRenderTarget(renderer_, previous);
     Prepare(texture, opaque);
-    return Picture{texture, w, h, tw, th, frame_, nullptr, opaque};
+    return Picture{texture, w, h, tw, th, frame_, nullptr, opaque, scale};
 }
 
 void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
@@ -174,6 +175,19 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     const bool exact = use && use->w == w && use->h == h;
     if (!exact && (!use || CountAsk({key, w, h}) >= kAsksBeforeRender)) {
         list.Flush();
+        // Pictures of the view's scale before a resize go before their successor is painted,
+        // not after (a backdrop is megabytes); one drawn in this frame stays, for the moment.
+        const std::ptrdiff_t kept = use ? use - sizes.data() : -1;
+        std::ptrdiff_t keptAt = -1, at = 0;
+        std::erase_if(sizes, [&](const Picture& p) {
+            const std::ptrdiff_t index = &p - sizes.data();
+            const bool stale = p.scale != scale && p.used != frame_;
+            if (!stale && index == kept) keptAt = at;
+            if (!stale) ++at;
+            if (stale && p.texture) SDL_DestroyTexture(p.texture);
+            return stale;
+        });
+        use = keptAt >= 0 ? &sizes[static_cast<size_t>(keptAt)] : nullptr;
         SpriteAsset painted = sprite;
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
         if (auto made = Render(frame, painted, art, shapes, scale, w, h,
@@ -187,6 +201,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         ShapeRegistry::Paint(&art, list, frame, sprite, tint, time, 0, parts);
         return;
     }
+    if (use->used != frame_) ++use->frames;
     use->used = frame_;
     const Vec2 c = list.view().ToOutput(frame.At(frame.w * 0.5f, frame.h * 0.5f));
     // What is left to turn when copying: nothing for a picture kept turned (or upright, within
@@ -203,10 +218,13 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                     dh = th * frame.h * scale / static_cast<float>(use->h);
         dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
-    if (!use->texture && use->image && !list.Composites(dst, copyTurn, use->image.get()))
-        if ((use->texture = list.MakeTexture(*use->image,
+    if (!use->image || !list.Composites(dst, copyTurn, use->image.get())) {
+        if (!use->texture && use->image &&
+            (use->texture = list.MakeTexture(*use->image,
                                              use->opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888})))
             Prepare(use->texture, use->opaque);
+        use->textureUsed = frame_;
+    }
     list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image);
 }
 
@@ -222,11 +240,22 @@ int PictureCache::CountAsk(const Asked& size) {
 
 void PictureCache::EndFrame() {
     ++frame_;
-    if (frame_ % 30 != 0) return;
+    if (frame_ % kBriefFrames != 0) return;
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto& sizes = it->second;
-        std::erase_if(sizes, [&](const Picture& p) {
-            if (p.used >= frame_ - kKeepFrames) return false;
+        std::erase_if(sizes, [&](Picture& p) {
+            // One shown for a moment only (a step of a fade, of a size that grows) goes soon.
+            const int64_t keep = p.frames < kBriefFrames ? kBriefFrames : kKeepFrames;
+            if (p.used >= frame_ - keep) {
+                // A texture made while copies went through SDL (the window's first frames,
+                // before its surface has the output's size) is a second copy of the image
+                // once the compositor copies it: made again if SDL needs it again.
+                if (p.texture && p.image && p.textureUsed < frame_ - kBriefFrames) {
+                    SDL_DestroyTexture(p.texture);
+                    p.texture = nullptr;
+                }
+                return false;
+            }
             if (p.texture) SDL_DestroyTexture(p.texture);
             return true;
         });

@@ -53,6 +53,12 @@ private:
         std::shared_ptr<const SpanImage> image;
         // Copied without blending: the picture covers its rect.
         bool opaque = false;
+        // The view's scale it was painted at.
+        float scale = 0;
+        // How many frames it was used in.
+        int64_t frames = 0;
+        // The last frame its texture was copied from.
+        int64_t textureUsed = -1;
     };
 
     // What tells one picture from another: shape, symbol, colour (alpha only where the shape
