@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 constexpr int64_t kKeepFrames = 180;
+// A picture of this many pixels or more is not kept beside its successor at another size.
+constexpr int64_t kLargePixels = 256 * 256;
 // A picture used in fewer frames than this is kept only this many frames after its last.
 constexpr int64_t kBriefFrames = 10;
 // A picture this much larger or smaller than asked is stretched rather than rendered anew,
@@ -176,18 +178,33 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
     if (!exact && (!use || CountAsk({key, w, h}) >= kAsksBeforeRender)) {
         list.Flush();
         // Pictures of the view's scale before a resize go before their successor is painted,
-        // not after (a backdrop is megabytes); one drawn in this frame stays, for the moment.
+        // not after, and so do large ones of another size (a backdrop is megabytes, and its
+        // copy for SDL's stretching as much again): one drawn in this frame stays, for now.
         const std::ptrdiff_t kept = use ? use - sizes.data() : -1;
         std::ptrdiff_t keptAt = -1, at = 0;
         std::erase_if(sizes, [&](const Picture& p) {
             const std::ptrdiff_t index = &p - sizes.data();
-            const bool stale = p.scale != scale && p.used != frame_;
+            const bool stale =
+                (p.scale != scale || static_cast<int64_t>(p.textureW) * p.textureH >= kLargePixels) &&
+                p.used != frame_;
             if (!stale && index == kept) keptAt = at;
             if (!stale) ++at;
             if (stale && p.texture) SDL_DestroyTexture(p.texture);
             return stale;
         });
         use = keptAt >= 0 ? &sizes[static_cast<size_t>(keptAt)] : nullptr;
+        // The same holds for large pictures of the shape under other keys: a body of water
+        // that grows deeper changes its proportions too.
+        if (static_cast<int64_t>(w) * h >= kLargePixels)
+            for (auto& [other, pictures] : pictures_) {
+                if (other.shape != key.shape || &pictures == &sizes) continue;
+                std::erase_if(pictures, [&](const Picture& p) {
+                    const bool stale =
+                        static_cast<int64_t>(p.textureW) * p.textureH >= kLargePixels && p.used != frame_;
+                    if (stale && p.texture) SDL_DestroyTexture(p.texture);
+                    return stale;
+                });
+            }
         SpriteAsset painted = sprite;
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
         if (auto made = Render(frame, painted, art, shapes, scale, w, h,
@@ -223,6 +240,10 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
             (use->texture = list.MakeTexture(*use->image,
                                              use->opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888})))
             Prepare(use->texture, use->opaque);
+        // A large picture SDL copies holds its pixels once, in the texture: it is stretched
+        // while a sprite's size settles, then painted anew at the size it settled at.
+        if (use->texture && use->image && static_cast<int64_t>(use->textureW) * use->textureH >= kLargePixels)
+            use->image.reset();
         use->textureUsed = frame_;
     }
     list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image);
