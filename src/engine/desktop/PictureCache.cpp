@@ -16,8 +16,10 @@ namespace {
 constexpr int64_t kKeepFrames = 180;
 // A picture of this many pixels or more is not kept beside its successor at another size.
 constexpr int64_t kLargePixels = 256 * 256;
-// A picture used in fewer frames than this is kept only this many frames after its last.
+// A picture of this many pixels or more used in fewer frames than this is kept only this many frames after
+// its last.
 constexpr int64_t kBriefFrames = 10;
+constexpr int64_t kBriefPixels = 16 * 1024;
 // A picture this much larger or smaller than asked is stretched rather than rendered anew,
 // until the size has been asked for this many times.
 constexpr float kNearRatio = 1.25f;
@@ -265,8 +267,11 @@ void PictureCache::EndFrame() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto& sizes = it->second;
         std::erase_if(sizes, [&](Picture& p) {
-            // One shown for a moment only (a step of a fade, of a size that grows) goes soon.
-            const int64_t keep = p.frames < kBriefFrames ? kBriefFrames : kKeepFrames;
+            // A sizeable one shown for a moment only (a step of a fade, of a size that grows)
+            // goes soon; small ones (a spinning coin's turns) come back and are kept.
+            const bool brief =
+                p.frames < kBriefFrames && static_cast<int64_t>(p.textureW) * p.textureH >= kBriefPixels;
+            const int64_t keep = brief ? kBriefFrames : kKeepFrames;
             if (p.used >= frame_ - keep) {
                 // A texture made while copies went through SDL (the window's first frames,
                 // before its surface has the output's size) is a second copy of the image
