@@ -13,9 +13,7 @@ constexpr int kCheckpointBusyMs = 50;
 
 }  // namespace
 
-WalCheckpointer::WalCheckpointer(std::string path) : path_(std::move(path)) {
-    thread_ = std::thread([this] { Run(); });
-}
+WalCheckpointer::WalCheckpointer(std::string path) : path_(std::move(path)) {}
 
 WalCheckpointer::~WalCheckpointer() {
     {
@@ -23,10 +21,13 @@ WalCheckpointer::~WalCheckpointer() {
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void WalCheckpointer::Request() {
+    // Started at the first request, not before: a program with one thread allocates without
+    // locking, and a store whose log stays short never needs the thread.
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     {
         std::lock_guard lock(mutex_);
         wanted_ = true;

@@ -21,7 +21,8 @@ public:
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-    // A checkpoint soon; never waits. Requests that come while one runs make one more.
+    // A checkpoint soon; never waits (the first starts the thread). Requests that come while
+    // one runs make one more. Called from one thread only.
     void Request();
     // How many checkpoints have completed, for tests.
     int completed() const;
