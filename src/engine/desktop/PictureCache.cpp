@@ -177,7 +177,16 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         }
     }
     const bool exact = use && use->w == w && use->h == h;
-    if (!exact && (!use || CountAsk({key, w, h}) >= kAsksBeforeRender)) {
+    // A large picture asked for at a new size is painted at once, rather than stretched by SDL
+    // meanwhile through a texture as large again, unless it was itself painted in place of
+    // another a moment ago: a sprite whose size keeps changing (water that rises) is
+    // stretched until it settles.
+    const bool large = static_cast<int64_t>(w) * h >= kLargePixels;
+    const bool repaintNow =
+        large && use && !exact && !use->texture && !(use->replaced && use->used - use->born < kBriefFrames);
+    const int asks = exact || !use ? 0 : CountAsk({key, w, h});
+    if (!exact && (!use || repaintNow || asks >= kAsksBeforeRender)) {
+        const bool replacing = use != nullptr;
         list.Flush();
         // Pictures of the view's scale before a resize go before their successor is painted,
         // not after, and so do large ones of another size (a backdrop is megabytes, and its
@@ -197,7 +206,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         use = keptAt >= 0 ? &sizes[static_cast<size_t>(keptAt)] : nullptr;
         // The same holds for large pictures of the shape under other keys: a body of water
         // that grows deeper changes its proportions too.
-        if (static_cast<int64_t>(w) * h >= kLargePixels)
+        if (large)
             for (auto& [other, pictures] : pictures_) {
                 if (other.shape != key.shape || &pictures == &sizes) continue;
                 std::erase_if(pictures, [&](const Picture& p) {
@@ -211,6 +220,8 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
         if (auto made = Render(frame, painted, art, shapes, scale, w, h,
                                -static_cast<float>(turn) * kTurnStep * kDegToRad)) {
+            made->replaced = replacing;
+            made->born = frame_;
             sizes.push_back(std::move(*made));
             use = &sizes.back();
         }

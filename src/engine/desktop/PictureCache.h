@@ -59,6 +59,9 @@ private:
         int64_t frames = 0;
         // The last frame its texture was copied from.
         int64_t textureUsed = -1;
+        // The frame it was painted in, and whether it took the place of another of its key.
+        int64_t born = 0;
+        bool replaced = false;
     };
 
     // What tells one picture from another: shape, symbol, colour (alpha only where the shape
