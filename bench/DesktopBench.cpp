@@ -13,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/desktop/Compositor.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "game/coins/VLResource.h"
 #include "game/flow/VLLevelManager.h"
@@ -99,6 +100,28 @@ private:
     std::string error_;
 };
 
+// The floor under a frame's drawing: each pixel the frame redrew blended once, by the
+// compositor's vectorised blend of a row of partly transparent pixels, with nothing else to
+// do (no scene, no pictures, no choice of what to redraw).
+class BlendFloor {
+public:
+    BlendFloor() : target_(static_cast<size_t>(kWidth) * kHeight, 0xff203040u), row_(kWidth, 0x80e69e00u) {}
+    // Blends `pixels` pixels, row after row of the output.
+    void Draw(int64_t pixels) {
+        uint32_t* out = target_.data();
+        for (int64_t done = 0; done < pixels; done += kWidth) {
+            const int n = static_cast<int>(std::min<int64_t>(kWidth, pixels - done));
+            blend_.BlendRow(out, row_.data(), n);
+            out = out + kWidth == target_.data() + target_.size() ? target_.data() : out + kWidth;
+        }
+        benchmark::DoNotOptimize(target_.data());
+    }
+
+private:
+    engine::Compositor blend_;
+    std::vector<uint32_t> target_, row_;
+};
+
 // Keeps 30 coins in the air, as a cleared row's pay flies to the counter; the bursts that
 // top them up start off the clock when `timed`. The most seen aloft at once, for the report.
 int KeepCoinsFlying(benchmark::State& state, bool timed, int wanted = kCoins) {
@@ -171,7 +194,8 @@ enum class Redraw {
 // The game's frame (its step and its drawing, as BM_DesktopFrame) and the reference frame,
 // timed one after the other in every iteration, so that load on the machine falls on both
 // alike: `ratio` is the game's time over the reference's; the iteration time, `p99_ms` and
-// `worst_ms` are the game's frame.
+// `worst_ms` are the game's frame. The floor (BlendFloor, over the pixels each frame redrew)
+// is timed beside them: `floor_ratio` is it over the reference, `over_floor` the game over it.
 void BM_PairedFrame(benchmark::State& state, Redraw redraw) {
     const MemoryGrowth memory;
     BusyGame game("velloren-paired-bench");
@@ -182,11 +206,19 @@ void BM_PairedFrame(benchmark::State& state, Redraw redraw) {
         return;
     }
     using Clock = std::chrono::steady_clock;
-    std::vector<double> gameMs, referenceMs;
+    BlendFloor floor;
+    std::vector<double> gameMs, referenceMs, floorMs;
     gameMs.reserve(static_cast<size_t>(state.max_iterations));
     referenceMs.reserve(static_cast<size_t>(state.max_iterations));
+    floorMs.reserve(static_cast<size_t>(state.max_iterations));
     engine::Camera* camera = engine::Camera::Main(*game.world);
     const engine::Vec3 home = camera ? camera->gameObject().position() : engine::Vec3{};
+    // The level's first frame paints its backdrop and its water, pictures kept from then on: a
+    // cost of the level's start, given as `first_ms`, not of the frames that follow it.
+    const auto first = Clock::now();
+    game.world->RunFrame(1.0f / 60.0f);
+    view.Render(*game.world);
+    state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
     int frame = 0;
     for (auto _ : state) {
         game.KeepResolving(state, false);
@@ -204,6 +236,8 @@ void BM_PairedFrame(benchmark::State& state, Redraw redraw) {
         const auto drawn = Clock::now();
         reference.Draw();
         const auto end = Clock::now();
+        floor.Draw(static_cast<int64_t>(static_cast<double>(view.lastRedrawn()) * kWidth * kHeight));
+        floorMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - end).count());
         const double ms = std::chrono::duration<double, std::milli>(drawn - start).count();
         gameMs.push_back(ms);
         referenceMs.push_back(std::chrono::duration<double, std::milli>(end - drawn).count());
@@ -212,7 +246,11 @@ void BM_PairedFrame(benchmark::State& state, Redraw redraw) {
     }
     const double ours = std::accumulate(gameMs.begin(), gameMs.end(), 0.0);
     const double ref = std::accumulate(referenceMs.begin(), referenceMs.end(), 0.0);
+    const double under = std::accumulate(floorMs.begin(), floorMs.end(), 0.0);
     state.counters["ratio"] = ref > 0 ? ours / ref : 0;
+    // The same pixels each blended once, against the reference and against the game's frame.
+    state.counters["floor_ratio"] = ref > 0 ? under / ref : 0;
+    state.counters["over_floor"] = under > 0 ? ours / under : 0;
     state.counters["reference_ms"] = referenceMs.empty() ? 0 : ref / static_cast<double>(referenceMs.size());
     ReportTail(state, gameMs);
     ReportFrame(state, memory);

@@ -99,5 +99,6 @@ void BM_LevelLoad(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelLoad)->Arg(1)->Arg(9)->Arg(40)->Unit(benchmark::kMillisecond);
+// Every shipped level (49 is the largest file).
+BENCHMARK(BM_LevelLoad)->DenseRange(0, 49)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessGameSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->UseRealTime();

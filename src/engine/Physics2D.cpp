@@ -13,6 +13,16 @@
 #include "engine/Rigidbody2D.h"
 #include "engine/World.h"
 
+// Box2D 2.4.1 times every step, its collision and solver phases and every island for its
+// b2Profile, reading the wall clock a dozen times a step, with no switch to turn that off:
+// about 7 % of headless play went into reading the clock. Nothing here reads b2Profile.
+// These take the place of the library's own timer (its calls to it go through the dynamic
+// linker, which finds the program's definition first; a static Box2D takes these instead of
+// its own): a step reads no clock, and b2Profile's times read 0.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+
 namespace engine {
 
 namespace {

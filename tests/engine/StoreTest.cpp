@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -427,4 +428,64 @@ TEST_F(StoreTest, TheStoreItsLogAndWhatIsMovedAsideAreThePlayersAlone) {
     ASSERT_NE(s->movedAside(), "");
     EXPECT_EQ(mode(s->movedAside()), owner);
     EXPECT_EQ(mode(Path()), owner) << "the fresh store";
+}
+
+TEST_F(StoreTest, ManyCommitsReachTheFileItselfAndTheLogIsReused) {
+    // The latest COINS the file alone holds, its write-ahead log left out.
+    auto fileAlone = [&] {
+        sqlite3* db = nullptr;
+        long long coins = -1;
+        sqlite3_open_v2(("file:" + Path() + "?immutable=1").c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM store WHERE key = 'COINS'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            coins = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return coins;
+    };
+    // The checkpoint sequence number in the write-ahead log's header (big-endian, at byte 12),
+    // which changes whenever the log starts again from its beginning.
+    auto logSequence = [&] {
+        unsigned char header[16] = {};
+        std::ifstream(Path() + "-wal", std::ios::binary).read(reinterpret_cast<char*>(header), 16);
+        return uint32_t{header[12]} << 24 | uint32_t{header[13]} << 16 | uint32_t{header[14]} << 8 |
+               header[15];
+    };
+    auto s = SqliteStore::Open(Path(), log);
+    int coins = 0;
+    // A page or more of log a commit: a burst of them fills it past a checkpoint's worth.
+    auto burst = [&] {
+        for (int i = 0; i < 3000; ++i) s->SetInt("COINS", ++coins);
+    };
+    // Then the checkpointer's thread copies what the burst wrote back into the file itself,
+    // the commits never having waited for it.
+    auto settle = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (fileAlone() < coins && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(fileAlone(), coins) << "the log was never copied back into the file";
+        // Then writes a frame or so apart, as play makes them, until one finds the log copied
+        // back whole, no checkpoint under way, and starts it again from its beginning: the log's
+        // header then holds a checkpoint sequence number of its own.
+        const uint32_t sequence = logSequence();
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             logSequence() == sequence && std::chrono::steady_clock::now() < until;) {
+            s->SetInt("COINS", ++coins);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_NE(logSequence(), sequence) << "the log was never started again";
+    };
+    std::error_code ec;
+    burst();
+    settle();
+    const auto first = fs::file_size(Path() + "-wal", ec);
+    // Started again, the log's file is reused by a second burst.
+    burst();
+    settle();
+    EXPECT_LE(fs::file_size(Path() + "-wal", ec), first + first / 4) << "the log grows without bound";
+    s.reset();
+    EXPECT_EQ(SqliteStore::Open(Path(), log)->GetInt("COINS", 0), coins);
 }

@@ -213,6 +213,8 @@ void DesktopRenderer::DrawNextWhole() { impl_->list.DrawNextWhole(); }
 
 const ViewFit& DesktopRenderer::view() const { return impl_->list.view(); }
 
+float DesktopRenderer::lastRedrawn() const { return impl_->list.lastRedrawn(); }
+
 void DesktopRenderer::SetShownOutput(int width, int height) {
     impl_->shownW = width;
     impl_->shownH = height;

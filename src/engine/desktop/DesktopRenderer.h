@@ -44,6 +44,8 @@ public:
     void SetShownOutput(int width, int height);
     // Where the last frame put the virtual screen in the output.
     const ViewFit& view() const;
+    // The share of the output the last frame drew over, for measuring.
+    float lastRedrawn() const;
     // While on, each frame keeps the names of the objects it drew a sprite, picture or text
     // of, in the order drawn (the later over the earlier): how a test sees what covers what.
     void RecordDrawOrder(bool on);

@@ -67,6 +67,8 @@ public:
     // The surface may not hold the last frame any more (made anew, drawn over): the next frame
     // is drawn whole.
     void DrawNextWhole() { log_.Forget(); }
+    // The share of the surface the last finished frame drew over (1 for one drawn otherwise).
+    float lastRedrawn() const { return log_.lastRedrawn(); }
     // Pixels of our own (ARGB8888) to draw into instead of the renderer, which is then left
     // untouched: copies of textures are drawn only where they have their image and keep their
     // size. No pixels: back to the renderer.

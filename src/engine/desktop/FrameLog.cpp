@@ -18,9 +18,10 @@ using Area = Compositor::Area;
 // How far ahead in the last frame an operation of this one is looked for: an operation that
 // comes or goes shifts the others by one, a burst of sparks by a few dozen.
 constexpr size_t kLookahead = 64;
-// Rects closer than this are redrawn as one: each rect costs a pass over the operations.
-constexpr int kNear = 8;
-constexpr size_t kMaxRects = 32;
+// The side of a cell of the grid the changed pixels are gathered in, in pixels.
+constexpr int kCell = 32;
+// Each rect costs a pass over the operations.
+constexpr size_t kMaxRects = 48;
 // Past this share of the target, drawing it whole costs less than drawing it in pieces.
 constexpr float kWholeShare = 0.75f;
 
@@ -155,7 +156,7 @@ void FrameLog::SdlCopy(SDL_Texture* texture, float x, float y, float w, float h,
     Add(std::move(op));
 }
 
-std::vector<Area> FrameLog::Damage() const {
+std::vector<Area> FrameLog::Damage() {
     const Area whole{0, 0, target_.width, target_.height};
     const bool sameTarget = lastTarget_.pixels == target_.pixels && lastTarget_.width == target_.width &&
                             lastTarget_.height == target_.height && lastTarget_.pitch == target_.pitch;
@@ -175,13 +176,56 @@ std::vector<Area> FrameLog::Damage() const {
         }
     }
     for (size_t gone = next; gone < last_.size(); ++gone) rects.push_back(last_[gone].bounds);
-    // Rects that overlap or nearly touch become one, until none does: each rect then holds
-    // whole every rect it was made of (an SDL copy among them), and no pixel is drawn twice.
+    // The rects' pixels, in cells of a grid: what is redrawn is the cells they touch, so that
+    // two coins far apart redraw two small squares, not the rect that holds both.
+    const int cols = (target_.width + kCell - 1) / kCell, rows = (target_.height + kCell - 1) / kCell;
+    cells_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    for (const Area& rect : rects) {
+        const Area r = Intersect(rect, whole);
+        if (Empty(r)) continue;
+        for (int cy = r.y / kCell; cy <= (r.y + r.h - 1) / kCell; ++cy)
+            std::fill_n(cells_.begin() + cy * cols + r.x / kCell, (r.x + r.w - 1) / kCell - r.x / kCell + 1,
+                        1);
+    }
+    // Runs of marked cells along each row of the grid, a run that continues one of the row
+    // above, cell for cell, as part of its rect: the rects share no pixel.
+    std::vector<Area> cellRects;
+    // The rects that reach down to the row of cells being read, by index.
+    std::vector<size_t> open, nextOpen;
+    for (int cy = 0; cy < rows; ++cy) {
+        nextOpen.clear();
+        for (int cx = 0; cx < cols;) {
+            if (!cells_[static_cast<size_t>(cy * cols + cx)]) {
+                ++cx;
+                continue;
+            }
+            const int from = cx;
+            while (cx < cols && cells_[static_cast<size_t>(cy * cols + cx)]) ++cx;
+            const Area run = Intersect({from * kCell, cy * kCell, (cx - from) * kCell, kCell}, whole);
+            const auto on = std::find_if(open.begin(), open.end(), [&](size_t k) {
+                return cellRects[k].x == run.x && cellRects[k].w == run.w;
+            });
+            if (on != open.end()) {
+                cellRects[*on].h += run.h;
+                nextOpen.push_back(*on);
+            } else {
+                nextOpen.push_back(cellRects.size());
+                cellRects.push_back(run);
+            }
+        }
+        std::swap(open, nextOpen);
+    }
+    rects = std::move(cellRects);
+    // An SDL copy is drawn whole in one rect: the rects it touches become one with it, and
+    // so on until none overlaps another.
+    for (const Op& op : ops_)
+        if (op.kind == Kind::SdlCopy) rects.push_back(Intersect(op.bounds, whole));
+    std::erase_if(rects, Empty);
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j)
-                if (Overlap(rects[i], rects[j], kNear)) {
+                if (Overlap(rects[i], rects[j])) {
                     rects[i] = Bounding(rects[i], rects[j]);
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
@@ -189,11 +233,7 @@ std::vector<Area> FrameLog::Damage() const {
                 }
     }
     int64_t total = 0;
-    for (Area& r : rects) {
-        r = Intersect(r, whole);
-        total += Size(r);
-    }
-    std::erase_if(rects, Empty);
+    for (const Area& r : rects) total += Size(r);
     if (rects.size() > kMaxRects || static_cast<float>(total) > kWholeShare * static_cast<float>(Size(whole)))
         return {whole};
     return rects;

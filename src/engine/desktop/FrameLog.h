@@ -70,7 +70,7 @@ private:
 
     void Add(Op op);
     // The rects where the frame differs from the last one, none overlapping another.
-    std::vector<Compositor::Area> Damage() const;
+    std::vector<Compositor::Area> Damage();
     void Draw(const Op& op, const Compositor::Area& clip);
 
     SDL_Renderer* renderer_;
@@ -81,6 +81,8 @@ private:
     // Whether the target holds what `last_` draws.
     bool lastValid_ = false;
     std::vector<Op> ops_, last_;
+    // Damage's grid of changed cells, kept to spare an allocation a frame.
+    std::vector<uint8_t> cells_;
     // SDL has been asked to draw since its queue was last flushed.
     bool sdlPending_ = false;
     float lastRedrawn_ = 1;

@@ -90,6 +90,8 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& why) const
     return saved;
 }
 
+float OffscreenRenderer::lastRedrawn() const { return impl_->drawer ? impl_->drawer->lastRedrawn() : 1; }
+
 const ViewFit& OffscreenRenderer::view() const { return impl_->drawer ? impl_->drawer->view() : impl_->none; }
 
 }  // namespace engine

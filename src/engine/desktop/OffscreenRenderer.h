@@ -49,6 +49,9 @@ public:
     bool SavePng(const std::string& file, std::string& why) const;
     // Where the last frame put the game's virtual screen.
     const ViewFit& view() const;
+    // The share of the output the last frame drew over, for measuring: where it differed from
+    // the frame before.
+    float lastRedrawn() const;
 
 private:
     struct Impl;

@@ -14,10 +14,19 @@ namespace engine {
 namespace {
 
 constexpr int64_t kKeepFrames = 180;
+// A picture of this many pixels or more is not kept beside its successor at another size.
+constexpr int64_t kLargePixels = 256 * 256;
+// A picture of this many pixels or more used in fewer frames than this is kept only this many frames after
+// its last.
+constexpr int64_t kBriefFrames = 10;
+constexpr int64_t kBriefPixels = 16 * 1024;
 // A picture this much larger or smaller than asked is stretched rather than rendered anew,
 // until the size has been asked for this many times.
 constexpr float kNearRatio = 1.25f;
 constexpr int kAsksBeforeRender = 3;
+// A sprite that shrinks (a cleared tile on its way out) asks for a smaller size every frame and
+// keeps none: a picture up to this much larger is scaled down to it meanwhile.
+constexpr float kShrinkRatio = 2.0f;
 constexpr int kMaxSide = 4096;
 // Small pictures shown turned (one that spins as it flies) are kept turned in steps of this many
 // degrees and copied upright: the software renderer turns a copy through temporary surfaces,
@@ -107,10 +116,9 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
         // A texture without alpha is read as opaque.
         if (!SDL_ISPIXELFORMAT_ALPHA(format))
             for (uint32_t& p : pixels) p |= 0xff000000u;
-        auto image = std::make_shared<const SpanImage>(
-            SpanImage::FromPixels(pixels.data(), tw, th, static_cast<size_t>(tw) * 4,
-                                  opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
-        return Picture{nullptr, w, h, tw, th, frame_, std::move(image), opaque};
+        auto image = std::make_shared<const SpanImage>(SpanImage::FromPixels(
+            std::move(pixels), tw, th, opaque ? SpanImage::Alpha::Ignore : SpanImage::Alpha::Blend));
+        return Picture{nullptr, w, h, tw, th, frame_, std::move(image), opaque, scale};
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!texture) return std::nullopt;
@@ -125,7 +133,7 @@ std::optional<PictureCache::Picture> PictureCache::Render(const ArtFrame& frame,
     paint();
     SDL_SetRenderTarget(renderer_, previous);
     Prepare(texture, opaque);
-    return Picture{texture, w, h, tw, th, frame_, nullptr, opaque};
+    return Picture{texture, w, h, tw, th, frame_, nullptr, opaque, scale};
 }
 
 void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset& sprite, const ShapeArt& art,
@@ -154,27 +162,66 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                   proportion, turn};
     std::vector<Picture>& sizes = pictures_[key];
     Picture* use = nullptr;
-    float best = kNearRatio;
+    float best = kShrinkRatio;
     for (Picture& p : sizes) {
         if (p.w == w && p.h == h) {
             use = &p;
             best = 1;
             break;
         }
-        float ratio = std::max(static_cast<float>(p.w) / static_cast<float>(w),
-                               static_cast<float>(w) / static_cast<float>(p.w));
-        if (ratio < best) {
+        const float larger = static_cast<float>(p.w) / static_cast<float>(w);
+        const float ratio = std::max(larger, 1 / larger);
+        if (ratio < best && (larger >= 1 || ratio < kNearRatio)) {
             best = ratio;
             use = &p;
         }
     }
     const bool exact = use && use->w == w && use->h == h;
-    if (!exact && (!use || ++asked_[{key, w, h}] >= kAsksBeforeRender)) {
+    // A large picture asked for at a new size is painted at once, rather than stretched by SDL
+    // meanwhile through a texture as large again, unless it was itself painted in place of
+    // another a moment ago: a sprite whose size keeps changing (water that rises) is
+    // stretched until it settles.
+    const bool large = static_cast<int64_t>(w) * h >= kLargePixels;
+    const bool repaintNow =
+        large && use && !exact && !use->texture && !(use->replaced && use->used - use->born < kBriefFrames);
+    const int asks = exact || !use ? 0 : CountAsk({key, w, h});
+    if (!exact && (!use || repaintNow || asks >= kAsksBeforeRender)) {
+        const bool replacing = use != nullptr;
         list.Flush();
+        // Pictures of the view's scale before a resize go before their successor is painted,
+        // not after, and so do large ones of another size (a backdrop is megabytes, and its
+        // copy for SDL's stretching as much again): one drawn in this frame stays, for now.
+        const std::ptrdiff_t kept = use ? use - sizes.data() : -1;
+        std::ptrdiff_t keptAt = -1, at = 0;
+        std::erase_if(sizes, [&](const Picture& p) {
+            const std::ptrdiff_t index = &p - sizes.data();
+            const bool stale =
+                (p.scale != scale || static_cast<int64_t>(p.textureW) * p.textureH >= kLargePixels) &&
+                p.used != frame_;
+            if (!stale && index == kept) keptAt = at;
+            if (!stale) ++at;
+            if (stale && p.texture) SDL_DestroyTexture(p.texture);
+            return stale;
+        });
+        use = keptAt >= 0 ? &sizes[static_cast<size_t>(keptAt)] : nullptr;
+        // The same holds for large pictures of the shape under other keys: a body of water
+        // that grows deeper changes its proportions too.
+        if (large)
+            for (auto& [other, pictures] : pictures_) {
+                if (other.shape != key.shape || &pictures == &sizes) continue;
+                std::erase_if(pictures, [&](const Picture& p) {
+                    const bool stale =
+                        static_cast<int64_t>(p.textureW) * p.textureH >= kLargePixels && p.used != frame_;
+                    if (stale && p.texture) SDL_DestroyTexture(p.texture);
+                    return stale;
+                });
+            }
         SpriteAsset painted = sprite;
         painted.color = {col.r, col.g, col.b, art.keepsAlpha ? col.a : 1};
         if (auto made = Render(frame, painted, art, shapes, scale, w, h,
                                -static_cast<float>(turn) * kTurnStep * kDegToRad)) {
+            made->replaced = replacing;
+            made->born = frame_;
             sizes.push_back(std::move(*made));
             use = &sizes.back();
         }
@@ -184,6 +231,7 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
         ShapeRegistry::Paint(&art, list, frame, sprite, tint, time, 0, parts);
         return;
     }
+    if (use->used != frame_) ++use->frames;
     use->used = frame_;
     const Vec2 c = list.view().ToOutput(frame.At(frame.w * 0.5f, frame.h * 0.5f));
     // What is left to turn when copying: nothing for a picture kept turned (or upright, within
@@ -200,20 +248,51 @@ void PictureCache::Draw(DrawList& list, const ArtFrame& frame, const SpriteAsset
                     dh = th * frame.h * scale / static_cast<float>(use->h);
         dst = {c.x - dw * 0.5f, c.y - dh * 0.5f, dw, dh};
     }
-    if (!use->texture && use->image && !list.Composites(dst, copyTurn, use->image.get()))
-        if ((use->texture = list.MakeTexture(*use->image,
+    if (!use->image || !list.Composites(dst, copyTurn, use->image.get())) {
+        if (!use->texture && use->image &&
+            (use->texture = list.MakeTexture(*use->image,
                                              use->opaque ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888})))
             Prepare(use->texture, use->opaque);
+        // A large picture SDL copies holds its pixels once, in the texture: it is stretched
+        // while a sprite's size settles, then painted anew at the size it settled at.
+        if (use->texture && use->image && static_cast<int64_t>(use->textureW) * use->textureH >= kLargePixels)
+            use->image.reset();
+        use->textureUsed = frame_;
+    }
     list.Texture(use->texture, dst, {1, 1, 1, art.keepsAlpha ? 1 : col.a}, copyTurn, use->image);
+}
+
+int PictureCache::CountAsk(const Asked& size) {
+    // Frames in a row, not sprites: a row of like tiles that shrink together asks for each of
+    // their sizes several times a frame, once only.
+    Streak& streak = asked_[size];
+    if (streak.frame == frame_) return streak.frames;
+    streak.frames = streak.frame == frame_ - 1 ? streak.frames + 1 : 1;
+    streak.frame = frame_;
+    return streak.frames;
 }
 
 void PictureCache::EndFrame() {
     ++frame_;
-    if (frame_ % 30 != 0) return;
+    if (frame_ % kBriefFrames != 0) return;
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto& sizes = it->second;
-        std::erase_if(sizes, [&](const Picture& p) {
-            if (p.used >= frame_ - kKeepFrames) return false;
+        std::erase_if(sizes, [&](Picture& p) {
+            // A sizeable one shown for a moment only (a step of a fade, of a size that grows)
+            // goes soon; small ones (a spinning coin's turns) come back and are kept.
+            const bool brief =
+                p.frames < kBriefFrames && static_cast<int64_t>(p.textureW) * p.textureH >= kBriefPixels;
+            const int64_t keep = brief ? kBriefFrames : kKeepFrames;
+            if (p.used >= frame_ - keep) {
+                // A texture made while copies went through SDL (the window's first frames,
+                // before its surface has the output's size) is a second copy of the image
+                // once the compositor copies it: made again if SDL needs it again.
+                if (p.texture && p.image && p.textureUsed < frame_ - kBriefFrames) {
+                    SDL_DestroyTexture(p.texture);
+                    p.texture = nullptr;
+                }
+                return false;
+            }
             if (p.texture) SDL_DestroyTexture(p.texture);
             return true;
         });

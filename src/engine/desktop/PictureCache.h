@@ -53,6 +53,15 @@ private:
         std::shared_ptr<const SpanImage> image;
         // Copied without blending: the picture covers its rect.
         bool opaque = false;
+        // The view's scale it was painted at.
+        float scale = 0;
+        // How many frames it was used in.
+        int64_t frames = 0;
+        // The last frame its texture was copied from.
+        int64_t textureUsed = -1;
+        // The frame it was painted in, and whether it took the place of another of its key.
+        int64_t born = 0;
+        bool replaced = false;
     };
 
     // What tells one picture from another: shape, symbol, colour (alpha only where the shape
@@ -92,8 +101,15 @@ private:
     uint32_t opaqueFormat_ = 0;
     // Sizes of one picture (shape, colour, symbol, proportions) by its key.
     std::unordered_map<Key, std::vector<Picture>, KeyHash> pictures_;
-    // How often a size nobody has rendered yet was asked for.
-    std::unordered_map<Asked, int, AskedHash> asked_;
+    // The frames in a row, up to the last, in which a size nobody has rendered yet was asked
+    // for.
+    struct Streak {
+        int frames = 0;
+        int64_t frame = -2;
+    };
+    // Counts the size as asked for in this frame; the frames of its streak.
+    int CountAsk(const Asked& size);
+    std::unordered_map<Asked, Streak, AskedHash> asked_;
     int64_t frame_ = 0;
 };
 

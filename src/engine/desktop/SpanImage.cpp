@@ -17,14 +17,35 @@ enum Class : uint8_t { kClear, kPart, kOpaque };
 
 }  // namespace
 
+SpanImage SpanImage::FromPixels(std::vector<uint32_t>&& pixels, int width, int height, Alpha alpha) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return {};
+    SpanImage image;
+    // A picture as large as the screen is a few megabytes: held once, not twice while it is read.
+    image.pixels_ = std::move(pixels);
+    image.Read(image.pixels_.data(), width, height, static_cast<size_t>(width) * 4, alpha);
+    return image;
+}
+
 SpanImage SpanImage::FromPixels(const uint32_t* pixels, int width, int height, size_t pitch, Alpha alpha) {
     SpanImage image;
-    if (!pixels || width <= 0 || height <= 0 || width > std::numeric_limits<uint16_t>::max()) return image;
+    if (!pixels || width <= 0 || height <= 0) return image;
+    image.pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    image.Read(pixels, width, height, pitch, alpha);
+    return image;
+}
+
+void SpanImage::Read(const uint32_t* pixels, int width, int height, size_t pitch, Alpha alpha) {
+    SpanImage& image = *this;
+    if (width > std::numeric_limits<uint16_t>::max()) {
+        image = {};
+        return;
+    }
     image.width_ = width;
     image.height_ = height;
     image.copied_ = alpha == Alpha::Ignore;
     const size_t w = static_cast<size_t>(width);
-    image.pixels_.resize(w * static_cast<size_t>(height));
     image.rowStart_.reserve(static_cast<size_t>(height) + 1);
     std::vector<uint8_t> kind(w);
     for (int y = 0; y < height; ++y) {
@@ -32,7 +53,7 @@ SpanImage SpanImage::FromPixels(const uint32_t* pixels, int width, int height, s
                                                            static_cast<size_t>(y) * pitch);
         uint32_t* out = image.pixels_.data() + static_cast<size_t>(y) * w;
         for (size_t x = 0; x < w; ++x) {
-            out[x] = in[x];
+            if (in != out) out[x] = in[x];
             const uint32_t a = image.copied_ ? 255 : in[x] >> 24;
             kind[x] = a == 0 ? kClear : a == 255 ? kOpaque : kPart;
         }
@@ -75,7 +96,6 @@ SpanImage SpanImage::FromPixels(const uint32_t* pixels, int width, int height, s
         image.rowStart_.push_back(static_cast<uint32_t>(image.spans_.size()));
     }
     image.spans_.shrink_to_fit();
-    return image;
 }
 
 }  // namespace engine

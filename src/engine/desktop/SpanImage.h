@@ -37,6 +37,8 @@ public:
     SpanImage() = default;
     // From 32-bit pixels laid out as SDL_PIXELFORMAT_ARGB8888, `pitch` bytes a row.
     static SpanImage FromPixels(const uint32_t* pixels, int width, int height, size_t pitch, Alpha alpha);
+    // The same, keeping `pixels` (width x height, no gap between rows) rather than a copy.
+    static SpanImage FromPixels(std::vector<uint32_t>&& pixels, int width, int height, Alpha alpha);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -52,6 +54,10 @@ public:
     }
 
 private:
+    // Reads the pixels into pixels_ (sized already; they may be pixels_ themselves) and finds
+    // their spans.
+    void Read(const uint32_t* pixels, int width, int height, size_t pitch, Alpha alpha);
+
     int width_ = 0, height_ = 0;
     bool copied_ = false;
     std::vector<uint32_t> pixels_;

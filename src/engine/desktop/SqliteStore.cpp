@@ -16,6 +16,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/desktop/DataFolderLock.h"
+#include "engine/desktop/WalCheckpointer.h"
 
 namespace engine {
 
@@ -27,6 +28,9 @@ namespace {
 // A write the disk refused (full, read-only) is tried again this long after; one that waits
 // for a lock every frame, as a try costs no more than asking for the lock.
 constexpr std::chrono::seconds kRefusedRetry{1};
+
+// The log's size, in pages, past which it is copied back into the file: SQLite's own default.
+constexpr int kCheckpointPages = 1000;
 
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
@@ -179,7 +183,29 @@ SqliteStore::~SqliteStore() {
     CloseDb();
 }
 
+void SqliteStore::UseWriteAheadLog() {
+    // A write-ahead log with normal syncing: a commit is in the file system before it returns,
+    // so a killed program loses nothing, and no commit waits for the disk, which would stall
+    // the frame (a coin lands and is stored every few frames). A power cut may take the last
+    // commits back, never leave the file half written. What does wait for the disk, copying
+    // the log back into the file, happens on the checkpointer's thread, not in a commit.
+    const bool logged = path_ != ":memory:" && Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    if (!logged) return;
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+    // Replaces SQLite's own checkpoint at the end of a commit.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) static_cast<SqliteStore*>(self)->checkpointer_->Request();
+            return SQLITE_OK;
+        },
+        this);
+}
+
 void SqliteStore::CloseDb() {
+    // Its connection goes before the store's, whose close then checkpoints what is left.
+    checkpointer_.reset();
     sqlite3_finalize(write_);
     sqlite3_finalize(delete_);
     write_ = delete_ = nullptr;
@@ -353,12 +379,7 @@ SqliteStore::OpenResult SqliteStore::OpenFile() {
     } else if (!Succeeded(rc)) {
         NotSaving(why);
     } else {
-        // A write-ahead log with normal syncing: a commit is in the file system before it
-        // returns, so a killed program loses nothing, and no commit waits for the disk, which
-        // would stall the frame (a coin lands and is stored every few frames). A power cut may
-        // take the last commits back, never leave the file half written.
-        if (path_ != ":memory:") Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
+        UseWriteAheadLog();
     }
     // Play never waits on a lock: a write that finds one waits in memory instead.
     sqlite3_busy_timeout(db_, 0);
@@ -391,8 +412,7 @@ int SqliteStore::WritePending(std::chrono::milliseconds wait, std::string& what,
             CloseDb();
             return rc;
         }
-        if (path_ != ":memory:") Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
+        UseWriteAheadLog();
     }
     sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
     int rc = Prepare();

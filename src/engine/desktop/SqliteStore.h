@@ -16,6 +16,7 @@ namespace engine {
 
 class DataFolderLock;
 class Log;
+class WalCheckpointer;
 
 // The store as one SQLite file with one table. Every write is its own committed
 // transaction (SetInts one for all its keys), so a crash loses at most the write in flight.
@@ -89,6 +90,8 @@ private:
     // folder) read without the locks SQLite would need a file for; false when it cannot be.
     bool ReadImmutable();
     void CloseDb();
+    // Commits into a write-ahead log, copied back into the file off the frame.
+    void UseWriteAheadLog();
     bool Exec(const char* sql);
     // Makes the table and the statements when missing; SQLite's result.
     int Prepare();
@@ -111,6 +114,8 @@ private:
     Log& log_;
     const std::chrono::milliseconds lockWait_;
     sqlite3* db_ = nullptr;
+    // Declared after `db_`, and let go first, in CloseDb.
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     // The connection could open the file for reading only: writing needs a new one.
     bool readOnly_ = false;
     sqlite3_stmt* write_ = nullptr;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "engine/ColorMath.h"
 #include "engine/RichText.h"
@@ -28,19 +26,6 @@ constexpr int64_t kKeepTextFrames = 300;
 bool Usable(const TextRenderer::Style& s) {
     float pixels = s.fontSize * s.pixelsPerUnit;
     return pixels > 0 && std::isfinite(pixels);
-}
-
-bool ReadFile(const char* path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
-
-TTF_Font* OpenFont(std::vector<unsigned char>& data) {
-    if (data.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    return rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
 }
 
 // Words, runs of spaces and line breaks of one run of text.
@@ -71,12 +56,14 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, bool keepImages)
         return;
     }
     ttfStarted_ = true;
-    if (!ReadFile(kRegularFont, regularData_) || !(regular_ = OpenFont(regularData_))) {
+    // Opened as files, read as the glyphs are needed: a face read whole is most of a megabyte
+    // of memory that a few dozen glyphs never touch.
+    if (!(regular_ = TTF_OpenFont(kRegularFont, 16))) {
         error_ = std::string("text: cannot open the font ") + kRegularFont + "; labels are not drawn";
         return;
     }
     // Without the bold face, bold text is the regular face made bold.
-    if (ReadFile(kBoldFont, boldData_)) bold_ = OpenFont(boldData_);
+    bold_ = TTF_OpenFont(kBoldFont, 16);
 }
 
 TextRenderer::~TextRenderer() {

@@ -97,7 +97,6 @@ private:
     SDL_Renderer* renderer_;
     bool keepImages_ = false;
     std::string error_;
-    std::vector<unsigned char> regularData_, boldData_;
     _TTF_Font* regular_ = nullptr;
     _TTF_Font* bold_ = nullptr;
     int regularPixels_ = 16, boldPixels_ = 16;
