@@ -25,9 +25,10 @@ constexpr size_t kBytesCheckInterval = 4096;
 // Boards expanded between looks at the stop flag: a few hundred microseconds of search.
 constexpr size_t kStopCheckInterval = 256;
 
+// The storage a vector fills: what it holds in reserve is not touched until it is filled.
 template <class T>
 size_t Bytes(const std::vector<T>& v) {
-    return v.capacity() * sizeof(T);
+    return v.size() * sizeof(T);
 }
 
 uint16_t Pack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
@@ -299,10 +300,8 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
                 if (quiet && m.Slides() && !SlideFloats(current, m.row, groupIndex, m.to)) {
                     if (!slideLives) continue;
                     key = parentKey;
-                    Group moved = current.rows[m.row].groups[groupIndex];
-                    moved.column = static_cast<int8_t>(m.to);
-                    key.bytes[rowStarts[m.row] + 1 + groupIndex] = static_cast<uint8_t>(
-                        moved.column | ((moved.width - 1) << 3) | (moved.marked ? 0x40 : 0));
+                    StateSet::Slide(key, rowStarts[m.row], groupIndex, current.rows[m.row].groups[groupIndex],
+                                    m.to);
                 } else {
                     next.rows = current.rows;
                     MoveOutcome outcome = PatientPlay::Play(next, m, water, made);

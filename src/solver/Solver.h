@@ -18,8 +18,8 @@ struct SolveLimits {
     // Set from another thread to end the search early; it then answers as one that gave up.
     const std::atomic<bool>* stop = nullptr;
     // Past this much storage for the boards met the search gives up too, so that a search
-    // holds well under a quarter of a gigabyte whatever the board (a vector that doubles
-    // holds its old storage as well for a moment).
+    // holds well under a quarter of a gigabyte whatever the board (a vector that grows holds
+    // its old storage as well for a moment).
     size_t maxBytes = size_t{160} << 20;
 };
 

@@ -4,14 +4,41 @@
 
 namespace Velloren::solver {
 
+namespace {
+
+// A row whose groups are filed left to right and none marked, as nearly every row at rest is,
+// is its cells and its groups' leftmost cells: two bytes. Any other row is a marker no such
+// pair can be (a group's leftmost cell that is not a cell), its group count and a byte per
+// group in list order: column, width and mark.
+constexpr uint8_t kListedMarker = 1;
+
+uint8_t GroupByte(const Group& g) {
+    return static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0));
+}
+
+bool InColumnOrder(const Row& row) {
+    for (int i = 0; i < row.count; ++i)
+        if (row.groups[i].marked || (i > 0 && row.groups[i].column < row.groups[i - 1].column)) return false;
+    return true;
+}
+
+}  // namespace
+
 void StateSet::Encode(const Board& board, Key& out) {
     uint16_t at = 0;
     for (const Row& row : board.rows) {
-        out.bytes[at++] = row.count;
-        for (int i = 0; i < row.count; ++i) {
-            const Group& g = row.groups[i];
-            out.bytes[at++] = static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0));
+        if (InColumnOrder(row)) {
+            uint8_t starts = 0;
+            for (int i = 0; i < row.count; ++i)
+                starts = static_cast<uint8_t>(starts | (1u << row.groups[i].column));
+            out.bytes[at++] = row.Cells();
+            out.bytes[at++] = starts;
+            continue;
         }
+        out.bytes[at++] = 0;
+        out.bytes[at++] = kListedMarker;
+        out.bytes[at++] = row.count;
+        for (int i = 0; i < row.count; ++i) out.bytes[at++] = GroupByte(row.groups[i]);
     }
     out.size = at;
 }
@@ -22,16 +49,44 @@ void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* r
         Row& row = board.rows[r];
         if (rowStarts) rowStarts[r] = static_cast<uint16_t>(at);
         row.Clear();
-        int count = at < size ? key[at++] : 0;
-        for (int i = 0; i < count; ++i) {
-            uint8_t b = key[at++];
+        if (at + 2 > size) continue;
+        const uint8_t cells = key[at++];
+        const uint8_t starts = key[at++];
+        if (cells == 0 && starts == kListedMarker) {
+            int count = key[at++];
+            for (int i = 0; i < count; ++i) {
+                uint8_t b = key[at++];
+                Group g;
+                g.column = static_cast<int8_t>(b & 7);
+                g.width = static_cast<int8_t>(((b >> 3) & 7) + 1);
+                g.marked = (b & 0x40) != 0;
+                row.Append(g);
+            }
+            continue;
+        }
+        for (int column = 0; column < BoardRules::kColumns; ++column) {
+            if (!(starts & (1u << column))) continue;
+            int end = column + 1;
+            while (end < BoardRules::kColumns && (cells & (1u << end)) && !(starts & (1u << end))) ++end;
             Group g;
-            g.column = static_cast<int8_t>(b & 7);
-            g.width = static_cast<int8_t>(((b >> 3) & 7) + 1);
-            g.marked = (b & 0x40) != 0;
+            g.column = static_cast<int8_t>(column);
+            g.width = static_cast<int8_t>(end - column);
             row.Append(g);
         }
     }
+}
+
+void StateSet::Slide(Key& key, uint16_t rowStart, int index, const Group& group, int column) {
+    Group moved = group;
+    moved.column = static_cast<int8_t>(column);
+    uint8_t* bytes = key.bytes.data() + rowStart;
+    if (bytes[0] == 0 && bytes[1] == kListedMarker) {
+        bytes[3 + index] = GroupByte(moved);
+        return;
+    }
+    // A slide never passes another group: the row stays in column order.
+    bytes[0] = static_cast<uint8_t>((bytes[0] & ~group.Cells()) | moved.Cells());
+    bytes[1] = static_cast<uint8_t>((bytes[1] & ~(1u << group.column)) | (1u << column));
 }
 
 void StateSet::Decode(uint32_t index, Board& board, uint16_t* rowStarts) const {

@@ -9,18 +9,21 @@
 
 namespace Velloren::solver {
 
-// The boards a search has met, each stored once as a compact key: per row its group count,
-// then per group its column, width and mark, in list order. Colours are left out: no rule
-// reads them, so boards that differ only in colour play alike.
+// The boards a search has met, each stored once as a compact key, row by row (see Encode):
+// the groups' places, widths and marks in list order. Colours are left out: no rule reads
+// them, so boards that differ only in colour play alike.
 class StateSet {
 public:
     static constexpr int kMaxRows = 31;
     struct Key {
-        std::array<uint8_t, kMaxRows*(BoardRules::kColumns + 1)> bytes;
+        std::array<uint8_t, kMaxRows*(BoardRules::kColumns + 3)> bytes;
         uint16_t size = 0;
     };
 
     static void Encode(const Board& board, Key& out);
+    // The key of the board after the group at `index` of the row whose bytes begin at
+    // `rowStart` (see Decode) slid to `column`, nothing else changed.
+    static void Slide(Key& key, uint16_t rowStart, int index, const Group& group, int column);
     // Decodes into `board`, which keeps its storage. With `rowStarts`, also where each row's
     // bytes begin in the key.
     static void Decode(const uint8_t* key, size_t size, Board& board, uint16_t* rowStarts = nullptr);
@@ -28,10 +31,11 @@ public:
     // The index of the key, adding it when it is new (`added` tells which).
     uint32_t Insert(const Key& key, bool& added);
     size_t size() const { return offsets_.size() - 1; }
-    // The storage it holds, in bytes.
+    // The storage it fills, in bytes (room a vector holds in reserve is not touched, so it
+    // takes no memory until it is filled).
     size_t Bytes() const {
-        return blocks_.size() * kBlockBytes + offsets_.capacity() * sizeof(uint32_t) +
-               slots_.capacity() * sizeof(uint64_t);
+        return blocks_.size() * kBlockBytes + offsets_.size() * sizeof(uint32_t) +
+               slots_.size() * sizeof(uint64_t);
     }
     void Decode(uint32_t index, Board& board, uint16_t* rowStarts = nullptr) const;
     // A copy of the key stored at `index`.

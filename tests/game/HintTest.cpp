@@ -163,6 +163,7 @@ TEST_F(Hint, APatientPlayerWhoHasLostIsShownTheQuickPlayersWin) {
     EXPECT_EQ(*hint().shownMove(), (solver::Move{1, 2, 4}));
 
     const solver::Move line[] = {{1, 2, 4}, {2, 3, 2}, {1, 5, 0}};
+    // The player waited for the water; the next move comes before it stops.
     for (size_t i = 0; i < std::size(line); ++i) {
         ASSERT_TRUE(controller().enabled()) << "drowned before move " << i;
         // The release is the last frame of the one before: the press comes 45 frames after it.
@@ -171,6 +172,23 @@ TEST_F(Hint, APatientPlayerWhoHasLostIsShownTheQuickPlayersWin) {
     }
     Frames(kRestFrames);
     EXPECT_TRUE(controller().gameIsWon);
+}
+
+// The same four moves, each pressed a third of a second after the release before it: the
+// player does not wait for the water, and is shown a quick player's line as a plain hint.
+TEST_F(Hint, APlayerWhoDoesNotWaitForTheWaterIsShownAQuickLine) {
+    Start(kShipped.string(), {{"LEVELINDEX", 1}, {"LEVEL", 2}, {"COINS", 1000}});
+    SkipTutorial();
+    WaitForBoard();
+    for (const solver::Move& m : {solver::Move{0, 0, 1}, {2, 5, 3}, {2, 7, 5}, {1, 4, 2}}) {
+        Play(SolutionScript::MoveLines(m));
+        Frames(20);
+    }
+    ASSERT_TRUE(controller().enabled());
+    Play("hint");
+    ASSERT_EQ(hint().state(), VLHint::State::Shown) << hint().noteText->text;
+    EXPECT_EQ(hint().noteText->text, "");
+    EXPECT_EQ(LinesWith("coins spent"), 1);
 }
 
 // The two players' shortest wins differ on these boards, and each wins in the game played as

@@ -13,6 +13,7 @@
 #include "solver/PatientPlay.h"
 #include "solver/QuickPlay.h"
 #include "solver/Solver.h"
+#include "solver/StateSet.h"
 #include "support/ReferenceSolver.h"
 
 using namespace Velloren;
@@ -323,6 +324,46 @@ TEST(Solver, TallBoardsWhoseTopRowNeverFillsAreLostAtOnce) {
             EXPECT_TRUE(r.topRow);
             EXPECT_FALSE(r.blockCount);
             EXPECT_EQ(r.states, 0u);
+        }
+    }
+}
+
+// A board's key gives the board back, groups in list order with their marks, whether a row is
+// filed left to right (two bytes) or not; a slide patched into the key is the slid board's key.
+TEST(StateSet, AKeyGivesTheBoardBackAndASlidePatchesIt) {
+    std::mt19937 rng(7);
+    solver::StateSet::Key key, slid;
+    for (int i = 0; i < 200; ++i) {
+        Board board = solver::Generator::RandomBoard(rng, 2 + i % 15);
+        // Some rows filed out of column order, some groups marked.
+        for (solver::Row& row : board.rows) {
+            if (row.count > 1 && rng() % 3 == 0) std::swap(row.groups[0], row.groups[row.count - 1]);
+            if (row.count > 0 && rng() % 5 == 0) row.groups[rng() % row.count].marked = true;
+        }
+        solver::StateSet::Encode(board, key);
+        Board back(board.RowCount());
+        std::vector<uint16_t> rowStarts(static_cast<size_t>(board.RowCount()));
+        solver::StateSet::Decode(key.bytes.data(), key.size, back, rowStarts.data());
+        ASSERT_TRUE(back.SameAs(board, false)) << board.Describe() << "\n" << back.Describe();
+
+        std::vector<Move> moves;
+        std::vector<int> indexes;
+        solver::MoveRules::Moves(board, moves, &indexes);
+        for (size_t k = 0; k < moves.size(); ++k) {
+            if (!moves[k].Slides()) continue;
+            slid = key;
+            solver::StateSet::Slide(slid, rowStarts[static_cast<size_t>(moves[k].row)], indexes[k],
+                                    board.rows[static_cast<size_t>(moves[k].row)].groups[indexes[k]],
+                                    moves[k].to);
+            Board moved = board;
+            solver::Row& row = moved.rows[static_cast<size_t>(moves[k].row)];
+            row.Slide(indexes[k], moves[k].to);
+            solver::StateSet::Key expected;
+            solver::StateSet::Encode(moved, expected);
+            ASSERT_EQ(slid.size, expected.size);
+            ASSERT_TRUE(
+                std::equal(slid.bytes.begin(), slid.bytes.begin() + slid.size, expected.bytes.begin()))
+                << board.Describe() << moves[k].row << " " << moves[k].from << " " << moves[k].to;
         }
     }
 }

@@ -137,10 +137,9 @@ inline SolveResult Solve(const Board& board, const Water& water, int movesMade =
                 if (quiet && m.Slides() && !SlideFloats(current, m.row, groupIndex, m.to)) {
                     if (!slideLives) continue;
                     key = parentKey;
-                    Group moved = current.rows[m.row].groups[groupIndex];
-                    moved.column = static_cast<int8_t>(m.to);
-                    key.bytes[rowStarts[m.row] + 1 + groupIndex] = static_cast<uint8_t>(
-                        moved.column | ((moved.width - 1) << 3) | (moved.marked ? 0x40 : 0));
+                    // The key's layout is the set's: only the patch of the slid group is asked of it.
+                    StateSet::Slide(key, rowStarts[m.row], groupIndex, current.rows[m.row].groups[groupIndex],
+                                    m.to);
                 } else {
                     next.rows = current.rows;
                     MoveOutcome outcome = PatientPlay::Play(next, m, water, made);

@@ -120,11 +120,10 @@ void VLHint::StartSearch() {
     board_ = BoardModel::FromGrid(grid);
     solver::SolveLimits limits;
     limits.maxStates = static_cast<size_t>(std::max(1, maxStates));
-    // Water that still climbs once the board rests tells of a player who does not wait for
-    // it: a line for a patient player would be the wrong one for them. A player who waits is
-    // shown a patient line, or a quick one when only that can still win.
-    playing_ = water->gameObject().position().y < water->waterLevel ? solver::Player::Quick
-                                                                    : solver::Player::Patient;
+    // A player whose last move came before the water had stopped does not wait for it: a line
+    // for a patient player would be the wrong one for them. A player who waits is shown a
+    // patient line, or a quick one when only that can still win.
+    playing_ = lastMoveAwaited_ ? solver::Player::Patient : solver::Player::Quick;
     std::vector<solver::Player> players{playing_};
     if (playing_ == solver::Player::Patient) players.push_back(solver::Player::Quick);
     worker_.Start(board_, BoardModel::WaterFromScene(*water, grid.framedRows()), 0, limits, players, true);
@@ -132,7 +131,23 @@ void VLHint::StartSearch() {
     since_ = time().time;
 }
 
+void VLHint::TrackTempo() {
+    VLGameController* controller = VLGameController::Instance.get();
+    VLWaterLevel* water = VLWaterLevel::Instance.get();
+    if (!controller || !water) return;
+    // A release starts a resolution: the move was awaited if the water had stopped since the
+    // release before it.
+    if (controller->finishingAMove && !wasResolving_) {
+        lastMoveAwaited_ = waterRested_;
+        waterRested_ = false;
+    }
+    wasResolving_ = controller->finishingAMove;
+    if (!controller->finishingAMove && water->gameObject().position().y >= water->waterLevel)
+        waterRested_ = true;
+}
+
 void VLHint::OnFrame() {
+    TrackTempo();
     const bool asked = world().Get<engine::Input>().GetKeyDown(engine::Key::H);
     UIManager* ui = UIManager::Instance.get();
     if (asked && !(ui && ui->screenIsOpen)) ShowHint();

@@ -23,8 +23,8 @@ class VLResource;
 // and an arrow runs to where it goes. The search runs off the frame loop on a copy of the
 // board and the water. A move shown costs `hintCost` coins; with fewer the hint says so and
 // nothing is spent. The line shown is for the player as they play: one who waits for the
-// water after every move, or one who moves as soon as the board rests (the water still
-// climbing when they ask tells them apart); a waiting player who can no longer win is shown
+// water after every move, or one who moves as soon as the board rests (whether the water had
+// stopped before their last move tells them apart); a waiting player who can no longer win is shown
 // a quick player's line, and told so. A board that neither can win is said to be lost (with
 // why: the water, or a block count that never empties it), and a search that gives up says
 // that, each with a free restart on offer.
@@ -109,7 +109,12 @@ private:
     // The board the search or its answer is for: the player's move changes it.
     solver::Board board_;
     solver::Move move_;
-    // The player the board was searched for first: how the player plays, told from the water.
+    // How the player plays, told from the time between their moves: whether the water had
+    // stopped before their last move; and the player the board was searched for first.
+    void TrackTempo();
+    bool wasResolving_ = false;
+    bool waterRested_ = false;
+    bool lastMoveAwaited_ = true;
     solver::Player playing_ = solver::Player::Patient;
     double since_ = 0;
     double noteUntil_ = -1;
