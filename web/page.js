@@ -1,0 +1,149 @@
+// The page around the game: loads velloren.js / .wasm / .data with a progress bar, lets sound
+// start at the first touch, click or key (browsers keep audio suspended until then), and
+// registers the service worker that keeps the game playable offline.
+'use strict';
+
+(function () {
+  const loading = document.getElementById('loading');
+  const fill = document.getElementById('bar-fill');
+  const statusLine = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
+
+  // --- Sound: every audio context the game makes is resumed by the first gesture -------------
+  const contexts = [];
+  let gestured = false;
+  function resumeAll() {
+    for (const c of contexts) if (c.state === 'suspended') c.resume().catch(() => {});
+  }
+  for (const name of ['AudioContext', 'webkitAudioContext']) {
+    const Base = window[name];
+    if (typeof Base !== 'function') continue;
+    // A context made after the first gesture may start at once; one made before waits for it.
+    window[name] = class extends Base {
+      constructor(...args) {
+        super(...args);
+        contexts.push(this);
+        if (gestured) this.resume().catch(() => {});
+      }
+    };
+  }
+  function onGesture() {
+    gestured = true;
+    resumeAll();
+    // Keep listening until every context runs: the game may make its context later.
+    if (contexts.length && contexts.every((c) => c.state === 'running')) {
+      for (const t of gestureEvents) window.removeEventListener(t, onGesture, true);
+    }
+  }
+  const gestureEvents = ['pointerdown', 'touchend', 'mousedown', 'keydown'];
+  for (const t of gestureEvents) window.addEventListener(t, onGesture, true);
+
+  // --- No browser gestures over the game: no scroll, pinch, double-tap zoom or callout ---------
+  const stop = (e) => { if (e.cancelable) e.preventDefault(); };
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop, { passive: false });
+  document.addEventListener('dblclick', stop, { passive: false });
+
+  // --- Loading bar -----------------------------------------------------------------------------
+  // Bytes are counted per file: the wasm through our own streamed fetch, the data through the
+  // loader's own "Downloading data... (N/M)" status.
+  const bytes = { wasm: [0, 0], data: [0, 0] };
+  let failed = false;
+  function showProgress() {
+    let got = 0, total = 0;
+    for (const [g, t] of Object.values(bytes)) { got += g; total += t; }
+    const pct = total > 0 ? Math.min(100, Math.round((100 * got) / total)) : 0;
+    fill.style.width = pct + '%';
+    loading.setAttribute('aria-valuenow', String(pct));
+  }
+  function setStatus(text) {
+    if (failed) return;
+    const m = /\(([\d.]+)\/([\d.]+)\)/.exec(text || '');
+    if (m) {
+      bytes.data = [Number(m[1]), Number(m[2])];
+      showProgress();
+      statusLine.textContent = 'Loading…';
+    } else if (text) {
+      statusLine.textContent = text.replace(/\.\.\.$/, '…');
+    }
+  }
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    loading.classList.remove('done');
+    loading.classList.add('failed');
+    statusLine.textContent = text;
+  }
+
+  // The wasm is fetched here so its download can be counted; it still compiles as it streams.
+  function instantiateWasm(imports, done) {
+    const url = 'velloren.wasm';
+    fetch(url, { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+        const total = Number(response.headers.get('Content-Length')) || 0;
+        bytes.wasm = [0, total];
+        showProgress();
+        let body = response.body;
+        if (body && typeof TransformStream === 'function') {
+          body = body.pipeThrough(new TransformStream({
+            transform(chunk, controller) {
+              bytes.wasm[0] += chunk.byteLength;
+              showProgress();
+              controller.enqueue(chunk);
+            },
+          }));
+        }
+        const counted = new Response(body, { headers: { 'Content-Type': 'application/wasm' } });
+        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(counted, imports);
+        return counted.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports));
+      })
+      .then((r) => done(r.instance, r.module))
+      .catch((e) => fail('The game could not load: ' + (e && e.message ? e.message : e)));
+    return {};
+  }
+
+  let firstFrameSeen = false;
+  function watchFirstFrame() {
+    // The game's main loop runs in animation frames from main() on; the frame after the
+    // runtime starts is its first drawn one.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (firstFrameSeen || failed) return;
+      firstFrameSeen = true;
+      performance.mark('velloren-first-frame');
+      loading.classList.add('done');
+      setTimeout(() => { if (!failed) loading.style.display = 'none'; }, 300);
+      canvas.focus();
+    }));
+  }
+
+  window.Module = {
+    canvas,
+    instantiateWasm,
+    setStatus,
+    monitorRunDependencies(left) {
+      if (left === 0) statusLine.textContent = 'Starting…';
+    },
+    onRuntimeInitialized: watchFirstFrame,
+    onAbort(what) {
+      fail('The game stopped: ' + (what || 'unknown error') + '\nReload the page to play again.');
+    },
+  };
+
+  window.addEventListener('error', (e) => {
+    if (!firstFrameSeen) fail('The game could not start: ' + (e.message || 'script error'));
+  });
+
+  // --- Offline: the service worker keeps a copy of the build after the first visit ------------
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker: ' + e.message));
+    });
+  }
+
+  const script = document.createElement('script');
+  script.src = 'velloren.js';
+  script.async = true;
+  script.onerror = () => fail('The game could not load: velloren.js is missing');
+  document.body.appendChild(script);
+})();
