@@ -1,6 +1,7 @@
-// The page around the game: loads velloren.js / .wasm / .data with a progress bar, lets sound
-// start at the first touch, click or key (browsers keep audio suspended until then), and
-// registers the service worker that keeps the game playable offline.
+// The page around the game: loads velloren.js / .wasm / .data with a progress bar, keeps the
+// browser's own gestures off the board, and registers the service worker that keeps the game
+// playable offline. Sound is the game's: its audio backend resumes the browser's audio context
+// at the first touch, click or key.
 'use strict';
 
 (function () {
@@ -8,35 +9,6 @@
   const fill = document.getElementById('bar-fill');
   const statusLine = document.getElementById('status');
   const canvas = document.getElementById('canvas');
-
-  // --- Sound: every audio context the game makes is resumed by the first gesture -------------
-  const contexts = [];
-  let gestured = false;
-  function resumeAll() {
-    for (const c of contexts) if (c.state === 'suspended') c.resume().catch(() => {});
-  }
-  for (const name of ['AudioContext', 'webkitAudioContext']) {
-    const Base = window[name];
-    if (typeof Base !== 'function') continue;
-    // A context made after the first gesture may start at once; one made before waits for it.
-    window[name] = class extends Base {
-      constructor(...args) {
-        super(...args);
-        contexts.push(this);
-        if (gestured) this.resume().catch(() => {});
-      }
-    };
-  }
-  function onGesture() {
-    gestured = true;
-    resumeAll();
-    // Keep listening until every context runs: the game may make its context later.
-    if (contexts.length && contexts.every((c) => c.state === 'running')) {
-      for (const t of gestureEvents) window.removeEventListener(t, onGesture, true);
-    }
-  }
-  const gestureEvents = ['pointerdown', 'touchend', 'mousedown', 'keydown'];
-  for (const t of gestureEvents) window.addEventListener(t, onGesture, true);
 
   // --- No browser gestures over the game: no scroll, pinch, double-tap zoom or callout ---------
   const stop = (e) => { if (e.cancelable) e.preventDefault(); };
@@ -104,17 +76,15 @@
   }
 
   let firstFrameSeen = false;
-  function watchFirstFrame() {
-    // The game's main loop runs in animation frames from main() on; the frame after the
-    // runtime starts is its first drawn one.
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      if (firstFrameSeen || failed) return;
-      firstFrameSeen = true;
-      performance.mark('velloren-first-frame');
-      loading.classList.add('done');
-      setTimeout(() => { if (!failed) loading.style.display = 'none'; }, 300);
-      canvas.focus();
-    }));
+  // The game calls this once its first frame is drawn.
+  function onFirstFrame() {
+    if (firstFrameSeen) return;
+    firstFrameSeen = true;
+    performance.mark('velloren-first-frame');
+    if (failed) return;
+    loading.classList.add('done');
+    setTimeout(() => { if (!failed) loading.style.display = 'none'; }, 300);
+    canvas.focus();
   }
 
   window.Module = {
@@ -124,7 +94,7 @@
     monitorRunDependencies(left) {
       if (left === 0) statusLine.textContent = 'Starting…';
     },
-    onRuntimeInitialized: watchFirstFrame,
+    onFirstFrame,
     onAbort(what) {
       fail('The game stopped: ' + (what || 'unknown error') + '\nReload the page to play again.');
     },
