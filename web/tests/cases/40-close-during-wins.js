@@ -5,7 +5,7 @@
 'use strict';
 
 const { Game, Interrupted } = require('../lib/game');
-const { JOURNAL_KEY, readStorageInPage } = require('../lib/journal');
+const { JOURNAL_KEY, STORE_KEY, readStorageInPage } = require('../lib/journal');
 const { winningMoves } = require('../lib/solutions');
 
 const CLOSES = Number(process.env.VELLOREN_WEB_CLOSES || 50);
@@ -54,12 +54,13 @@ module.exports = {
         for (const [k, v] of Object.entries(journal.last))
           if ((entries[k] ?? null) !== v)
             throw new Error(`close ${closes}: storage key ${k} holds another value than the page last wrote`);
-        before.exact = journal.writes === before.snapshot.__writes;
+        // Whether the store wrote again between the last snapshot and the close.
+        before.exact = (journal.counts[STORE_KEY] || 0) === before.snapshot.__writes;
       }
       const touch = random() < 0.5;
       const game = await Game.open(ctx, url, { touch, journal: true, name: `round ${closes}` });
       const start = await game.waitFor((s) => s.running && s.store, { what: 'the level to start', timeout: 60000 });
-      const bad = game.records.log.find((l) => /damaged|set aside|cannot be read/i.test(String(l)));
+      const bad = game.records.log.find((l) => /damaged|set aside|cannot be read/i.test(JSON.stringify(l)));
       if (bad) throw new Error(`close ${closes}: the store was not whole: ${bad}`);
       if (before) {
         const was = before.snapshot.store, now = start.store;

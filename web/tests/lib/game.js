@@ -3,7 +3,7 @@
 'use strict';
 
 const layout = require('./layout');
-const { JOURNAL_KEY, installStorageJournal, readStorageInPage } = require('./journal');
+const { JOURNAL_KEY, STORE_KEY, installStorageJournal, readStorageInPage } = require('./journal');
 
 // Thrown out of a wait when the test's own clock says the page is to be closed now.
 class Interrupted extends Error {}
@@ -30,7 +30,7 @@ function installFrameClock() {
 }
 
 // Runs in the page: the game's snapshot as an object, or null before the game runs.
-function snapshotInPage() {
+function snapshotInPage(storeKey) {
   const M = window.Module;
   if (!M || !M.calledRun) return null;
   let text = null;
@@ -40,7 +40,7 @@ function snapshotInPage() {
   if (!text) return null;
   const s = JSON.parse(text);
   // Read in the same task as the snapshot: no write can fall between the two.
-  if (window.__vellorenJournalWrites) s.__writes = window.__vellorenJournalWrites();
+  if (window.__vellorenJournalWrites) s.__writes = window.__vellorenJournalWrites(storeKey);
   return s;
 }
 
@@ -93,7 +93,7 @@ class Game {
   // One snapshot; its records (log lines, events, sounds...) are kept, since each reaches only
   // one snapshot.
   async snapshot() {
-    const s = await this.page.evaluate(snapshotInPage);
+    const s = await this.page.evaluate(snapshotInPage, STORE_KEY);
     if (s) {
       for (const k of RECORD_KINDS) if (Array.isArray(s[k])) this.records[k].push(...s[k]);
       this.last = s;

@@ -5,6 +5,8 @@
 'use strict';
 
 const JOURNAL_KEY = '__vellorenTestJournal';
+// The game's store: one record, written whole by each of its writes.
+const STORE_KEY = 'velloren.store';
 
 function installStorageJournal(journalKey) {
   const proto = Storage.prototype;
@@ -12,9 +14,9 @@ function installStorageJournal(journalKey) {
   const removeItem = proto.removeItem;
   const read = (storage) => {
     try {
-      return JSON.parse(getItem.call(storage, journalKey)) || { writes: 0, last: {} };
+      return JSON.parse(getItem.call(storage, journalKey)) || { writes: 0, counts: {}, last: {} };
     } catch (e) {
-      return { writes: 0, last: {} };
+      return { writes: 0, counts: {}, last: {} };
     }
   };
   const getItem = proto.getItem;
@@ -22,6 +24,7 @@ function installStorageJournal(journalKey) {
     if (storage !== window.localStorage || key === journalKey) return;
     const j = read(storage);
     j.writes += 1;
+    j.counts[key] = (j.counts[key] || 0) + 1;
     j.last[key] = value;
     setItem.call(storage, journalKey, JSON.stringify(j));
   };
@@ -33,7 +36,11 @@ function installStorageJournal(journalKey) {
     removeItem.call(this, key);
     note(this, String(key), null);
   };
-  window.__vellorenJournalWrites = () => read(window.localStorage).writes;
+  // Writes so far under one key (all keys without one).
+  window.__vellorenJournalWrites = (key) => {
+    const j = read(window.localStorage);
+    return key === undefined ? j.writes : j.counts[key] || 0;
+  };
 }
 
 // Runs in the page: every localStorage entry but the journal, and the journal.
@@ -43,7 +50,7 @@ function readStorageInPage(journalKey) {
     const k = localStorage.key(i);
     if (k !== journalKey) entries[k] = localStorage.getItem(k);
   }
-  let journal = { writes: 0, last: {} };
+  let journal = { writes: 0, counts: {}, last: {} };
   try {
     journal = JSON.parse(localStorage.getItem(journalKey)) || journal;
   } catch (e) {
@@ -52,4 +59,4 @@ function readStorageInPage(journalKey) {
   return { entries, journal };
 }
 
-module.exports = { JOURNAL_KEY, installStorageJournal, readStorageInPage };
+module.exports = { JOURNAL_KEY, STORE_KEY, installStorageJournal, readStorageInPage };
