@@ -50,7 +50,7 @@ async function main() {
       let timer;
       try {
         await Promise.race([
-          t.run({ context, url, note: (s) => notes.push(s) }),
+          t.run({ context, url, root, note: (s) => notes.push(s) }),
           new Promise((_, reject) => {
             timer = setTimeout(() => reject(new Error(`took longer than ${TEST_TIMEOUT_MS / 1000} s`)), TEST_TIMEOUT_MS);
           }),
