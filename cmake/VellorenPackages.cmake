@@ -1,4 +1,10 @@
 # The libraries the game is built on; the game's build and the fuzzers' both find them here.
+if(EMSCRIPTEN)
+  # The web build: the libraries built for WebAssembly by scripts/web-deps.sh into one prefix
+  # (VELLOREN_WEB_PREFIX), which emcc's toolchain is told to search.
+  include(cmake/VellorenWebPackages.cmake)
+  return()
+endif()
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)

@@ -45,8 +45,8 @@ EditorController::EditorController() {
         {"NewLevel", [this] { NewLevel(); }},
         {"SaveAs", [this] { SaveAs(); }},
         {"Duplicate", [this] { Duplicate(); }}};
-    for (const auto& [name, operation] : onTheBoard)
-        BindOperation(name, [this, operation] {
+    for (const auto& [name, call] : onTheBoard)
+        BindOperation(name, [this, operation = call] {
             solution.Close();
             operation();
         });
