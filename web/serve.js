@@ -16,14 +16,11 @@ const TYPES = {
   '.mjs': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
-  '.json': 'application/json; charset=utf-8',
   '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.ico': 'image/x-icon',
   '.css': 'text/css; charset=utf-8',
-  '.txt': 'text/plain; charset=utf-8',
-  '.map': 'application/json; charset=utf-8',
 };
 
 const HEADERS = {
@@ -64,6 +61,9 @@ function fileFor(root, url) {
   if (name.includes('\0')) return null;
   const file = path.resolve(root, '.' + name);
   if (file !== root && !file.startsWith(root + path.sep)) return null;
+  // Only the page's own files, at the top of the folder: the build's folder also holds the
+  // build system's files, which are nobody's business.
+  if (file !== root && (path.dirname(file) !== root || !TYPES[path.extname(file).toLowerCase()])) return null;
   return file;
 }
 
@@ -77,7 +77,7 @@ function createServer(options) {
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return done(405, { Allow: 'GET, HEAD' }, 'GET or HEAD only\n');
     let file = fileFor(root, req.url);
-    if (!file) return done(403, {}, 'outside the served folder\n');
+    if (!file) return done(404, {}, 'not found\n');
     fs.stat(file, (err, st) => {
       if (!err && st.isDirectory()) {
         file = path.join(file, 'index.html');
@@ -89,7 +89,7 @@ function createServer(options) {
       }
       if (err || !st.isFile()) return done(404, {}, 'not found\n');
       const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
-      const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      const type = TYPES[path.extname(file).toLowerCase()];
       const head = { ...HEADERS, 'Content-Type': type, ETag: etag, 'Last-Modified': st.mtime.toUTCString() };
       if (req.headers['if-none-match'] === etag) {
         res.writeHead(304, head);

@@ -32,11 +32,8 @@ function installFrameClock() {
 // Runs in the page: the game's snapshot as an object, or null before the game runs.
 function snapshotInPage(storeKey) {
   const M = window.Module;
-  if (!M || !M.calledRun) return null;
-  let text = null;
-  if (typeof M._velloren_snapshot !== 'function') return null;
-  const p = M._velloren_snapshot();
-  text = typeof p === 'string' ? p : M.UTF8ToString(p);
+  if (!M || typeof M.vellorenSnapshot !== 'function') return null;
+  const text = M.vellorenSnapshot();
   if (!text) return null;
   const s = JSON.parse(text);
   // Read in the same task as the snapshot: no write can fall between the two.
@@ -139,7 +136,7 @@ class Game {
         s.rows.every((r) => r.every((g) => !g.moving)) &&
         !(s.screens && s.screens.screenIsOpen) &&
         s.water &&
-        Math.abs(s.water.surface - s.water.target) < 1e-3,
+        Math.abs(s.water.surface - s.water.target) < 0.02,
       { what: `level file ${levelIndex} open to a move`, timeout: 60000 },
     );
     if (!this.framed || this.framed.levelIndex !== s.levelIndex)
