@@ -57,6 +57,14 @@ async function main() {
         ]);
       } catch (e) {
         error = e;
+        // What each page showed when the test failed, for the one reading the report.
+        const shots = path.join(__dirname, '..', '..', 'build', 'web-test-shots');
+        fs.mkdirSync(shots, { recursive: true });
+        const pages = await context.pages().catch(() => []);
+        for (const [i, page] of pages.entries()) {
+          const file = path.join(shots, `${t.file.replace(/\.js$/, '')}-${i}.png`);
+          if (await page.screenshot({ path: file }).then(() => true, () => false)) notes.push('screenshot ' + path.relative(process.cwd(), file));
+        }
       } finally {
         clearTimeout(timer);
         await context.close().catch(() => {});
@@ -64,7 +72,7 @@ async function main() {
       const secs = ((Date.now() - t0) / 1000).toFixed(1);
       if (error) {
         failed++;
-        console.log(`FAIL ${t.name} (${secs} s): ${error.message}`);
+        console.log(`FAIL ${t.name} (${secs} s): ${error.message}${notes.length ? ' (' + notes.join('; ') + ')' : ''}`);
       } else {
         console.log(`PASS ${t.name} (${secs} s)${notes.length ? ': ' + notes.join('; ') : ''}`);
       }

@@ -15,7 +15,7 @@ module.exports = {
     const expected = owed(flying.store);
     if (!(expected > 0)) throw new Error('coins fly but the store owes none: ' + JSON.stringify(flying.store));
     await game.reload();
-    const s = await game.waitFor((s) => s.coins && s.store && s.scene, { what: 'the game after the reload' });
+    const s = await game.waitFor((s) => s.running && s.coins, { what: 'the level after the reload' });
     if (s.store.COINSPENDING) throw new Error(`${s.store.COINSPENDING} coins still pending after the start`);
     if (s.store.COINS !== expected) throw new Error(`the store holds ${s.store.COINS} coins, ${expected} were owed`);
     if (s.coins.value !== expected) throw new Error(`the counter shows ${s.coins.value} coins, ${expected} were owed`);

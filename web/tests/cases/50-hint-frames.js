@@ -21,12 +21,18 @@ module.exports = {
     await game.resetFrameClock();
     await game.tap('touch', 'HintButton');
     const shown = await game.waitFor((s) => s.hint && s.hint !== 'lost', { what: 'the hint to show a move', interval: 200 });
-    const { work, gaps } = await game.frameClock();
-    if (work.length < 2) throw new Error(`only ${work.length} frames were timed`);
-    const longest = Math.max(...work);
+    // The move's glow and arrow start: their first frames count too.
+    await game.waitFrames(30);
+    const { work, gaps, game: frames } = await game.frameClock();
+    if (frames.length < 30) throw new Error(`only ${frames.length} of the game's frames were timed`);
+    const longest = Math.max(...frames);
     if (longest > LIMIT_MS)
-      throw new Error(`a frame took ${longest.toFixed(1)} ms (limit ${LIMIT_MS}) while the hint searched`);
+      throw new Error(`a frame's update and drawing took ${longest.toFixed(1)} ms (limit ${LIMIT_MS}) while the hint searched`);
+    const longestWork = Math.max(...work);
+    if (longestWork > LIMIT_MS)
+      throw new Error(`an animation frame's work took ${longestWork.toFixed(1)} ms (limit ${LIMIT_MS}) while the hint searched`);
     if (shown.store.COINS !== ready.store.COINS - 20) throw new Error(`the hint cost ${ready.store.COINS - shown.store.COINS} coins, not 20`);
-    note(`${work.length} frames, longest ${longest.toFixed(1)} ms of work, longest gap ${Math.max(...gaps).toFixed(1)} ms`);
+    note(`${frames.length} frames from the ask, the longest ${longest.toFixed(1)} ms (update and drawing), ` +
+      `${longestWork.toFixed(1)} ms of animation-frame work, ${Math.max(...gaps).toFixed(1)} ms between frames`);
   },
 };

@@ -11,7 +11,7 @@ class Interrupted extends Error {}
 // Runs in the page before any of its scripts: times every animation-frame callback (the game's
 // main loop runs in them) and keeps the gaps between frames, so a test can find a long frame.
 function installFrameClock() {
-  const clock = { work: [], gaps: [], last: 0, max: 20000 };
+  const clock = { work: [], gaps: [], game: [], last: 0, max: 20000 };
   window.__vellorenFrames = clock;
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) =>
@@ -79,12 +79,26 @@ class Game {
     this.framed = null;
     await this.page.goto(this.baseUrl + query, { waitUntil: 'load', timeout: 120000 });
     await this.waitFor((s) => s.scene, { what: 'the game to start', timeout: 120000 });
+    await this.timeGameFrames();
   }
 
   async reload() {
     this.framed = null;
     await this.page.reload({ waitUntil: 'load', timeout: 120000 });
     await this.waitFor((s) => s.scene, { what: 'the game to start again', timeout: 120000 });
+    await this.timeGameFrames();
+  }
+
+  // The game's own timing of each frame it runs (its update and its drawing), beside the
+  // animation frames' work.
+  timeGameFrames() {
+    return this.page.evaluate(() => {
+      const c = window.__vellorenFrames;
+      window.Module.onFrameTiming = (updateMs, drawMs) => {
+        c.game.push(updateMs + drawMs);
+        if (c.game.length > c.max) c.game.splice(0, c.game.length - c.max);
+      };
+    });
   }
 
   // One snapshot; its records (log lines, events, sounds...) are kept, since each reaches only
@@ -124,9 +138,11 @@ class Game {
 
   // The board at rest and open to a move: the level runs, nothing moves or resolves, the water
   // has stopped and no overlay is up.
-  async waitPlayable(levelIndex) {
+  // `afterFrame`: not before that frame (a move just released has not yet begun to resolve).
+  async waitPlayable(levelIndex, afterFrame = 0) {
     const s = await this.waitFor(
       (s) =>
+        s.frame >= afterFrame &&
         s.scene &&
         s.running &&
         (levelIndex === undefined || s.levelIndex === levelIndex) &&
@@ -195,12 +211,15 @@ class Game {
     await this.waitFrames(2);
   }
 
-  // Plays a level's shipped solution move by move, each once the board is at rest. `onMove`
-  // (if given) runs after each release.
+  // Plays a level's shipped solution move by move, each once the board is at rest after the
+  // one before (half a second on, so that the move has begun: a group rising, a row clearing,
+  // the water on its way). `onMove` (if given) runs after each release.
   async playSolution(levelIndex, kind, moves, onMove) {
+    let after = 0;
     for (const [i, m] of moves.entries()) {
-      await this.waitPlayable(levelIndex);
+      await this.waitPlayable(levelIndex, after);
       await this.drag(kind, m.from, m.to, m.holdFrames);
+      after = (await this.waitFor((s) => true, { what: 'a snapshot' })).frame + 30;
       if (onMove) await onMove(i);
     }
   }
@@ -212,7 +231,7 @@ class Game {
   frameClock() {
     return this.page.evaluate(() => {
       const c = window.__vellorenFrames;
-      return c ? { work: c.work.slice(), gaps: c.gaps.slice() } : { work: [], gaps: [] };
+      return c ? { work: c.work.slice(), gaps: c.gaps.slice(), game: c.game.slice() } : { work: [], gaps: [], game: [] };
     });
   }
 
@@ -222,6 +241,7 @@ class Game {
       if (c) {
         c.work.length = 0;
         c.gaps.length = 0;
+        c.game.length = 0;
         c.last = 0;
       }
     });
