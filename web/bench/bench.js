@@ -39,11 +39,15 @@ const quantile = (xs, q) => {
   return s[Math.min(s.length - 1, Math.floor(q * s.length))];
 };
 
+// What a player's browser downloads: the game and the page (the build folder also holds the
+// build system's files, which the server does not serve).
+const DOWNLOAD = /^(velloren\.(js|wasm|data|worker\.js)|index\.html|page\.js|sw\.js|manifest\.webmanifest|icon-\d+\.png)$/;
+
 function downloadSize(root) {
   const rows = [];
   for (const f of fs.readdirSync(root).sort()) {
     const file = path.join(root, f);
-    if (!fs.statSync(file).isFile()) continue;
+    if (!DOWNLOAD.test(f) || !fs.statSync(file).isFile()) continue;
     const raw = fs.readFileSync(file);
     rows.push({ f, raw: raw.length, gz: zlib.gzipSync(raw, { level: 9 }).length });
   }
@@ -52,7 +56,7 @@ function downloadSize(root) {
 
 // Milliseconds per BM_DesktopFrame iteration (its step and its software drawing).
 function nativeFrameMs(bin) {
-  const out = execFileSync(bin, ['--benchmark_filter=^BM_DesktopFrame$', '--benchmark_format=json', '--benchmark_repetitions=3'], {
+  const out = execFileSync(bin, ['--benchmark_filter=^BM_DesktopFrame/', '--benchmark_format=json', '--benchmark_repetitions=3'], {
     encoding: 'utf8',
     stdio: ['ignore', 'pipe', 'ignore'],
     timeout: 300000,
@@ -62,22 +66,32 @@ function nativeFrameMs(bin) {
   return median(runs.map((b) => b.real_time * unit[b.time_unit]));
 }
 
-// The work of the page's frames while level 2's moves resolve and their coins fly.
+// The game's own timing of its frames (update and drawing) while level 6, the busiest board
+// of the first levels (7 rows, 40 blocks), resolves its moves and its coins fly: the frames
+// between two snapshots that both saw a move resolving or coins in the air.
+const BUSY_LEVEL = 5;
 async function browserFrames(browser, url) {
   const ctx = await browser.createBrowserContext();
   try {
-    const game = await Game.open(ctx, url, { touch: true });
+    // The size BM_DesktopFrame draws at, one device pixel a pixel.
+    const viewport = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+    const game = await Game.open(ctx, url, { touch: true, viewport });
+    for (let level = 0; level < BUSY_LEVEL; level++) {
+      await game.playSolution(level, 'touch', winningMoves(level));
+      await game.waitFor((s) => s.won, { what: `level file ${level} won` });
+    }
+    await game.waitPlayable(BUSY_LEVEL);
+    await game.resetFrameClock();
+    const seen = [];
+    game.watch = (s) => seen.push({ at: s.__now, busy: s.resolving || s.flyingCoins > 0 });
+    await game.playSolution(BUSY_LEVEL, 'touch', winningMoves(BUSY_LEVEL));
+    await game.waitFor((s) => s.won && !s.flyingCoins, { what: 'the busy level won and paid', timeout: 60000 });
+    game.watch = null;
+    const { game: ms, gameAt } = await game.frameClock();
     const busy = [];
-    await game.playSolution(0, 'touch', winningMoves(0));
-    await game.waitFor((s) => s.store.LEVELINDEX === 1 && !s.flyingCoins, { what: 'level 1 paid' });
-    for (const m of winningMoves(1)) {
-      await game.waitPlayable(1);
-      await game.drag('touch', m.from, m.to, m.holdFrames);
-      await game.resetFrameClock();
-      const s0 = await game.snapshot();
-      await game.waitFor((s) => s.resolving || s.flyingCoins > 0 || s.won, { what: 'the move to resolve' });
-      await game.waitFor((s) => !s.resolving && !s.flyingCoins && s.frame > s0.frame + 30, { what: 'the coins to land', timeout: 60000 });
-      busy.push(...(await game.frameClock()).work);
+    for (let i = 0; i + 1 < seen.length; i++) {
+      if (!seen[i].busy || !seen[i + 1].busy) continue;
+      for (let f = 0; f < ms.length; f++) if (gameAt[f] > seen[i].at && gameAt[f] <= seen[i + 1].at) busy.push(ms[f]);
     }
     return busy;
   } finally {

@@ -11,7 +11,7 @@ class Interrupted extends Error {}
 // Runs in the page before any of its scripts: times every animation-frame callback (the game's
 // main loop runs in them) and keeps the gaps between frames, so a test can find a long frame.
 function installFrameClock() {
-  const clock = { work: [], gaps: [], game: [], last: 0, max: 20000 };
+  const clock = { work: [], gaps: [], game: [], gameAt: [], last: 0, max: 20000 };
   window.__vellorenFrames = clock;
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) =>
@@ -38,6 +38,7 @@ function snapshotInPage(storeKey) {
   const s = JSON.parse(text);
   // Read in the same task as the snapshot: no write can fall between the two.
   if (window.__vellorenJournalWrites) s.__writes = window.__vellorenJournalWrites(storeKey);
+  s.__now = performance.now();
   return s;
 }
 
@@ -56,6 +57,8 @@ class Game {
     this.last = null;
     // Asked after every snapshot of a wait: true stops the wait (the test closes the page).
     this.interrupt = null;
+    // Told every snapshot.
+    this.watch = null;
     page.on('console', (m) => {
       const line = { type: m.type(), text: m.text() };
       this.consoleLines.push(line);
@@ -64,9 +67,10 @@ class Game {
     page.on('pageerror', (e) => this.pageErrors.push(String(e && e.message ? e.message : e)));
   }
 
-  static async open(context, baseUrl, { query = '', touch = false, name = 'game', journal = false } = {}) {
+  static async open(context, baseUrl, { query = '', touch = false, name = 'game', journal = false, viewport = null } = {}) {
     const page = await context.newPage();
-    if (touch) await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    if (viewport) await page.setViewport(viewport);
+    else if (touch) await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     else await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
     await page.evaluateOnNewDocument(installFrameClock);
     if (journal) await page.evaluateOnNewDocument(installStorageJournal, JOURNAL_KEY);
@@ -96,7 +100,11 @@ class Game {
       const c = window.__vellorenFrames;
       window.Module.onFrameTiming = (updateMs, drawMs) => {
         c.game.push(updateMs + drawMs);
-        if (c.game.length > c.max) c.game.splice(0, c.game.length - c.max);
+        c.gameAt.push(performance.now());
+        if (c.game.length > c.max) {
+          c.game.splice(0, c.game.length - c.max);
+          c.gameAt.splice(0, c.gameAt.length - c.max);
+        }
       };
     });
   }
@@ -106,6 +114,7 @@ class Game {
   async snapshot() {
     const s = await this.page.evaluate(snapshotInPage, STORE_KEY);
     if (s) {
+      if (this.watch) this.watch(s);
       for (const k of RECORD_KINDS) if (Array.isArray(s[k])) this.records[k].push(...s[k]);
       this.last = s;
     }
@@ -231,7 +240,9 @@ class Game {
   frameClock() {
     return this.page.evaluate(() => {
       const c = window.__vellorenFrames;
-      return c ? { work: c.work.slice(), gaps: c.gaps.slice(), game: c.game.slice() } : { work: [], gaps: [], game: [] };
+      return c
+        ? { work: c.work.slice(), gaps: c.gaps.slice(), game: c.game.slice(), gameAt: c.gameAt.slice() }
+        : { work: [], gaps: [], game: [], gameAt: [] };
     });
   }
 
@@ -242,6 +253,7 @@ class Game {
         c.work.length = 0;
         c.gaps.length = 0;
         c.game.length = 0;
+        c.gameAt.length = 0;
         c.last = 0;
       }
     });
