@@ -70,7 +70,9 @@ class Game {
   static async open(context, baseUrl, { query = '', touch = false, name = 'game', journal = false, viewport = null } = {}) {
     const page = await context.newPage();
     if (viewport) await page.setViewport(viewport);
-    else if (touch) await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    // A phone's portrait page, drawn one device pixel a CSS pixel: the software renderer of a
+    // machine without a GPU then keeps up on two cores.
+    else if (touch) await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     else await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
     await page.evaluateOnNewDocument(installFrameClock);
     if (journal) await page.evaluateOnNewDocument(installStorageJournal, JOURNAL_KEY);
@@ -161,7 +163,8 @@ class Game {
         s.rows.every((r) => r.every((g) => !g.moving)) &&
         !(s.screens && s.screens.screenIsOpen) &&
         s.water &&
-        Math.abs(s.water.surface - s.water.target) < 0.02,
+        // The surface only rises, a step a frame, until it reaches its target or passes it.
+        s.water.surface >= s.water.target - 1e-4,
       { what: `level file ${levelIndex} open to a move`, timeout: 60000 },
     );
     if (!this.framed || this.framed.levelIndex !== s.levelIndex)
