@@ -8,10 +8,10 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 prefix="$(./scripts/web-deps.sh --print-prefix)"
 export VELLOREN_WEB_PREFIX="$prefix"
 export NODE_PATH=/usr/share/nodejs
-cmake --preset web >build-web-configure.log 2>&1 || {
-  cat build-web-configure.log >&2
-  echo "web-build: configuring the web build failed" >&2
+mkdir -p build
+cmake --preset web >build/web-configure.log 2>&1 || {
+  cat build/web-configure.log >&2
+  echo "web-build: configuring the web build failed (log: build/web-configure.log)" >&2
   exit 1
 }
-rm -f build-web-configure.log
 cmake --build --preset web -j "$jobs"

@@ -35,9 +35,10 @@ apt_update() {
   updated=1
 }
 
-# Debian packages: the compiler, cmake and make to drive the libraries' builds, dpkg-dev to
-# unpack source packages, nlohmann-json's headers (header-only, shared with the desktop).
-packages=(emscripten cmake make dpkg-dev nlohmann-json3-dev fonts-dejavu-core)
+# Debian packages: the compiler, cmake and make to drive the libraries' builds (ninja for the
+# game's), dpkg-dev to unpack source packages, nlohmann-json's headers (header-only, shared
+# with the desktop) and the fonts the game packs.
+packages=(emscripten cmake make ninja-build dpkg-dev nlohmann-json3-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -78,7 +79,8 @@ done
 
 emcc_version="$(emcc --version 2>/dev/null | head -n 1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')"
 [ -n "$emcc_version" ] || fail "emcc does not run (NODE_PATH=$NODE_PATH)"
-recipe="$(sha256sum "$0" | cut -c1-10)"
+# The recipe is this script's commands: a change to its comments builds nothing again.
+recipe="$(grep -v '^[[:space:]]*#' "$0" | sha256sum | cut -c1-10)"
 key="emcc-$emcc_version-$(printf '%s' "$versions $recipe" | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
 

@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/AnalyticsBatch.h"
 #include "engine/AnalyticsQueue.h"
 
 namespace engine {
@@ -19,7 +19,6 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Json = nlohmann::ordered_json;
 
 // The parts of a URL as curl reads it; `ok` false when curl cannot read it.
 struct UrlParts {
@@ -254,17 +253,7 @@ void AnalyticsSender::Impl::Run() {
 }
 
 std::string AnalyticsSender::Impl::Body(const Receiver& r, const std::vector<AnalyticsEvent>& batch) const {
-    Json body = {{"install", installId}};
-    for (const auto& [key, value] : r.channel.envelope) body[key] = value;
-    Json events = Json::array();
-    for (const AnalyticsEvent& e : batch) {
-        Json j = {{"id", e.id}, {"time", e.time}, {"kind", e.kind}};
-        if (!e.status.empty()) j["status"] = e.status;
-        j["name"] = e.name;
-        events.push_back(std::move(j));
-    }
-    body["events"] = std::move(events);
-    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return AnalyticsBatch::Body(installId, r.channel.envelope, batch);
 }
 
 bool AnalyticsSender::Impl::Post(Receiver& r, const std::vector<AnalyticsEvent>& batch, std::string& why) {

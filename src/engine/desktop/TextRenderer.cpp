@@ -22,7 +22,7 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr int kMaxPixels = 400;
 constexpr int kMaxTextureSide = 8192;
 // Frames an unused layout or texture is kept.
-constexpr int64_t kKeepFrames = 300;
+constexpr int64_t kKeepTextFrames = 300;
 
 // Sizes that make a font at all: a number above 0, not endless.
 bool Usable(const TextRenderer::Style& s) {
@@ -348,9 +348,9 @@ float TextRenderer::Width(std::string_view text, const Style& style) {
 void TextRenderer::EndFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
-    std::erase_if(layouts_, [&](const auto& e) { return e.second.used < frame_ - kKeepFrames; });
+    std::erase_if(layouts_, [&](const auto& e) { return e.second.used < frame_ - kKeepTextFrames; });
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.used < frame_ - kKeepFrames) {
+        if (it->second.used < frame_ - kKeepTextFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {

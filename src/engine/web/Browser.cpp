@@ -61,10 +61,33 @@ EM_JS(char*, velloren_set_item, (const char* key, const char* value), {
     }
 });
 
+EM_JS(char*, velloren_lasting_item, (const char* key), {
+    var lasting = Module.vellorenLasting;
+    var v = lasting && lasting.items[UTF8ToString(key)];
+    return typeof v === "string" ? allocateUTF8(v) : 0;
+});
+
+EM_JS(void, velloren_put_lasting_item, (const char* key, const char* value), {
+    var lasting = Module.vellorenLasting;
+    if (!lasting || !lasting.db) return;
+    var k = UTF8ToString(key);
+    var v = UTF8ToString(value);
+    try {
+        // Strict: the write is on the disk when it completes, not only in the browser's memory.
+        var t = lasting.db.transaction("records", "readwrite", {durability: "strict"});
+        t.objectStore("records").put(v, k);
+        t.onerror = function() { console.warn("warning: store: the lasting copy was not written (" + t.error + ")"); };
+    } catch (e) {
+        console.warn("warning: store: the lasting copy was not written (" + e + ")");
+    }
+});
+
 EM_JS(double, velloren_wall_ms, (), { return Date.now(); });
 
 EM_JS(int, velloren_vibrate, (const int* pattern, int count), {
     if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return 0;
+    // Before the player's first gesture the browser refuses, with a line of its own.
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
     var p = [];
     for (var i = 0; i < count; ++i) p.push(HEAP32[(pattern >> 2) + i]);
     try {
@@ -123,6 +146,16 @@ std::optional<std::string> Browser::GetItem(const std::string& key) {
 
 std::string Browser::SetItem(const std::string& key, const std::string& value) {
     return Taken(velloren_set_item(key.c_str(), value.c_str()));
+}
+
+std::optional<std::string> Browser::LastingItem(const std::string& key) {
+    char* text = velloren_lasting_item(key.c_str());
+    if (!text) return std::nullopt;
+    return Taken(text);
+}
+
+void Browser::PutLastingItem(const std::string& key, const std::string& value) {
+    velloren_put_lasting_item(key.c_str(), value.c_str());
 }
 
 double Browser::WallMilliseconds() { return velloren_wall_ms(); }

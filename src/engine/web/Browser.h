@@ -21,6 +21,12 @@ public:
     // Writes the record whole under `key` (one write, which the browser makes at once or not
     // at all). Empty on success, otherwise why not (a full storage, say).
     static std::string SetItem(const std::string& key, const std::string& value);
+    // The record under `key` in the page's lasting storage (IndexedDB) as it stood when the
+    // page started; none when there was none or that storage cannot be used.
+    static std::optional<std::string> LastingItem(const std::string& key);
+    // Writes the record under `key` to the lasting storage, made durable on disk as soon as
+    // the browser can (it finishes after the call returns); nothing where there is none.
+    static void PutLastingItem(const std::string& key, const std::string& value);
     // Milliseconds since 1970 by the page's clock.
     static double WallMilliseconds();
 

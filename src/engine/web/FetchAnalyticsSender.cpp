@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
+#include "engine/AnalyticsBatch.h"
 #include "engine/AnalyticsQueue.h"
 #include "engine/AnalyticsSender.h"
 #include "engine/web/Browser.h"
@@ -20,7 +20,6 @@ namespace engine {
 namespace {
 
 using FetchClock = std::chrono::steady_clock;
-using FetchJson = nlohmann::ordered_json;
 
 struct FetchUrlParts {
     bool ok = false;
@@ -89,13 +88,15 @@ EM_JS(int, velloren_post_start, (const char* url, const char* body, double timeo
     var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
     var timer = controller ? setTimeout(function() { controller.abort(); }, timeoutMs) : 0;
     try {
+        body = UTF8ToString(body);
         fetch(UTF8ToString(url), {
             method: 'POST',
             headers: {'Content-Type': 'application/json'},
-            body: UTF8ToString(body),
+            body: body,
             mode: 'cors',
             credentials: 'omit',
-            keepalive: true,
+            // Lets a post outlive the page's closing; the browser allows it for small bodies only.
+            keepalive: body.length < 60000,
             signal: controller ? controller.signal : undefined
         }).then(function(response) {
             entry.status = response.status;
@@ -276,17 +277,7 @@ void AnalyticsSender::Impl::Finish(Receiver& r, int status, const std::string& e
 }
 
 std::string AnalyticsSender::Impl::Body(const Receiver& r, const std::vector<AnalyticsEvent>& batch) const {
-    FetchJson body = {{"install", installId}};
-    for (const auto& [key, value] : r.channel.envelope) body[key] = value;
-    FetchJson events = FetchJson::array();
-    for (const AnalyticsEvent& e : batch) {
-        FetchJson j = {{"id", e.id}, {"time", e.time}, {"kind", e.kind}};
-        if (!e.status.empty()) j["status"] = e.status;
-        j["name"] = e.name;
-        events.push_back(std::move(j));
-    }
-    body["events"] = std::move(events);
-    return body.dump(-1, ' ', false, FetchJson::error_handler_t::replace);
+    return AnalyticsBatch::Body(installId, r.channel.envelope, batch);
 }
 
 }  // namespace engine

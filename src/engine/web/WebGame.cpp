@@ -200,9 +200,8 @@ void WebGame::Impl::Apply(const SDL_Event& e) {
     }
     switch (events->Handle(e)) {
         case DesktopEvents::Action::AskToQuit:
-            // A page cannot close itself; Escape still reaches whatever the game asks first.
-            world->RequestQuit();
-            redraw = true;
+            // A page is left by closing its tab, never by a key: Escape that the game does not
+            // claim for itself does nothing here, rather than stop the page's frames for good.
             break;
         case DesktopEvents::Action::Redraw:
         case DesktopEvents::Action::ToggleFullscreen:

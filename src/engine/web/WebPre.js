@@ -6,9 +6,12 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   // Each log line is one console line with the text the desktop writes to standard error:
   // "info: ..." as a log, "warning: ..." as a warning, anything else there as an error.
   Module.print = function(text) { console.log(text); };
+  // The runtime's own warning on the main thread waiting for a thread is a warning: the
+  // game's waits there are a search thread's last moment after its answer, or after it was
+  // told to stop.
   Module.printErr = function(text) {
     if (text.startsWith('info: ')) console.log(text);
-    else if (text.startsWith('warning: ')) console.warn(text);
+    else if (text.startsWith('warning: ') || text.startsWith('Blocking on the main thread')) console.warn(text);
     else console.error(text);
   };
 
@@ -22,6 +25,47 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
       if (err) console.warn('warning: data folder: the browser\'s storage could not be read (' + err + ')');
       removeRunDependency('velloren-data');
     });
+  });
+
+  // The store's record is also kept in IndexedDB, whose writes are made durable on disk at
+  // once; the browser's synchronous storage reaches its disk only seconds after a write, and a
+  // killed browser loses those seconds. What IndexedDB holds is read here, before the game
+  // starts, for the store to take whichever copy is newer.
+  Module.vellorenLasting = {db: null, items: {}};
+  Module.preRun.push(function() {
+    if (typeof indexedDB === 'undefined') return;
+    addRunDependency('velloren-lasting');
+    var done = function() { removeRunDependency('velloren-lasting'); };
+    var request;
+    try {
+      request = indexedDB.open('velloren', 1);
+    } catch (e) {
+      console.warn('warning: store: the browser\'s lasting storage cannot be opened (' + e + ')');
+      done();
+      return;
+    }
+    request.onupgradeneeded = function() { request.result.createObjectStore('records'); };
+    request.onerror = function() {
+      console.warn('warning: store: the browser\'s lasting storage cannot be opened (' + request.error + ')');
+      done();
+    };
+    request.onsuccess = function() {
+      var db = request.result;
+      Module.vellorenLasting.db = db;
+      try {
+        var all = db.transaction('records', 'readonly').objectStore('records');
+        var cursor = all.openCursor();
+        cursor.onsuccess = function() {
+          var c = cursor.result;
+          if (!c) { done(); return; }
+          if (typeof c.value === 'string') Module.vellorenLasting.items[c.key] = c.value;
+          c.continue();
+        };
+        cursor.onerror = function() { done(); };
+      } catch (e) {
+        done();
+      }
+    };
   });
 
   // One copy to the lasting storage at a time; one asked for meanwhile follows it.

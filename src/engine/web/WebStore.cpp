@@ -108,28 +108,53 @@ std::unique_ptr<WebStore> WebStore::Open(Log& log, std::string key) {
         log.Error("store: " + s.notSaving_ + "; progress is kept only while the page is open");
         return store;
     }
-    std::optional<std::string> record = Browser::GetItem(s.key_);
-    if (!record) return store;
-    std::string why;
-    if (std::optional<Parsed> parsed = Parse(*record, why)) {
-        s.values_ = std::move(parsed->values);
-        s.serial_ = parsed->serial;
-        return store;
+    const std::optional<std::string> record = Browser::GetItem(s.key_);
+    const std::optional<std::string> lasting = Browser::LastingItem(s.key_);
+    std::string why, lastingWhy;
+    std::optional<Parsed> fromPage = record ? Parse(*record, why) : std::nullopt;
+    std::optional<Parsed> fromLasting = lasting ? Parse(*lasting, lastingWhy) : std::nullopt;
+    if (lasting && !fromLasting)
+        log.Warning("store: the lasting copy of " + s.key_ + " cannot be read (" + lastingWhy +
+                    "); the next write replaces it");
+    if (record && !fromPage) {
+        const std::string aside =
+            s.key_ + ".damaged-" + std::to_string(static_cast<long long>(Browser::WallMilliseconds()));
+        if (std::string error = Browser::SetItem(aside, *record); !error.empty()) {
+            // Never written over while it is the only copy.
+            s.usable_ = false;
+            s.notSaving_ = "the damaged record " + s.key_ + " could not be set aside (" + error + ")";
+            log.Error("store: record " + s.key_ + " cannot be read: " + why + "; " + s.notSaving_ +
+                      ", so it is left as it is and nothing is written");
+            return store;
+        }
+        s.damage_ = why;
+        if (!fromLasting) {
+            s.movedAside_ = aside;
+            log.Error("store: record " + s.key_ + " cannot be read: " + why + "; it was set aside as " +
+                      aside + " and the game starts afresh");
+            return store;
+        }
+        log.Error("store: record " + s.key_ + " cannot be read: " + why + "; it was set aside as " + aside +
+                  " and its lasting copy is taken");
     }
-    const std::string aside =
-        s.key_ + ".damaged-" + std::to_string(static_cast<long long>(Browser::WallMilliseconds()));
-    if (std::string error = Browser::SetItem(aside, *record); !error.empty()) {
-        // Never written over while it is the only copy.
-        s.usable_ = false;
-        s.notSaving_ = "the damaged record " + s.key_ + " could not be set aside (" + error + ")";
-        log.Error("store: record " + s.key_ + " cannot be read: " + why + "; " + s.notSaving_ +
-                  ", so it is left as it is and nothing is written");
-        return store;
+    // A browser killed within seconds of a write comes back with the synchronous storage's
+    // record of before it; the lasting copy then holds the later one.
+    const bool takeLasting = fromLasting && (!fromPage || fromLasting->serial > fromPage->serial);
+    std::optional<Parsed>& taken = takeLasting ? fromLasting : fromPage;
+    if (!taken) return store;
+    s.values_ = std::move(taken->values);
+    s.serial_ = taken->serial;
+    if (takeLasting) {
+        if (fromPage)
+            log.Warning("store: record " + s.key_ + " is older than its lasting copy (write " +
+                        std::to_string(fromPage->serial) + " against " + std::to_string(s.serial_) +
+                        "); the lasting copy is taken");
+        // Both copies agree again before the first write looks for another tab's.
+        if (std::string error = Browser::SetItem(s.key_, *lasting); !error.empty()) {
+            s.pending_ = true;
+            s.NotSaving(error);
+        }
     }
-    s.movedAside_ = aside;
-    s.damage_ = why;
-    log.Error("store: record " + s.key_ + " cannot be read: " + why + "; it was set aside as " + aside +
-              " and the game starts afresh");
     return store;
 }
 
@@ -201,7 +226,8 @@ void WebStore::Write() {
         }
     }
     const uint64_t next = serial_ + 1;
-    if (std::string error = Browser::SetItem(key_, Record(values_, next, writer_)); !error.empty()) {
+    const std::string record = Record(values_, next, writer_);
+    if (std::string error = Browser::SetItem(key_, record); !error.empty()) {
         if (notSaving_.empty()) log_.Error("store: the browser's storage refused a write: " + error);
         NotSaving(error);
         nextTry_ = Browser::WallMilliseconds() + kStoreRetryMs;
@@ -209,6 +235,7 @@ void WebStore::Write() {
     }
     serial_ = next;
     pending_ = false;
+    Browser::PutLastingItem(key_, record);
     if (!notSaving_.empty() && reported_) {
         log_.Info("store: the browser's storage takes writes again");
         notSaving_.clear();

@@ -14,11 +14,13 @@ class Log;
 
 // The store as one record of the browser's synchronous storage (localStorage), written whole
 // by each write (SetInts: all its keys in the one write). The browser makes each write at once
-// and whole, so a tab closed or a browser killed at any moment leaves the record of the last
-// write or the one before, never a mix. The record carries its format, a version and a check
-// of its values: one that is damaged or not ours is set aside under another key, said in an
-// error line, and a fresh store takes its place. Values are also held in memory, so reads cost
-// nothing.
+// and whole, so a page reloaded or closed at any moment finds the record of the last write,
+// never a mix. That storage reaches the disk only seconds later, though: each record also goes
+// to the page's lasting storage (IndexedDB, durable on disk as it commits), and the newer of
+// the two copies is taken on open, so a browser killed loses at most the write in flight. The record carries
+// its format, a version and a check of its values: one that is damaged or not ours is set aside under another
+// key, said in an error line, and a fresh store takes its place. Values are also held in memory, so reads
+// cost nothing.
 //
 // A write the storage refuses (it is full, or the browser forbids it) waits in memory and is
 // tried again on later frames; the game goes on. A second tab of the game on the same storage
@@ -41,7 +43,8 @@ public:
     std::vector<std::pair<std::string, int>> Entries() const override;
     void RetryWrites() override;
 
-    // Where a damaged or foreign record was set aside on open; empty when nothing was.
+    // Where a damaged or foreign record was set aside on open when the game starts afresh;
+    // empty when nothing was (or its lasting copy was taken instead).
     const std::string& movedAside() const { return movedAside_; }
     // Why a damaged record was set aside.
     const std::string& damage() const { return damage_; }
