@@ -131,5 +131,10 @@ if (require.main === module) {
     const { port } = server.address();
     console.log(`serve: http://${options.host === '0.0.0.0' ? '127.0.0.1' : options.host}:${port}/ (from ${options.root}; Ctrl-C stops)`);
   });
-  for (const sig of ['SIGINT', 'SIGTERM']) process.on(sig, () => server.close(() => process.exit(0)));
+  // Ctrl-C stops at once: a browser's idle keep-alive connections do not hold it up.
+  for (const sig of ['SIGINT', 'SIGTERM'])
+    process.on(sig, () => {
+      server.close(() => process.exit(0));
+      if (server.closeAllConnections) server.closeAllConnections();
+    });
 }
