@@ -21,10 +21,14 @@
   // loader's own "Downloading data... (N/M)" status.
   const bytes = { wasm: [0, 0], data: [0, 0] };
   let failed = false;
+  let shownPct = 0;
   function showProgress() {
     let got = 0, total = 0;
     for (const [g, t] of Object.values(bytes)) { got += g; total += t; }
-    const pct = total > 0 ? Math.min(100, Math.round((100 * got) / total)) : 0;
+    // A file's size joins the total only once its download starts: the bar never goes back.
+    const pct = Math.max(shownPct, total > 0 ? Math.min(100, Math.round((100 * got) / total)) : 0);
+    if (pct === shownPct) return;
+    shownPct = pct;
     fill.style.width = pct + '%';
     loading.setAttribute('aria-valuenow', String(pct));
   }

@@ -67,8 +67,9 @@ class Game {
     page.on('pageerror', (e) => this.pageErrors.push(String(e && e.message ? e.message : e)));
   }
 
-  static async open(context, baseUrl, { query = '', touch = false, name = 'game', journal = false, viewport = null } = {}) {
+  static async open(context, baseUrl, { query = '', touch = false, name = 'game', journal = false, viewport = null, init = null } = {}) {
     const page = await context.newPage();
+    if (init) await page.evaluateOnNewDocument(init);
     if (viewport) await page.setViewport(viewport);
     // A phone's portrait page, drawn one device pixel a CSS pixel: the software renderer of a
     // machine without a GPU then keeps up on two cores.
