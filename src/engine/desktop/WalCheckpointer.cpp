@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <utility>
 
 namespace engine {
@@ -10,6 +11,10 @@ namespace {
 
 // A checkpoint that meets the game's own commit waits this long for it, never the other way.
 constexpr int kCheckpointBusyMs = 50;
+// A checkpoint that could not take the whole log (commits went on meanwhile, or a reader held
+// part of it) tries again after this long, so a burst of commits that stops is still copied
+// back whole without waiting for the next commit to ask.
+constexpr auto kCheckpointRetry = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -42,10 +47,15 @@ int WalCheckpointer::completed() const {
 
 void WalCheckpointer::Run() {
     sqlite3* db = nullptr;
+    bool behind = false;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            const auto asked = [this] { return wanted_ || stopping_; };
+            if (behind)
+                wake_.wait_for(lock, kCheckpointRetry, asked);
+            else
+                wake_.wait(lock, asked);
             if (stopping_) break;
             wanted_ = false;
         }
@@ -62,7 +72,11 @@ void WalCheckpointer::Run() {
         }
         // Passive: the store's commits go on while it runs, and it takes whatever part of the
         // log no reader still needs.
-        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int logFrames = 0;
+        int copiedFrames = 0;
+        const int rc =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        behind = rc == SQLITE_BUSY || (rc == SQLITE_OK && copiedFrames < logFrames);
         std::lock_guard lock(mutex_);
         if (rc == SQLITE_OK) ++completed_;
     }
