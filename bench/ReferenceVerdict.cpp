@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,17 @@ struct Probe {
     }
 };
 
+// A whole non-negative number, or `fallback` when `text` is none (with an error line).
+long CountArgument(const char* text, long fallback) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0) {
+        std::fprintf(stderr, "\"%s\" is no count; using %ld\n", text, fallback);
+        return fallback;
+    }
+    return value;
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -105,7 +117,8 @@ int main(int argc, char** argv) {
     const MemoryGrowth memory;
     const auto start = std::chrono::steady_clock::now();
     if (argc >= 4 && std::string(argv[2]) == "--find") {
-        Probe probe(water, std::stoi(argv[3]), argc >= 5 ? std::stol(argv[4]) : 5'000'000L);
+        Probe probe(water, static_cast<int>(CountArgument(argv[3], 0)),
+                    argc >= 5 ? CountArgument(argv[4], 5'000'000L) : 5'000'000L);
         const bool win = probe.Win(board, 0);
         std::printf("%s find bound %d: %s after %ld boards searched (%zu distinct), %.2f s, %.0f MiB\n",
                     path.c_str(), probe.bound,
@@ -114,7 +127,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     solver::SolveLimits limits;
-    limits.maxStates = argc >= 3 ? std::stoul(argv[2]) : 100'000'000UL;
+    limits.maxStates = static_cast<size_t>(argc >= 3 ? CountArgument(argv[2], 100'000'000L) : 100'000'000L);
     limits.maxBytes = SIZE_MAX;
     const solver::SolveResult r = testsupport::reference::Solve(board, water, 0, limits);
     std::printf("%s reference: solvable %d moves %d gaveUp %d states %zu, %.1f s, %.0f MiB\n", path.c_str(),
