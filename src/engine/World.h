@@ -184,7 +184,8 @@ private:
     std::chrono::milliseconds offLoopWait_{0};
 
     std::vector<std::unique_ptr<GameObject>> roots_;
-    // Every component in creation order; owned by its object.
+    // Every component in creation order; owned by its object. While destruction is flushed,
+    // the slots of freed ones hold null until the flush closes them up.
     std::vector<Component*> components_;
     // Created components waiting for their first-frame hook, by the order they were added in.
     std::map<uint64_t, Component*> unstarted_;
@@ -254,7 +255,7 @@ const std::vector<World::Found>& World::OfType() const {
     if (!cache.valid || cache.version != componentsVersion_) {
         cache.items.clear();
         for (Component* c : components_)
-            if (!c->dying_)
+            if (c && !c->dying_)
                 if (auto* t = dynamic_cast<T*>(c)) cache.items.push_back({c, t});
         cache.version = componentsVersion_;
         cache.valid = true;
