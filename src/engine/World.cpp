@@ -49,6 +49,8 @@ GameObject& World::CreateObject(ObjectDef def) {
     ref.active_ = def.active;
     if (def.parent) {
         ref.parent_ = def.parent;
+        // A parent mostly has a few children (a block group's drawers): room for them at once.
+        if (def.parent->children_.capacity() == 0) def.parent->children_.reserve(4);
         def.parent->children_.push_back(std::move(obj));
     } else {
         roots_.push_back(std::move(obj));
@@ -361,6 +363,7 @@ void World::FlushDestroyed() {
     if (anyDying_) {
         std::erase_if(components_, [](Component* c) { return !c || c->dying_; });
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        ++removalsVersion_;
     }
     anyDying_ = false;
     std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target || !d.target->target; });
@@ -375,6 +378,7 @@ void World::DestroyTree(GameObject& object) {
             if (c->dying_) continue;
             c->dying_ = true;
             ++componentsVersion_;
+            ++removalsVersion_;
             anyDying_ = true;
             unstarted_.erase(c->serial_);
             if (c->created_) c->OnDestroyed();
@@ -385,7 +389,11 @@ void World::DestroyTree(GameObject& object) {
     // nothing that walks the list meanwhile meets a freed one.
     for (GameObject* o : tree)
         for (auto& c : o->components_)
-            if (c->slot_ < components_.size() && components_[c->slot_] == c.get()) components_[c->slot_] = nullptr;
+            if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
+                components_[c->slot_] = nullptr;
+    ++componentsVersion_;
+    ++removalsVersion_;
+    anyDying_ = true;
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object.parent_) {
         auto& siblings = p->children_;

@@ -207,8 +207,13 @@ private:
     struct TypeCache {
         bool valid = false;
         uint64_t version = 0;
+        uint64_t removals = 0;  // removalsVersion_ when it was filled
+        size_t scanned = 0;     // components_ entries looked at
         std::vector<Found> items;
     };
+    // Counts destructions and closings of the list's holes: while it stands still, the list
+    // has only grown at its end, and a type's cache need only look at the new entries.
+    uint64_t removalsVersion_ = 0;
     mutable std::vector<std::pair<std::type_index, TypeCache>> typeCaches_;
     template <class T>
     const std::vector<Found>& OfType() const;
@@ -253,10 +258,17 @@ const std::vector<World::Found>& World::OfType() const {
     if (it == typeCaches_.end()) it = typeCaches_.insert(typeCaches_.end(), {type, TypeCache{}});
     TypeCache& cache = it->second;
     if (!cache.valid || cache.version != componentsVersion_) {
-        cache.items.clear();
-        for (Component* c : components_)
-            if (c && !c->dying_)
+        // A scene being built asks between additions; casting the whole list each time cost
+        // more than the build.
+        if (!cache.valid || cache.removals != removalsVersion_ || cache.scanned > components_.size()) {
+            cache.items.clear();
+            cache.scanned = 0;
+        }
+        for (size_t i = cache.scanned; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && !c->dying_)
                 if (auto* t = dynamic_cast<T*>(c)) cache.items.push_back({c, t});
+        cache.scanned = components_.size();
+        cache.removals = removalsVersion_;
         cache.version = componentsVersion_;
         cache.valid = true;
     }
