@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -210,7 +212,12 @@ private:
         uint64_t removals = 0;  // removalsVersion_ when it was filled
         size_t scanned = 0;     // components_ entries looked at
         std::vector<Found> items;
+        // What a cast to the type gives for each concrete type met: the offset of the typed
+        // part, or kNotOfType. A scene holds a few dozen concrete types in thousands of
+        // components, and a cast's walk through the class tree cost more than the search.
+        std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> casts;
     };
+    static constexpr std::ptrdiff_t kNotOfType = PTRDIFF_MIN;
     // Counts destructions and closings of the list's holes: while it stands still, the list
     // has only grown at its end, and a type's cache need only look at the new entries.
     uint64_t removalsVersion_ = 0;
@@ -264,9 +271,23 @@ const std::vector<World::Found>& World::OfType() const {
             cache.items.clear();
             cache.scanned = 0;
         }
-        for (size_t i = cache.scanned; i < components_.size(); ++i)
-            if (Component* c = components_[i]; c && !c->dying_)
-                if (auto* t = dynamic_cast<T*>(c)) cache.items.push_back({c, t});
+        for (size_t i = cache.scanned; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (!c || c->dying_) continue;
+            // Keyed by the type's record itself: a type with two records (one a shared
+            // library's) is only looked up twice, each time by a real cast.
+            const std::type_info* concrete = &typeid(*c);
+            auto known = std::find_if(cache.casts.begin(), cache.casts.end(),
+                                      [concrete](const auto& e) { return e.first == concrete; });
+            if (known == cache.casts.end()) {
+                T* t = dynamic_cast<T*>(c);
+                const std::ptrdiff_t offset =
+                    t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOfType;
+                known = cache.casts.insert(cache.casts.end(), {concrete, offset});
+            }
+            if (known->second != kNotOfType)
+                cache.items.push_back({c, reinterpret_cast<char*>(c) + known->second});
+        }
         cache.scanned = components_.size();
         cache.removals = removalsVersion_;
         cache.version = componentsVersion_;
