@@ -417,7 +417,10 @@ void Physics2D::Remove(Collider& collider) {
     auto it = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.key == &collider; });
     if (it == list.end()) return;
     impl_->DestroyCollider(*it);
-    list.erase(it);
+    // Left as a hole that the next sync closes: a scene's teardown removes every collider in
+    // turn, and closing the list up behind each one moved all the rest each time.
+    it->ref.Reset();
+    it->key = nullptr;
 }
 
 void Physics2D::Add(Rigidbody2D& rb) {
