@@ -271,22 +271,28 @@ const std::vector<World::Found>& World::OfType() const {
             cache.items.clear();
             cache.scanned = 0;
         }
+        // Neighbours are mostly of one type (a template's copies): the last answer is tried first.
+        const std::type_info* lastType = nullptr;
+        std::ptrdiff_t lastOffset = kNotOfType;
         for (size_t i = cache.scanned; i < components_.size(); ++i) {
             Component* c = components_[i];
             if (!c || c->dying_) continue;
             // Keyed by the type's record itself: a type with two records (one a shared
             // library's) is only looked up twice, each time by a real cast.
             const std::type_info* concrete = &typeid(*c);
-            auto known = std::find_if(cache.casts.begin(), cache.casts.end(),
-                                      [concrete](const auto& e) { return e.first == concrete; });
-            if (known == cache.casts.end()) {
-                T* t = dynamic_cast<T*>(c);
-                const std::ptrdiff_t offset =
-                    t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOfType;
-                known = cache.casts.insert(cache.casts.end(), {concrete, offset});
+            if (concrete != lastType) {
+                auto known = std::find_if(cache.casts.begin(), cache.casts.end(),
+                                          [concrete](const auto& e) { return e.first == concrete; });
+                if (known == cache.casts.end()) {
+                    T* t = dynamic_cast<T*>(c);
+                    const std::ptrdiff_t offset =
+                        t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOfType;
+                    known = cache.casts.insert(cache.casts.end(), {concrete, offset});
+                }
+                lastType = concrete;
+                lastOffset = known->second;
             }
-            if (known->second != kNotOfType)
-                cache.items.push_back({c, reinterpret_cast<char*>(c) + known->second});
+            if (lastOffset != kNotOfType) cache.items.push_back({c, reinterpret_cast<char*>(c) + lastOffset});
         }
         cache.scanned = components_.size();
         cache.removals = removalsVersion_;
