@@ -99,6 +99,6 @@ void BM_LevelLoad(benchmark::State& state) {
 
 }  // namespace
 
-// Every shipped level (49 is the largest file).
-BENCHMARK(BM_LevelLoad)->DenseRange(0, 49)->Unit(benchmark::kMillisecond);
+// Every shipped level.
+BENCHMARK(BM_LevelLoad)->DenseRange(0, 99)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessGameSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->UseRealTime();

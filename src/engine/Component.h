@@ -103,6 +103,7 @@ private:
     bool noFrameHook_ = false;
     bool noFixedStepHook_ = false;
     uint64_t serial_ = 0;  // the order it was added in, among all the world's components
+    size_t slot_ = 0;      // where it stands in the world's list of components
     std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
 

@@ -124,6 +124,8 @@ T& GameObject::AddComponent(Args&&... args) {
     // A type that does not declare a frame hook of its own is left out of that hook's walks.
     ref.noFrameHook_ = std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
     ref.noFixedStepHook_ = std::is_same_v<decltype(&T::OnFixedStep), void (Component::*)()>;
+    // Most objects carry a few components: room for them at once, not grown one by one.
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(c));
     RegisterComponent(ref);
     return ref;

@@ -400,6 +400,8 @@ struct Physics2D::Impl {
     std::vector<TriggerPair> touching;
     // In the order they were added; point queries prefer the last.
     std::vector<ColliderEntry> colliders;
+    // Where the last removed collider stood.
+    size_t removedAt = 0;
     std::vector<BodyEntry> bodies;
 };
 
@@ -414,10 +416,21 @@ void Physics2D::Add(Collider& collider) {
 
 void Physics2D::Remove(Collider& collider) {
     auto& list = impl_->colliders;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.key == &collider; });
-    if (it == list.end()) return;
+    // A teardown removes colliders about in the order they came: the search starts where the
+    // last one was found, not over the holes before it.
+    auto matches = [&](auto& e) { return e.key == &collider; };
+    const auto from = list.begin() + static_cast<std::ptrdiff_t>(std::min(impl_->removedAt, list.size()));
+    auto it = std::find_if(from, list.end(), matches);
+    if (it == list.end()) {
+        it = std::find_if(list.begin(), from, matches);
+        if (it == from) return;
+    }
+    impl_->removedAt = static_cast<size_t>(it - list.begin());
     impl_->DestroyCollider(*it);
-    list.erase(it);
+    // Left as a hole that the next sync closes: a scene's teardown removes every collider in
+    // turn, and closing the list up behind each one moved all the rest each time.
+    it->ref.Reset();
+    it->key = nullptr;
 }
 
 void Physics2D::Add(Rigidbody2D& rb) {

@@ -31,7 +31,7 @@ World::~World() {
     routines_.Clear();
     delayed_.clear();
     for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->created_ && !components_[i]->dying_) components_[i]->OnDestroyed();
+        if (Component* c = components_[i]; c && c->created_ && !c->dying_) c->OnDestroyed();
     routines_.Clear();
     components_.clear();
     while (!roots_.empty()) roots_.pop_back();
@@ -49,6 +49,8 @@ GameObject& World::CreateObject(ObjectDef def) {
     ref.active_ = def.active;
     if (def.parent) {
         ref.parent_ = def.parent;
+        // A parent mostly has a few children (a block group's drawers): room for them at once.
+        if (def.parent->children_.capacity() == 0) def.parent->children_.reserve(4);
         def.parent->children_.push_back(std::move(obj));
     } else {
         roots_.push_back(std::move(obj));
@@ -118,6 +120,7 @@ void World::KeepAcrossLoads(GameObject& object) {
 void World::OnComponentAdded(Component& c) {
     thread_.Check("engine::World::OnComponentAdded");
     c.serial_ = nextSerial_++;
+    c.slot_ = components_.size();
     components_.push_back(&c);
     ++componentsVersion_;
     if (batchDepth_ > 0) {
@@ -136,11 +139,15 @@ void World::CreateNow(Component& c) {
 
 void World::EndBatch() {
     if (--batchDepth_ > 0) return;
-    // OnCreate may add components itself (outside any batch they are created at once).
-    auto pending = std::move(pendingCreate_);
-    pendingCreate_.clear();
+    // OnCreate may add components itself (outside any batch they are created at once). The
+    // list's room is kept for the next batch: growing it anew at every scene load cost more
+    // than the entries.
+    std::vector<Ref<Component>> pending;
+    pending.swap(pendingCreate_);
     for (auto& ref : pending)
         if (Component* c = ref.get(); c && c->gameObject().activeInHierarchy()) CreateNow(*c);
+    pending.clear();
+    if (pendingCreate_.empty()) pendingCreate_.swap(pending);
 }
 
 void World::OnActivated(GameObject& object) {
@@ -226,7 +233,7 @@ bool World::RequestQuit() {
     // Asking may show a panel, which adds components: walk the ones there now.
     std::vector<Ref<Component>> asked;
     for (Component* c : components_)
-        if (c->created_ && !c->dying_ && c->isActiveAndEnabled()) asked.emplace_back(c);
+        if (c && c->created_ && !c->dying_ && c->isActiveAndEnabled()) asked.emplace_back(c);
     for (auto& ref : asked)
         if (Component* c = ref.get(); c && !c->OnQuitRequested()) return false;
     quitting_ = true;
@@ -299,7 +306,7 @@ void World::RunHook(HookList& list, bool Component::*skip, void (Component::*hoo
     if (list.version != componentsVersion_) {
         list.items.clear();
         for (Component* c : components_)
-            if (!(c->*skip)) list.items.push_back(c);
+            if (c && !(c->*skip)) list.items.push_back(c);
         list.version = componentsVersion_;
     }
     // Components made by a hook wait for the next walk, as they would in a walk over all of
@@ -342,14 +349,22 @@ void World::RunDelayedCalls() {
 }
 
 void World::FlushDestroyed() {
+    std::vector<Ref<GameObject>> batch;
     while (!pendingDestroy_.empty()) {
-        auto batch = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        batch.swap(pendingDestroy_);
         for (auto& ref : batch)
             if (GameObject* o = ref.get()) DestroyTree(*o);
+        batch.clear();
     }
+    if (pendingDestroy_.capacity() < batch.capacity()) pendingDestroy_.swap(batch);
     // Every frame: walking every component for nothing cost more than the destruction itself.
-    if (anyDying_) std::erase_if(components_, [](Component* c) { return c->dying_; });
+    // The freed ones left holes; closing them once here, not once a tree, keeps a scene's
+    // teardown from walking the whole list for each of its roots.
+    if (anyDying_) {
+        std::erase_if(components_, [](Component* c) { return !c || c->dying_; });
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        ++removalsVersion_;
+    }
     anyDying_ = false;
     std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target || !d.target->target; });
     routines_.EndOrphans();
@@ -363,13 +378,22 @@ void World::DestroyTree(GameObject& object) {
             if (c->dying_) continue;
             c->dying_ = true;
             ++componentsVersion_;
+            ++removalsVersion_;
             anyDying_ = true;
             unstarted_.erase(c->serial_);
             if (c->created_) c->OnDestroyed();
         }
     }
     // OnDestroyed may have asked for more destruction; that is flushed by the caller's loop.
-    std::erase_if(components_, [](Component* c) { return c->dying_; });
+    // The tree's components leave holes in the list, closed by the caller once it is done:
+    // nothing that walks the list meanwhile meets a freed one.
+    for (GameObject* o : tree)
+        for (auto& c : o->components_)
+            if (c->slot_ < components_.size() && components_[c->slot_] == c.get())
+                components_[c->slot_] = nullptr;
+    ++componentsVersion_;
+    ++removalsVersion_;
+    anyDying_ = true;
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object.parent_) {
         auto& siblings = p->children_;

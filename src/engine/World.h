@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -184,7 +186,8 @@ private:
     std::chrono::milliseconds offLoopWait_{0};
 
     std::vector<std::unique_ptr<GameObject>> roots_;
-    // Every component in creation order; owned by its object.
+    // Every component in creation order; owned by its object. While destruction is flushed,
+    // the slots of freed ones hold null until the flush closes them up.
     std::vector<Component*> components_;
     // Created components waiting for their first-frame hook, by the order they were added in.
     std::map<uint64_t, Component*> unstarted_;
@@ -206,8 +209,18 @@ private:
     struct TypeCache {
         bool valid = false;
         uint64_t version = 0;
+        uint64_t removals = 0;  // removalsVersion_ when it was filled
+        size_t scanned = 0;     // components_ entries looked at
         std::vector<Found> items;
+        // What a cast to the type gives for each concrete type met: the offset of the typed
+        // part, or kNotOfType. A scene holds a few dozen concrete types in thousands of
+        // components, and a cast's walk through the class tree cost more than the search.
+        std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> casts;
     };
+    static constexpr std::ptrdiff_t kNotOfType = PTRDIFF_MIN;
+    // Counts destructions and closings of the list's holes: while it stands still, the list
+    // has only grown at its end, and a type's cache need only look at the new entries.
+    uint64_t removalsVersion_ = 0;
     mutable std::vector<std::pair<std::type_index, TypeCache>> typeCaches_;
     template <class T>
     const std::vector<Found>& OfType() const;
@@ -252,10 +265,37 @@ const std::vector<World::Found>& World::OfType() const {
     if (it == typeCaches_.end()) it = typeCaches_.insert(typeCaches_.end(), {type, TypeCache{}});
     TypeCache& cache = it->second;
     if (!cache.valid || cache.version != componentsVersion_) {
-        cache.items.clear();
-        for (Component* c : components_)
-            if (!c->dying_)
-                if (auto* t = dynamic_cast<T*>(c)) cache.items.push_back({c, t});
+        // A scene being built asks between additions; casting the whole list each time cost
+        // more than the build.
+        if (!cache.valid || cache.removals != removalsVersion_ || cache.scanned > components_.size()) {
+            cache.items.clear();
+            cache.scanned = 0;
+        }
+        // Neighbours are mostly of one type (a template's copies): the last answer is tried first.
+        const std::type_info* lastType = nullptr;
+        std::ptrdiff_t lastOffset = kNotOfType;
+        for (size_t i = cache.scanned; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (!c || c->dying_) continue;
+            // Keyed by the type's record itself: a type with two records (one a shared
+            // library's) is only looked up twice, each time by a real cast.
+            const std::type_info* concrete = &typeid(*c);
+            if (concrete != lastType) {
+                auto known = std::find_if(cache.casts.begin(), cache.casts.end(),
+                                          [concrete](const auto& e) { return e.first == concrete; });
+                if (known == cache.casts.end()) {
+                    T* t = dynamic_cast<T*>(c);
+                    const std::ptrdiff_t offset =
+                        t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOfType;
+                    known = cache.casts.insert(cache.casts.end(), {concrete, offset});
+                }
+                lastType = concrete;
+                lastOffset = known->second;
+            }
+            if (lastOffset != kNotOfType) cache.items.push_back({c, reinterpret_cast<char*>(c) + lastOffset});
+        }
+        cache.scanned = components_.size();
+        cache.removals = removalsVersion_;
         cache.version = componentsVersion_;
         cache.valid = true;
     }

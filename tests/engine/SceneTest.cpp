@@ -214,3 +214,39 @@ TEST_F(SceneTest, AComponentMayRefuseAQuitUntilItLetsTheGameGo) {
     world->Quit();
     EXPECT_TRUE(world->quitting());
 }
+
+namespace {
+
+// Counts, as it is destroyed, the counters a search still finds.
+struct CounterCensus : Component {
+    std::vector<size_t>* seen = nullptr;
+    void OnDestroyed() override { seen->push_back(world().FindComponents<Counter>(true).size()); }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, ASearchAmidATeardownFindsOnlyWhatIsStillThere) {
+    std::vector<size_t> seen;
+    Load([&seen](World& w) {
+        for (const char* name : {"R0", "R1", "R2"}) {
+            auto& root = w.CreateObject({.name = name});
+            w.CreateObject({.name = "Child", .parent = &root}).AddComponent<Counter>();
+            root.AddComponent<CounterCensus>().seen = &seen;
+        }
+    });
+    // Searched once before, so that the searches amid the teardown start from a filled list.
+    ASSERT_EQ(world->FindComponents<Counter>().size(), 3u);
+    Frame();
+    for (const char* name : {"R0", "R1", "R2"}) world->Destroy(*world->FindObject(name));
+    Frame();
+    // A root's own hook runs before its child's counter is reached: each search sees that one
+    // and those of the roots still to go, none of the roots gone before it.
+    EXPECT_EQ(seen, (std::vector<size_t>{3, 2, 1}));
+    EXPECT_TRUE(world->FindComponents<Counter>(true).empty());
+    // The list closed up behind the teardown: what is added next is found, and found once.
+    auto& later = world->CreateObject({.name = "Later"});
+    later.AddComponent<Counter>();
+    EXPECT_EQ(world->FindComponents<Counter>().size(), 1u);
+    later.AddComponent<Counter>();
+    EXPECT_EQ(world->FindComponents<Counter>().size(), 2u);
+}
