@@ -1,18 +1,17 @@
 #include "engine/AnalyticsSender.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "engine/AnalyticsBatch.h"
 #include "engine/AnalyticsQueue.h"
+#include "engine/CollectorUrl.h"
 
 namespace engine {
 
@@ -20,14 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The parts of a URL as curl reads it; `ok` false when curl cannot read it.
-struct UrlParts {
-    bool ok = false;
-    std::string scheme, host, port, path;
-};
-
-UrlParts Parse(const std::string& url) {
-    UrlParts parts;
+// The parts of a URL as curl reads it; not ok when curl cannot read it.
+CollectorUrl Parse(const std::string& url) {
+    CollectorUrl parts;
     CURLU* h = curl_url();
     if (!h) return parts;
     if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
@@ -46,37 +40,13 @@ UrlParts Parse(const std::string& url) {
     return parts;
 }
 
-bool IsLoopback(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (host == "localhost") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    in6_addr v6{};
-    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
-}
-
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
 
-std::string AnalyticsSender::CheckUrl(const std::string& url) {
-    UrlParts parts = Parse(url);
-    if (!parts.ok) return "\"" + url + "\" is not a URL";
-    if (parts.scheme == "https") return {};
-    if (parts.scheme == "http") {
-        if (IsLoopback(parts.host)) return {};
-        return "plain http to " + parts.host +
-               " would send player data in clear; use https (plain http is only for this machine)";
-    }
-    return parts.scheme + " is not http or https";
-}
+std::string AnalyticsSender::CheckUrl(const std::string& url) { return Parse(url).Problem(url); }
 
-std::string AnalyticsSender::ShownUrl(const std::string& url) {
-    UrlParts parts = Parse(url);
-    if (!parts.ok) return "(not a URL)";
-    return parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
-}
+std::string AnalyticsSender::ShownUrl(const std::string& url) { return Parse(url).Shown(); }
 
 struct AnalyticsSender::Impl {
     struct Receiver {

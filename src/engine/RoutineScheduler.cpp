@@ -10,7 +10,7 @@ namespace {
 
 // Times are sums of float frame times; a wait of 1.5 s must not miss its frame by a rounding
 // error in the last digit.
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kRoutineTimeEpsilon = 1e-6;
 
 RoutineState& Suspending(RoutineFrame h, WaitKind kind) {
     RoutineState& s = *h.promise().state;
@@ -78,9 +78,9 @@ bool RoutineScheduler::Ready(const RoutineState& s) const {
         case WaitKind::Frame:
             return true;
         case WaitKind::GameSeconds:
-            return time_.time - s.waitStart >= s.waitSeconds - kTimeEpsilon;
+            return time_.time - s.waitStart >= s.waitSeconds - kRoutineTimeEpsilon;
         case WaitKind::RealSeconds:
-            return time_.unscaledTime - s.waitStart >= s.waitSeconds - kTimeEpsilon;
+            return time_.unscaledTime - s.waitStart >= s.waitSeconds - kRoutineTimeEpsilon;
         case WaitKind::Until:
             return !s.until || s.until();
         case WaitKind::Routine: {

@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kWorldTimeEpsilon = 1e-6;
 // A frame may run at most this many fixed steps; the rest of a long stall is dropped.
 constexpr int kMaxFixedStepsPerFrame = 20;
 
@@ -263,7 +263,7 @@ void World::RunFrame(float frameSeconds) {
 
 void World::RunFor(double seconds, float frameSeconds) {
     double end = time_.time + seconds;
-    while (time_.time < end - kTimeEpsilon) RunFrame(frameSeconds);
+    while (time_.time < end - kWorldTimeEpsilon) RunFrame(frameSeconds);
 }
 
 void World::RunFirstFrameHooks() {
@@ -288,7 +288,7 @@ void World::RunFirstFrameHooks() {
 void World::RunFixedSteps() {
     fixedAccumulator_ += time_.deltaTime;
     int steps = 0;
-    while (fixedAccumulator_ >= time_.fixedDeltaTime - kTimeEpsilon && time_.fixedDeltaTime > 0) {
+    while (fixedAccumulator_ >= time_.fixedDeltaTime - kWorldTimeEpsilon && time_.fixedDeltaTime > 0) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         if (++steps > kMaxFixedStepsPerFrame) {
             fixedAccumulator_ = 0;
@@ -326,7 +326,7 @@ void World::RunDelayedCalls() {
     for (size_t i = 0; i < n; ++i) {
         DelayedCall& d = delayed_[i];
         bool alive = d.target && d.target->target;
-        bool ready = d.frame < time_.frameCount && time_.time - d.start >= d.seconds - kTimeEpsilon;
+        bool ready = d.frame < time_.frameCount && time_.time - d.start >= d.seconds - kWorldTimeEpsilon;
         if (!alive) continue;
         if (ready) {
             due.push_back(std::move(d));

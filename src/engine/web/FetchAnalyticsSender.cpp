@@ -1,18 +1,17 @@
 // The web build's AnalyticsSender: the same queue, batches, wire format, backoff and
 // acknowledgement as the desktop's, posted with the page's fetch from the main thread. A post
 // is started and then looked at once a frame, so a frame never waits on the network.
-#include <arpa/inet.h>
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/AnalyticsBatch.h"
 #include "engine/AnalyticsQueue.h"
 #include "engine/AnalyticsSender.h"
+#include "engine/CollectorUrl.h"
 #include "engine/web/Browser.h"
 
 namespace engine {
@@ -21,14 +20,9 @@ namespace {
 
 using FetchClock = std::chrono::steady_clock;
 
-struct FetchUrlParts {
-    bool ok = false;
-    std::string scheme, host, port, path;
-};
-
 // scheme://[user[:password]@]host[:port][/path][?query][#fragment], as far as the sender needs.
-FetchUrlParts ParseFetchUrl(const std::string& url) {
-    FetchUrlParts parts;
+CollectorUrl ParseFetchUrl(const std::string& url) {
+    CollectorUrl parts;
     const size_t colon = url.find("://");
     if (colon == std::string::npos || colon == 0) return parts;
     parts.scheme = url.substr(0, colon);
@@ -65,15 +59,6 @@ FetchUrlParts ParseFetchUrl(const std::string& url) {
     if (parts.path.empty()) parts.path = "/";
     parts.ok = true;
     return parts;
-}
-
-bool IsLoopbackHost(std::string host) {
-    if (host == "localhost") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    in6_addr v6{};
-    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
 }
 
 }  // namespace
@@ -152,23 +137,9 @@ struct AnalyticsSender::Impl {
     std::vector<AnalyticsReport> reports;
 };
 
-std::string AnalyticsSender::CheckUrl(const std::string& url) {
-    FetchUrlParts parts = ParseFetchUrl(url);
-    if (!parts.ok) return "\"" + url + "\" is not a URL";
-    if (parts.scheme == "https") return {};
-    if (parts.scheme == "http") {
-        if (IsLoopbackHost(parts.host)) return {};
-        return "plain http to " + parts.host +
-               " would send player data in clear; use https (plain http is only for this machine)";
-    }
-    return parts.scheme + " is not http or https";
-}
+std::string AnalyticsSender::CheckUrl(const std::string& url) { return ParseFetchUrl(url).Problem(url); }
 
-std::string AnalyticsSender::ShownUrl(const std::string& url) {
-    FetchUrlParts parts = ParseFetchUrl(url);
-    if (!parts.ok) return "(not a URL)";
-    return parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + parts.path;
-}
+std::string AnalyticsSender::ShownUrl(const std::string& url) { return ParseFetchUrl(url).Shown(); }
 
 AnalyticsSender::AnalyticsSender(AnalyticsSenderSettings settings) {
     std::vector<AnalyticsChannel> channels = std::move(settings.channels);
