@@ -13,28 +13,16 @@
 #include <vector>
 
 #include "engine/AudioClip.h"
+#include "engine/desktop/ClipKey.h"
 #include "engine/desktop/MasterBus.h"
 
 namespace engine {
 
 namespace {
 
-// A game may make its clips anew (on every scene load, say); identical sounds share one
-// converted clip, and the cache is bounded for games that make endless new ones.
+// Identical sounds share one converted clip, and the cache is bounded for games that make
+// endless new ones.
 constexpr size_t kMaxChunks = 128;
-
-// What identifies a clip's sound: its samples, not where it lives in memory.
-using ClipKey = std::tuple<uint64_t, int, size_t>;
-
-ClipKey KeyOf(const AudioClip& clip) {
-    uint64_t h = 1469598103934665603ull;
-    for (float s : clip.samples) {
-        uint32_t bits;
-        std::memcpy(&bits, &s, sizeof bits);
-        h = (h ^ bits) * 1099511628211ull;
-    }
-    return {h, clip.sampleRate, clip.samples.size()};
-}
 
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
@@ -85,7 +73,7 @@ struct MixerAudioBackend::Impl {
     }
 
     MasterBus::Samples SamplesOf(const AudioClip& clip) {
-        ClipKey key = KeyOf(clip);
+        ClipKey key = KeyOfClip(clip);
         auto found = clips.find(key);
         if (found != clips.end()) {
             found->second.used = plays;

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/AudioClip.h"
+#include "engine/desktop/ClipKey.h"
 #include "engine/desktop/MasterBus.h"
 #include "engine/web/Browser.h"
 
@@ -16,19 +17,8 @@ namespace engine {
 
 namespace {
 
+// As on the desktop: converted clips bounded for games that make endless new ones.
 constexpr size_t kWebMaxClips = 128;
-
-using WebClipKey = std::tuple<uint64_t, int, size_t>;
-
-WebClipKey WebKeyOf(const AudioClip& clip) {
-    uint64_t h = 1469598103934665603ull;
-    for (float s : clip.samples) {
-        uint32_t bits;
-        std::memcpy(&bits, &s, sizeof bits);
-        h = (h ^ bits) * 1099511628211ull;
-    }
-    return {h, clip.sampleRate, clip.samples.size()};
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ struct WebAudioBackend::Impl {
     std::unique_ptr<MasterBus> bus;
     int channels = 2;
     SDL_AudioDeviceID device = 0;
-    std::map<WebClipKey, Entry> clips;
+    std::map<ClipKey, Entry> clips;
     uint64_t plays = 0;
 
     Impl() = default;
@@ -60,7 +50,7 @@ struct WebAudioBackend::Impl {
     }
 
     MasterBus::Samples SamplesOf(const AudioClip& clip) {
-        WebClipKey key = WebKeyOf(clip);
+        ClipKey key = KeyOfClip(clip);
         auto found = clips.find(key);
         if (found != clips.end()) {
             found->second.used = plays;
