@@ -456,17 +456,22 @@ TEST_F(StoreTest, ManyCommitsReachTheFileItselfAndTheLogIsReused) {
     };
     auto s = SqliteStore::Open(Path(), log);
     int coins = 0;
+    uint32_t sequenceBefore = 0;
     // A page or more of log a commit: a burst of them fills it past a checkpoint's worth.
     auto burst = [&] {
+        sequenceBefore = logSequence();
         for (int i = 0; i < 3000; ++i) s->SetInt("COINS", ++coins);
     };
     // Then the checkpointer's thread copies what the burst wrote back into the file itself,
-    // the commits never having waited for it.
+    // the commits never having waited for it: all of it, or, when a checkpoint finished while
+    // the burst still ran, all up to then, after which the log started again from its
+    // beginning (and then holds less than a checkpoint's worth, which stays in it).
     auto settle = [&] {
+        const auto copiedBack = [&] { return fileAlone() == coins || logSequence() != sequenceBefore; };
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (fileAlone() < coins && std::chrono::steady_clock::now() < until)
+        while (!copiedBack() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(fileAlone(), coins) << "the log was never copied back into the file";
+        EXPECT_TRUE(copiedBack()) << "the log was never copied back into the file";
         // Then writes a frame or so apart, as play makes them, until one finds the log copied
         // back whole, no checkpoint under way, and starts it again from its beginning: the log's
         // header then holds a checkpoint sequence number of its own.
@@ -482,10 +487,14 @@ TEST_F(StoreTest, ManyCommitsReachTheFileItselfAndTheLogIsReused) {
     burst();
     settle();
     const auto first = fs::file_size(Path() + "-wal", ec);
-    // Started again, the log's file is reused by a second burst.
+    // Started again, the log's file is reused by a second burst: written over from its
+    // beginning, not after what the first burst left, so it stays short of holding both.
+    // (How far each burst's log reaches before a checkpoint lets it start again depends on
+    // how the two threads are scheduled.)
+    const uintmax_t oneBurst = 3000 * (4096 + 24);  // a commit's frame: a page and its header
     burst();
     settle();
-    EXPECT_LE(fs::file_size(Path() + "-wal", ec), first + first / 4) << "the log grows without bound";
+    EXPECT_LT(fs::file_size(Path() + "-wal", ec), first + oneBurst) << "the log grows without bound";
     s.reset();
     EXPECT_EQ(SqliteStore::Open(Path(), log)->GetInt("COINS", 0), coins);
 }
