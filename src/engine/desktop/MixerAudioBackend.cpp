@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/AudioClip.h"
-#include "engine/desktop/ClipKey.h"
+#include "engine/desktop/ClipCache.h"
 #include "engine/desktop/MasterBus.h"
 
 namespace engine {
@@ -44,14 +44,9 @@ void QuietAlsa() {
 }  // namespace
 
 struct MixerAudioBackend::Impl {
-    struct Entry {
-        MasterBus::Samples samples;
-        uint64_t used = 0;
-    };
     MasterBus bus;
     int channels;
-    std::map<ClipKey, Entry> clips;
-    uint64_t plays = 0;
+    ClipCache clips{kMaxChunks};
 
     Impl(int rate, int channelCount) : bus(rate), channels(std::max(1, channelCount)) {
         // The bus is the whole mix: SDL_mixer's channels, which clamp their sum, stay unused.
@@ -70,25 +65,6 @@ struct MixerAudioBackend::Impl {
         const size_t frames =
             static_cast<size_t>(bytes) / (sizeof(int16_t) * static_cast<size_t>(impl->channels));
         impl->bus.Render(reinterpret_cast<int16_t*>(stream), frames, impl->channels);
-    }
-
-    MasterBus::Samples SamplesOf(const AudioClip& clip) {
-        ClipKey key = KeyOfClip(clip);
-        auto found = clips.find(key);
-        if (found != clips.end()) {
-            found->second.used = plays;
-            return found->second.samples;
-        }
-        // A play still sounding keeps its samples when they leave the cache.
-        if (clips.size() >= kMaxChunks) {
-            auto oldest = std::min_element(clips.begin(), clips.end(), [](const auto& a, const auto& b) {
-                return a.second.used < b.second.used;
-            });
-            clips.erase(oldest);
-        }
-        MasterBus::Samples samples = MasterBus::Convert(clip, bus.sampleRate());
-        clips[key] = {samples, plays};
-        return samples;
     }
 };
 
@@ -120,8 +96,7 @@ MixerAudioBackend::~MixerAudioBackend() = default;
 
 void MixerAudioBackend::Play(const AudioClip& clip, float volume) {
     if (clip.samples.empty() || clip.sampleRate <= 0 || !(volume > 0)) return;
-    ++impl_->plays;
-    impl_->bus.Start(impl_->SamplesOf(clip), std::min(volume, 1.0f));
+    impl_->bus.Start(impl_->clips.SamplesOf(clip, impl_->bus.sampleRate()), std::min(volume, 1.0f));
 }
 
 void MixerAudioBackend::Silence() { impl_->bus.Halt(); }

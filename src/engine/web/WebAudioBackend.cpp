@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "engine/AudioClip.h"
-#include "engine/desktop/ClipKey.h"
+#include "engine/desktop/ClipCache.h"
 #include "engine/desktop/MasterBus.h"
 #include "engine/web/Browser.h"
 
@@ -23,16 +23,11 @@ constexpr size_t kWebMaxClips = 128;
 }  // namespace
 
 struct WebAudioBackend::Impl {
-    struct Entry {
-        MasterBus::Samples samples;
-        uint64_t used = 0;
-    };
     // Made once the device's rate is known, before the device is started.
     std::unique_ptr<MasterBus> bus;
     int channels = 2;
     SDL_AudioDeviceID device = 0;
-    std::map<ClipKey, Entry> clips;
-    uint64_t plays = 0;
+    ClipCache clips{kWebMaxClips};
 
     Impl() = default;
     ~Impl() {
@@ -47,24 +42,6 @@ struct WebAudioBackend::Impl {
         const size_t frames =
             static_cast<size_t>(bytes) / (sizeof(int16_t) * static_cast<size_t>(impl->channels));
         impl->bus->Render(reinterpret_cast<int16_t*>(stream), frames, impl->channels);
-    }
-
-    MasterBus::Samples SamplesOf(const AudioClip& clip) {
-        ClipKey key = KeyOfClip(clip);
-        auto found = clips.find(key);
-        if (found != clips.end()) {
-            found->second.used = plays;
-            return found->second.samples;
-        }
-        if (clips.size() >= kWebMaxClips) {
-            auto oldest = std::min_element(clips.begin(), clips.end(), [](const auto& a, const auto& b) {
-                return a.second.used < b.second.used;
-            });
-            clips.erase(oldest);
-        }
-        MasterBus::Samples samples = MasterBus::Convert(clip, bus->sampleRate());
-        clips[key] = {samples, plays};
-        return samples;
     }
 };
 
@@ -102,8 +79,7 @@ WebAudioBackend::~WebAudioBackend() = default;
 
 void WebAudioBackend::Play(const AudioClip& clip, float volume) {
     if (clip.samples.empty() || clip.sampleRate <= 0 || !(volume > 0)) return;
-    ++impl_->plays;
-    impl_->bus->Start(impl_->SamplesOf(clip), std::min(volume, 1.0f));
+    impl_->bus->Start(impl_->clips.SamplesOf(clip, impl_->bus->sampleRate()), std::min(volume, 1.0f));
 }
 
 void WebAudioBackend::Silence() { impl_->bus->Halt(); }
