@@ -64,8 +64,7 @@ std::string SolutionScript::Drown(const Level& level, const std::vector<solver::
     return Write(level, moves, {what, ReplayLine(level, replay)});
 }
 
-std::string SolutionScript::Write(const Level& level, const std::vector<solver::Move>& moves,
-                                  const std::vector<std::string>& header) {
+std::string SolutionScript::Opening(const Level& level, const std::vector<std::string>& header) {
     std::string s;
     for (const std::string& line : header) s += "# " + line + "\n";
     if (level.index >= 0) s += "level " + std::to_string(level.index) + "\n";
@@ -74,6 +73,12 @@ std::string SolutionScript::Write(const Level& level, const std::vector<solver::
     if (level.index >= 0 &&
         RateGame::ShowsAt(level.index + 1, RateGame::kFirstShowIndex, RateGame::kShowFrequency))
         s += "tap RateLaterButton\n";
+    return s;
+}
+
+std::string SolutionScript::Write(const Level& level, const std::vector<solver::Move>& moves,
+                                  const std::vector<std::string>& header) {
+    std::string s = Opening(level, header);
     solver::Board board = level.board;
     int made = 0;
     for (const solver::Move& m : moves) {
@@ -91,13 +96,7 @@ std::string SolutionScript::Write(const Level& level, const std::vector<solver::
 
 std::string SolutionScript::WriteQuick(const Level& level, const std::vector<solver::Move>& moves,
                                        const std::vector<std::string>& header) {
-    std::string s;
-    for (const std::string& line : header) s += "# " + line + "\n";
-    if (level.index >= 0) s += "level " + std::to_string(level.index) + "\n";
-    s += "frames " + std::to_string(StartFrames(level)) + "\n";
-    if (level.index >= 0 &&
-        RateGame::ShowsAt(level.index + 1, RateGame::kFirstShowIndex, RateGame::kShowFrequency))
-        s += "tap RateLaterButton\n";
+    std::string s = Opening(level, header);
     solver::Board board = level.board;
     solver::QuickWater water = solver::QuickWater::Start(level.water, 0, false);
     for (const solver::Move& m : moves) {

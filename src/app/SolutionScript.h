@@ -40,6 +40,9 @@ public:
     static std::string WriteQuick(const Level& level, const std::vector<solver::Move>& moves,
                                   const std::vector<std::string>& header);
 
+    // The header's comment lines, the level, the wait for its board and the rating prompt put
+    // away: what every script begins with.
+    static std::string Opening(const Level& level, const std::vector<std::string>& header);
     // The frames from the scene's first frame until its board has appeared and its water has
     // stopped.
     static int StartFrames(const Level& level);
