@@ -8,8 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libbox2d-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev
+  libcurl4-openssl-dev libcurl4 libcpp-httplib-dev
   fonts-dejavu-core xvfb xauth
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,5 @@
 #include "engine/AnalyticsSender.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "engine/AnalyticsBatch.h"
 #include "engine/AnalyticsQueue.h"
 #include "engine/CollectorUrl.h"
+#include "engine/desktop/CurlLibrary.h"
 
 namespace engine {
 
@@ -19,24 +18,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The parts of a URL as curl reads it; not ok when curl cannot read it.
-CollectorUrl Parse(const std::string& url) {
+// The parts of a URL as curl reads it; not ok when curl cannot read it. Needs a usable curl.
+CollectorUrl Parse(const CurlLibrary& curl, const std::string& url) {
     CollectorUrl parts;
-    CURLU* h = curl_url();
+    CURLU* h = curl.url();
     if (!h) return parts;
-    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (curl.url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         auto get = [&](CURLUPart what, std::string& out) {
             char* text = nullptr;
-            if (curl_url_get(h, what, &text, 0) != CURLUE_OK) return false;
+            if (curl.url_get(h, what, &text, 0) != CURLUE_OK) return false;
             out = text;
-            curl_free(text);
+            curl.free_text(text);
             return true;
         };
         parts.ok = get(CURLUPART_SCHEME, parts.scheme) && get(CURLUPART_HOST, parts.host);
         get(CURLUPART_PORT, parts.port);
         get(CURLUPART_PATH, parts.path);
     }
-    curl_url_cleanup(h);
+    curl.url_cleanup(h);
     return parts;
 }
 
@@ -44,9 +43,17 @@ size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
 
-std::string AnalyticsSender::CheckUrl(const std::string& url) { return Parse(url).Problem(url); }
+std::string AnalyticsSender::CheckUrl(const std::string& url) {
+    // Without curl nothing can be posted anywhere: every receiver is refused, and says why.
+    const CurlLibrary& curl = CurlLibrary::Shared();
+    if (!curl.ok()) return curl.error() + ", so nothing can be sent";
+    return Parse(curl, url).Problem(url);
+}
 
-std::string AnalyticsSender::ShownUrl(const std::string& url) { return Parse(url).Shown(); }
+std::string AnalyticsSender::ShownUrl(const std::string& url) {
+    const CurlLibrary& curl = CurlLibrary::Shared();
+    return curl.ok() ? Parse(curl, url).Shown() : CollectorUrl{}.Shown();
+}
 
 struct AnalyticsSender::Impl {
     struct Receiver {
@@ -59,8 +66,8 @@ struct AnalyticsSender::Impl {
     explicit Impl(AnalyticsSenderSettings s) : settings(std::move(s)) {}
     ~Impl() {
         for (Receiver& r : receivers)
-            if (r.easy) curl_easy_cleanup(r.easy);
-        if (multi) curl_multi_cleanup(multi);
+            if (r.easy) curl.easy_cleanup(r.easy);
+        if (multi) curl.multi_cleanup(multi);
     }
 
     void Run();
@@ -72,6 +79,8 @@ struct AnalyticsSender::Impl {
         reports.push_back(std::move(report));
     }
 
+    // Reached only once a channel was accepted, which takes a usable curl.
+    const CurlLibrary& curl = CurlLibrary::Shared();
     AnalyticsSenderSettings settings;
     std::vector<Receiver> receivers;
     CURLM* multi = nullptr;
@@ -94,8 +103,6 @@ struct AnalyticsSender::Impl {
 };
 
 AnalyticsSender::AnalyticsSender(AnalyticsSenderSettings settings) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::vector<AnalyticsChannel> channels = std::move(settings.channels);
     settings.channels.clear();
     settings.batchSize = std::max<size_t>(settings.batchSize, 1);
@@ -119,9 +126,9 @@ void AnalyticsSender::Attach(std::shared_ptr<AnalyticsQueue> queue, std::string 
     if (m.thread.joinable() || m.receivers.empty()) return;
     m.queue = std::move(queue);
     m.installId = std::move(installId);
-    m.multi = curl_multi_init();
+    m.multi = m.curl.multi_init();
     for (Impl::Receiver& r : m.receivers) {
-        r.easy = curl_easy_init();
+        r.easy = m.curl.easy_init();
         r.backoff = m.settings.firstRetrySeconds;
     }
     m.thread = std::thread([&m] { m.Run(); });
@@ -164,7 +171,7 @@ void AnalyticsSender::Stop() {
     }
     m.quitting = true;
     m.wake.notify_one();
-    if (m.multi) curl_multi_wakeup(m.multi);
+    if (m.multi) m.curl.multi_wakeup(m.multi);
     if (m.thread.joinable()) m.thread.join();
 }
 
@@ -230,25 +237,25 @@ bool AnalyticsSender::Impl::Post(Receiver& r, const std::vector<AnalyticsEvent>&
     std::string body = Body(r, batch);
     CURL* easy = r.easy;
     char error[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(easy, CURLOPT_URL, r.channel.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeoutSeconds * 1000));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "velloren-analytics");
+    curl_slist* headers = curl.slist_append(nullptr, "Content-Type: application/json");
+    curl.easy_setopt(easy, CURLOPT_URL, r.channel.url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestTimeoutSeconds * 1000));
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "velloren-analytics");
 
-    curl_multi_add_handle(multi, easy);
+    curl.multi_add_handle(multi, easy);
     int running = 1;
     bool abandoned = false;
     CURLcode result = CURLE_OK;
     while (running) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (curl.multi_perform(multi, &running) != CURLM_OK) break;
         if (!running) break;
         if (quitting) {
             std::lock_guard lock(mutex);
@@ -257,25 +264,25 @@ bool AnalyticsSender::Impl::Post(Receiver& r, const std::vector<AnalyticsEvent>&
                 break;
             }
         }
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        curl.multi_poll(multi, nullptr, 0, 100, nullptr);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    while (CURLMsg* msg = curl.multi_info_read(multi, &left))
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
-    curl_multi_remove_handle(multi, easy);
-    curl_slist_free_all(headers);
+    curl.multi_remove_handle(multi, easy);
+    curl.slist_free_all(headers);
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     // The handle keeps pointers to this call's body and buffers otherwise.
-    curl_easy_reset(easy);
+    curl.easy_reset(easy);
 
     if (abandoned) {
         why = "given up: the program is quitting";
         return false;
     }
     if (result != CURLE_OK) {
-        why = error[0] ? error : curl_easy_strerror(result);
+        why = error[0] ? error : curl.easy_strerror(result);
         return false;
     }
     if (status >= 200 && status < 300) return true;

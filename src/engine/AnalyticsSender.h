@@ -32,7 +32,9 @@ struct AnalyticsSenderSettings {
     double requestTimeoutSeconds = 20;
 };
 
-// Posts queued events over HTTP(S) with libcurl, from a thread of its own, as
+// Posts queued events over HTTP(S) with libcurl (loaded when the first URL is checked; without
+// it every receiver is refused, saying why, and the events stay queued), from a thread of its
+// own, as
 //   {"install": ID, <envelope fields>, "events": [{"id", "time", "kind", "status", "name"}, ...]}
 // ("status" on progression events only), oldest first, in batches. Events leave the queue
 // only when the receiver answers 2xx; anything else is tried again after a wait. The thread

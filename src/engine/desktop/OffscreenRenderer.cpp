@@ -1,7 +1,9 @@
 #include "engine/desktop/OffscreenRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
+
+#include <cstring>
 
 #include "engine/desktop/DesktopRenderer.h"
 
@@ -84,8 +86,17 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& why) const
         why = SDL_GetError();
         return false;
     }
-    bool saved = IMG_SavePNG(rgb, file.c_str()) == 0;
-    if (!saved) why = IMG_GetError();
+    // libpng straight: it is mapped already (the font library reads PNG glyphs), where an image
+    // library would bring its JPEG, TIFF and WebP codecs into every window for this one call.
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(rgb->w);
+    image.height = static_cast<png_uint_32>(rgb->h);
+    image.format = PNG_FORMAT_RGB;
+    bool saved = png_image_write_to_file(&image, file.c_str(), 0, rgb->pixels, rgb->pitch, nullptr) != 0;
+    if (!saved) why = image.message[0] ? image.message : "the PNG could not be written";
+    png_image_free(&image);
     SDL_FreeSurface(rgb);
     return saved;
 }
