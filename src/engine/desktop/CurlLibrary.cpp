@@ -12,7 +12,8 @@ const CurlLibrary& CurlLibrary::Shared() {
     static const bool initialised = [] {
         if (!shared.ok()) return false;
         if (CURLcode code = shared.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
-            shared.error_ = std::string(kFile) + " could not be initialised (" + shared.easy_strerror(code) + ")";
+            shared.error_ =
+                std::string(kFile) + " could not be initialised (" + shared.easy_strerror(code) + ")";
         return shared.ok();
     }();
     static_cast<void>(initialised);

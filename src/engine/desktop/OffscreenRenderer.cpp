@@ -3,11 +3,64 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/desktop/DesktopRenderer.h"
 
 namespace engine {
+
+namespace {
+
+struct PngWriteProblem {
+    char* text;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* problem = static_cast<PngWriteProblem*>(png_get_error_ptr(png));
+    std::snprintf(problem->text, 200, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Rows of 8-bit RGB into a PNG file: false, with `problem` set, when it cannot be written. No
+// C++ object lives here, since libpng leaves by longjmp on an error.
+bool WriteRgbPng(const char* file, const unsigned char* pixels, int width, int height, int pitch,
+                 char (&problem)[200]) {
+    FILE* out = std::fopen(file, "wb");
+    if (!out) {
+        std::snprintf(problem, sizeof problem, "%s: %s", file, std::strerror(errno));
+        return false;
+    }
+    PngWriteProblem reported{problem};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reported, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Volatile: read after a longjmp.
+    volatile bool written = false;
+    if (!info) {
+        std::snprintf(problem, sizeof problem, "out of memory for the PNG writer");
+    } else if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<ptrdiff_t>(y) * pitch);
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (std::fclose(out) != 0 && written) {
+        std::snprintf(problem, sizeof problem, "%s: %s", file, std::strerror(errno));
+        written = false;
+    }
+    return written;
+}
+
+}  // namespace
 
 struct OffscreenRenderer::Impl {
     SDL_Surface* surface = nullptr;
@@ -88,15 +141,10 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& why) const
     }
     // libpng straight: it is mapped already (the font library reads PNG glyphs), where an image
     // library would bring its JPEG, TIFF and WebP codecs into every window for this one call.
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(rgb->w);
-    image.height = static_cast<png_uint_32>(rgb->h);
-    image.format = PNG_FORMAT_RGB;
-    bool saved = png_image_write_to_file(&image, file.c_str(), 0, rgb->pixels, rgb->pitch, nullptr) != 0;
-    if (!saved) why = image.message[0] ? image.message : "the PNG could not be written";
-    png_image_free(&image);
+    char problem[200] = {};
+    bool saved = WriteRgbPng(file.c_str(), static_cast<const unsigned char*>(rgb->pixels), rgb->w, rgb->h,
+                             rgb->pitch, problem);
+    if (!saved) why = problem;
     SDL_FreeSurface(rgb);
     return saved;
 }
