@@ -65,9 +65,10 @@ struct AnalyticsSender::Impl {
 
     explicit Impl(AnalyticsSenderSettings s) : settings(std::move(s)) {}
     ~Impl() {
+        // Handles exist only once a receiver was accepted, which took a usable curl.
         for (Receiver& r : receivers)
-            if (r.easy) curl.easy_cleanup(r.easy);
-        if (multi) curl.multi_cleanup(multi);
+            if (r.easy) CurlLibrary::Shared().easy_cleanup(r.easy);
+        if (multi) CurlLibrary::Shared().multi_cleanup(multi);
     }
 
     void Run();
@@ -79,8 +80,6 @@ struct AnalyticsSender::Impl {
         reports.push_back(std::move(report));
     }
 
-    // Reached only once a channel was accepted, which takes a usable curl.
-    const CurlLibrary& curl = CurlLibrary::Shared();
     AnalyticsSenderSettings settings;
     std::vector<Receiver> receivers;
     CURLM* multi = nullptr;
@@ -126,9 +125,10 @@ void AnalyticsSender::Attach(std::shared_ptr<AnalyticsQueue> queue, std::string 
     if (m.thread.joinable() || m.receivers.empty()) return;
     m.queue = std::move(queue);
     m.installId = std::move(installId);
-    m.multi = m.curl.multi_init();
+    const CurlLibrary& curl = CurlLibrary::Shared();
+    m.multi = curl.multi_init();
     for (Impl::Receiver& r : m.receivers) {
-        r.easy = m.curl.easy_init();
+        r.easy = curl.easy_init();
         r.backoff = m.settings.firstRetrySeconds;
     }
     m.thread = std::thread([&m] { m.Run(); });
@@ -171,7 +171,7 @@ void AnalyticsSender::Stop() {
     }
     m.quitting = true;
     m.wake.notify_one();
-    if (m.multi) m.curl.multi_wakeup(m.multi);
+    if (m.multi) CurlLibrary::Shared().multi_wakeup(m.multi);
     if (m.thread.joinable()) m.thread.join();
 }
 
@@ -234,6 +234,7 @@ std::string AnalyticsSender::Impl::Body(const Receiver& r, const std::vector<Ana
 }
 
 bool AnalyticsSender::Impl::Post(Receiver& r, const std::vector<AnalyticsEvent>& batch, std::string& why) {
+    const CurlLibrary& curl = CurlLibrary::Shared();
     std::string body = Body(r, batch);
     CURL* easy = r.easy;
     char error[CURL_ERROR_SIZE] = {};
