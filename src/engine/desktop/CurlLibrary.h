@@ -13,8 +13,8 @@ namespace engine {
 // behind that point into it.
 class CurlLibrary {
 public:
-    // The file the runtime package installs (libcurl4, or the GnuTLS flavour libcurl3-gnutls):
-    // its soname, so that the development package's unversioned link is not needed.
+    // The OpenSSL flavour's soname, which the runtime package libcurl4 installs: the
+    // development package's unversioned link is not needed to run.
     static constexpr const char* kFile = "libcurl.so.4";
 
     // The process's libcurl, loaded and globally initialised on the first call; error() says
