@@ -14,13 +14,15 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kPngProblemSize = 200;
+
 struct PngWriteProblem {
     char* text;
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
     auto* problem = static_cast<PngWriteProblem*>(png_get_error_ptr(png));
-    std::snprintf(problem->text, 200, "%s", message);
+    std::snprintf(problem->text, kPngProblemSize, "%s", message);
     png_longjmp(png, 1);
 }
 
@@ -29,7 +31,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // Rows of 8-bit RGB into a PNG file: false, with `problem` set, when it cannot be written. No
 // C++ object lives here, since libpng leaves by longjmp on an error.
 bool WriteRgbPng(const char* file, const unsigned char* pixels, int width, int height, int pitch,
-                 char (&problem)[200]) {
+                 char (&problem)[kPngProblemSize]) {
     FILE* out = std::fopen(file, "wb");
     if (!out) {
         std::snprintf(problem, sizeof problem, "%s: %s", file, std::strerror(errno));
@@ -141,7 +143,7 @@ bool OffscreenRenderer::SavePng(const std::string& file, std::string& why) const
     }
     // libpng straight: it is mapped already (the font library reads PNG glyphs), where an image
     // library would bring its JPEG, TIFF and WebP codecs into every window for this one call.
-    char problem[200] = {};
+    char problem[kPngProblemSize] = {};
     bool saved = WriteRgbPng(file.c_str(), static_cast<const unsigned char*>(rgb->pixels), rgb->w, rgb->h,
                              rgb->pitch, problem);
     if (!saved) why = problem;
