@@ -124,7 +124,7 @@ void World::OnComponentAdded(Component& c) {
     components_.push_back(&c);
     ++componentsVersion_;
     if (batchDepth_ > 0) {
-        pendingCreate_.emplace_back(c);
+        pendingCreate_.push_back(&c);
     } else if (c.gameObject().activeInHierarchy()) {
         CreateNow(c);
     }
@@ -179,12 +179,24 @@ void World::EndBatch() {
     // OnCreate may add components itself (outside any batch they are created at once). The
     // list's room is kept for the next batch: growing it anew at every scene load cost more
     // than the entries.
-    std::vector<Ref<Component>> pending;
+    std::vector<Component*> pending;
     pending.swap(pendingCreate_);
-    for (auto& ref : pending)
-        if (Component* c = ref.get(); c && c->gameObject().activeInHierarchy()) CreateNow(*c);
+    creating_.push_back(&pending);
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (Component* c = pending[i]; c && c->gameObject().activeInHierarchy()) CreateNow(*c);
+    creating_.pop_back();
     pending.clear();
     if (pendingCreate_.empty()) pendingCreate_.swap(pending);
+}
+
+void World::ForgetPendingCreate() {
+    // The tree's components are marked dying: they are the only dying ones not yet freed.
+    auto forget = [](std::vector<Component*>& list) {
+        for (Component*& c : list)
+            if (c && c->dying_) c = nullptr;
+    };
+    forget(pendingCreate_);
+    for (std::vector<Component*>* list : creating_) forget(*list);
 }
 
 void World::OnActivated(GameObject& object) {
@@ -203,7 +215,9 @@ void World::OnDeactivated(GameObject& object) {
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     std::unordered_set<const LifeToken*> owners;
-    for (GameObject* o : tree) owners.insert(o->lifeToken().get());
+    // An object nothing referred to owns no routine.
+    for (GameObject* o : tree)
+        if (o->referred()) owners.insert(o->lifeToken().get());
     routines_.StopOwnedBy(owners);
 }
 
@@ -438,6 +452,7 @@ void World::DestroyTree(GameObject& object) {
     ++componentsVersion_;
     ++removalsVersion_;
     anyDying_ = true;
+    if (!pendingCreate_.empty() || !creating_.empty()) ForgetPendingCreate();
     ReturnTreeScratch(tree);
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object.parent_) {

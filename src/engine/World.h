@@ -239,7 +239,13 @@ private:
     mutable std::vector<std::pair<std::type_index, TypeCache>> typeCaches_;
     template <class T>
     const std::vector<Found>& OfType() const;
-    std::vector<Ref<Component>> pendingCreate_;
+    // Components added during a batch, created when it ends. Not references: a reference
+    // each cost a token for nearly every component of a scene. A tree freed while some wait
+    // (a scene loaded from an OnCreate) has its components taken off these lists first.
+    std::vector<Component*> pendingCreate_;
+    // The lists that batches ending now are creating from, innermost last.
+    std::vector<std::vector<Component*>*> creating_;
+    void ForgetPendingCreate();
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<DelayedCall> delayed_;
