@@ -87,7 +87,7 @@ TEST_F(GameTest, WinIsStoredWithItsPayAtOnceAndShowsItsScreenOnSchedule) {
             << "game time stands still before " << t << " s";
     };
     at(0.68);
-    EXPECT_FALSE(WinShown());
+    EXPECT_FALSE(level().winCanvas) << "an end screen is made when it first shows";
     EXPECT_TRUE(level().isGameRunning);
     at(0.7);
     EXPECT_TRUE(WinShown());
@@ -217,6 +217,7 @@ TEST_F(GameTest, TwoCharactersDrowningTogetherLoseTheLevelOnceAndStoreNothing) {
     EXPECT_EQ(std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::Failure), 1);
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 1);
     EXPECT_TRUE(LoseShown());
+    EXPECT_FALSE(level().winCanvas) << "a loss makes no win screen";
     EXPECT_FALSE(controller().enabled()) << "no more drags once the level is lost";
     Play("wait 3");
     EXPECT_EQ(world->store().GetInt("LEVELINDEX", -1), -1) << "a loss stores nothing";
