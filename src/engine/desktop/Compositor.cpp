@@ -93,25 +93,7 @@ void Row(uint32_t* d, const uint32_t* s, int n, Step step) {
     std::memcpy(d + i, under, bytes);
 }
 
-// Mixed spans run mostly through stretches that are all opaque (a face between its rims) or
-// all clear (the gaps inside a glyph's row): four pixels alike are copied or left as they are
-// without the blend's arithmetic, which gives them the same.
-void OverVector(uint32_t* d, const uint32_t* s, int n, Tint) {
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i a = _mm_and_si128(sv, alpha);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
-            continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff) continue;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         OverFourExact(sv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))));
-    }
-    if (i < n) Row(d + i, s + i, n - i, OverFourExact);
-}
+void OverVector(uint32_t* d, const uint32_t* s, int n, Tint) { Row(d, s, n, OverFourExact); }
 
 void OverTranslucentVector(uint32_t* d, const uint32_t* s, int n, Tint) { Row(d, s, n, OverFour); }
 
