@@ -59,7 +59,8 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
         ::close(fd);
         return std::nullopt;
     }
-    std::string text(static_cast<size_t>(info.st_size), '\0');
+    // One byte past the size, so that the read which finds the end needs no more room.
+    std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
     size_t done = 0;
     for (;;) {
         // A file that grew since fstat is read to its end all the same.

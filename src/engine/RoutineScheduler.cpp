@@ -111,9 +111,11 @@ void RoutineScheduler::ResumeDue() {
 
 void RoutineScheduler::EndOrphans() {
     for (size_t i = 0; i < routines_.size(); ++i) {
-        auto s = routines_[i];
-        if (s->finished || s->running) continue;
-        if (!s->owner || !s->owner->target || (s->bound && !s->bound->target)) {
+        // Looked at in place; held only to be finished, which may start routines and move the list.
+        const RoutineState& look = *routines_[i];
+        if (look.finished || look.running) continue;
+        if (!look.owner || !look.owner->target || (look.bound && !look.bound->target)) {
+            auto s = routines_[i];
             s->cancelled = true;
             Finish(*s);
         }
@@ -147,10 +149,11 @@ void RoutineScheduler::Finish(RoutineState& s) {
     // A routine waiting for this one goes on in the same frame, as if the wait had been a
     // call; walk by index since resuming may start new routines.
     for (size_t i = 0; i < routines_.size(); ++i) {
+        const RoutineState& look = *routines_[i];
+        if (look.finished || look.running || look.wait != WaitKind::Routine) continue;
+        if (look.awaited.lock().get() != &s) continue;
+        if (!look.owner || !look.owner->target || (look.bound && !look.bound->target)) continue;
         auto w = routines_[i];
-        if (w->finished || w->running || w->wait != WaitKind::Routine) continue;
-        if (w->awaited.lock().get() != &s) continue;
-        if (!w->owner || !w->owner->target || (w->bound && !w->bound->target)) continue;
         Resume(w);
     }
 }

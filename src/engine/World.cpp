@@ -124,7 +124,7 @@ void World::OnComponentAdded(Component& c) {
     components_.push_back(&c);
     ++componentsVersion_;
     if (batchDepth_ > 0) {
-        pendingCreate_.emplace_back(c);
+        pendingCreate_.push_back(&c);
     } else if (c.gameObject().activeInHierarchy()) {
         CreateNow(c);
     }
@@ -133,8 +133,45 @@ void World::OnComponentAdded(Component& c) {
 void World::CreateNow(Component& c) {
     if (c.created_) return;
     c.created_ = true;
-    unstarted_.emplace(c.serial_, &c);
+    AddUnstarted(c);
     c.OnCreate();
+}
+
+void World::AddUnstarted(Component& c) {
+    // Mostly made in the order they were added; one on an object activated later goes
+    // in its place.
+    if (unstarted_.empty() || unstarted_.back().serial < c.serial_) {
+        unstarted_.push_back({c.serial_, &c});
+        return;
+    }
+    auto at = std::lower_bound(unstarted_.begin(), unstarted_.end(), c.serial_,
+                               [](const Unstarted& u, uint64_t serial) { return u.serial < serial; });
+    unstarted_.insert(at, {c.serial_, &c});
+}
+
+void World::DropUnstarted(const Component& c) {
+    auto at = std::lower_bound(unstarted_.begin(), unstarted_.end(), c.serial_,
+                               [](const Unstarted& u, uint64_t serial) { return u.serial < serial; });
+    if (at == unstarted_.end() || at->serial != c.serial_ || !at->component) return;
+    at->component = nullptr;
+    ++unstartedHoles_;
+}
+
+void World::CloseUnstartedHoles() {
+    if (unstartedHoles_ == 0) return;
+    std::erase_if(unstarted_, [](const Unstarted& u) { return !u.component; });
+    unstartedHoles_ = 0;
+}
+
+std::vector<GameObject*> World::TakeTreeScratch() {
+    std::vector<GameObject*> tree;
+    tree.swap(treeScratch_);
+    tree.clear();
+    return tree;
+}
+
+void World::ReturnTreeScratch(std::vector<GameObject*>& tree) {
+    if (tree.capacity() > treeScratch_.capacity()) treeScratch_.swap(tree);
 }
 
 void World::EndBatch() {
@@ -142,12 +179,24 @@ void World::EndBatch() {
     // OnCreate may add components itself (outside any batch they are created at once). The
     // list's room is kept for the next batch: growing it anew at every scene load cost more
     // than the entries.
-    std::vector<Ref<Component>> pending;
+    std::vector<Component*> pending;
     pending.swap(pendingCreate_);
-    for (auto& ref : pending)
-        if (Component* c = ref.get(); c && c->gameObject().activeInHierarchy()) CreateNow(*c);
+    creating_.push_back(&pending);
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (Component* c = pending[i]; c && c->gameObject().activeInHierarchy()) CreateNow(*c);
+    creating_.pop_back();
     pending.clear();
     if (pendingCreate_.empty()) pendingCreate_.swap(pending);
+}
+
+void World::ForgetPendingCreate() {
+    // The tree's components are marked dying: they are the only dying ones not yet freed.
+    auto forget = [](std::vector<Component*>& list) {
+        for (Component*& c : list)
+            if (c && c->dying_) c = nullptr;
+    };
+    forget(pendingCreate_);
+    for (std::vector<Component*>* list : creating_) forget(*list);
 }
 
 void World::OnActivated(GameObject& object) {
@@ -166,7 +215,9 @@ void World::OnDeactivated(GameObject& object) {
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     std::unordered_set<const LifeToken*> owners;
-    for (GameObject* o : tree) owners.insert(o->lifeToken().get());
+    // An object nothing referred to owns no routine.
+    for (GameObject* o : tree)
+        if (o->referred()) owners.insert(o->lifeToken().get());
     routines_.StopOwnedBy(owners);
 }
 
@@ -270,19 +321,25 @@ void World::RunFirstFrameHooks() {
     // Components made during this walk get their hook next frame; ones made earlier and
     // created during it (an object activated by a hook) get it in this walk when it has not
     // passed them yet, as a walk through every component in order would.
+    // A hook may add to the list or close it up: the walk holds on to a serial, not a place.
     const uint64_t made = nextSerial_;
-    for (auto it = unstarted_.begin(); it != unstarted_.end() && it->first < made;) {
-        Component* c = it->second;
-        if (c->dying_ || !c->isActiveAndEnabled()) {
-            ++it;
+    for (size_t i = 0; i < unstarted_.size() && unstarted_[i].serial < made;) {
+        Component* c = unstarted_[i].component;
+        if (!c || c->dying_ || !c->isActiveAndEnabled()) {
+            ++i;
             continue;
         }
-        const uint64_t serial = it->first;
-        unstarted_.erase(it);
+        const uint64_t serial = unstarted_[i].serial;
+        unstarted_[i].component = nullptr;
+        ++unstartedHoles_;
         c->started_ = true;
         c->OnFirstFrame();
-        it = unstarted_.upper_bound(serial);
+        i = static_cast<size_t>(
+            std::upper_bound(unstarted_.begin(), unstarted_.end(), serial,
+                             [](uint64_t s, const Unstarted& u) { return s < u.serial; }) -
+            unstarted_.begin());
     }
+    CloseUnstartedHoles();
 }
 
 void World::RunFixedSteps() {
@@ -366,12 +423,13 @@ void World::FlushDestroyed() {
         ++removalsVersion_;
     }
     anyDying_ = false;
+    CloseUnstartedHoles();
     std::erase_if(delayed_, [](const DelayedCall& d) { return !d.target || !d.target->target; });
     routines_.EndOrphans();
 }
 
 void World::DestroyTree(GameObject& object) {
-    std::vector<GameObject*> tree;
+    std::vector<GameObject*> tree = TakeTreeScratch();
     CollectTree(object, tree);
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
@@ -380,7 +438,7 @@ void World::DestroyTree(GameObject& object) {
             ++componentsVersion_;
             ++removalsVersion_;
             anyDying_ = true;
-            unstarted_.erase(c->serial_);
+            if (c->created_ && !c->started_) DropUnstarted(*c);
             if (c->created_) c->OnDestroyed();
         }
     }
@@ -394,6 +452,8 @@ void World::DestroyTree(GameObject& object) {
     ++componentsVersion_;
     ++removalsVersion_;
     anyDying_ = true;
+    if (!pendingCreate_.empty() || !creating_.empty()) ForgetPendingCreate();
+    ReturnTreeScratch(tree);
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object.parent_) {
         auto& siblings = p->children_;

@@ -189,8 +189,23 @@ private:
     // Every component in creation order; owned by its object. While destruction is flushed,
     // the slots of freed ones hold null until the flush closes them up.
     std::vector<Component*> components_;
-    // Created components waiting for their first-frame hook, by the order they were added in.
-    std::map<uint64_t, Component*> unstarted_;
+    // Created components waiting for their first-frame hook, by the order they were added in
+    // (serial). A started or destroyed one leaves its slot empty until the list is closed up:
+    // a tree of nodes, one allocated per component, cost a good part of a scene's build.
+    struct Unstarted {
+        uint64_t serial;
+        Component* component;  // null once started or destroyed
+    };
+    std::vector<Unstarted> unstarted_;
+    size_t unstartedHoles_ = 0;
+    void AddUnstarted(Component& c);
+    void DropUnstarted(const Component& c);
+    void CloseUnstartedHoles();
+    // Room for the objects of a tree being walked, kept from one walk to the next; a walk
+    // started inside another (a hook that activates or destroys) takes a fresh list.
+    std::vector<GameObject*> treeScratch_;
+    std::vector<GameObject*> TakeTreeScratch();
+    void ReturnTreeScratch(std::vector<GameObject*>& tree);
     uint64_t nextSerial_ = 0;
     uint64_t componentsVersion_ = 0;
     // Walking every component of a scene twice a frame for hooks that most leave empty cost
@@ -224,7 +239,13 @@ private:
     mutable std::vector<std::pair<std::type_index, TypeCache>> typeCaches_;
     template <class T>
     const std::vector<Found>& OfType() const;
-    std::vector<Ref<Component>> pendingCreate_;
+    // Components added during a batch, created when it ends. Not references: a reference
+    // each cost a token for nearly every component of a scene. A tree freed while some wait
+    // (a scene loaded from an OnCreate) has its components taken off these lists first.
+    std::vector<Component*> pendingCreate_;
+    // The lists that batches ending now are creating from, innermost last.
+    std::vector<std::vector<Component*>*> creating_;
+    void ForgetPendingCreate();
     int batchDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<DelayedCall> delayed_;

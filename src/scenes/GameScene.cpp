@@ -96,13 +96,13 @@ engine::Ref<engine::Label> Figure(engine::World& w, engine::GameObject& panel, c
     return value;
 }
 
-// An end screen: the board dimmed under a shade, and a panel in the shell's style with the
-// title and what the attempt gave. Canvases draw over every sprite of the world, so neither
-// a character nor the water covers it; the popups are hidden before it shows. A win pops its
-// panel in, sparkles and counts its coins up.
+// An end screen, hidden: the board dimmed under a shade, and a panel in the shell's style
+// with the title and what the attempt gave. Canvases draw over every sprite of the world, so
+// neither a character nor the water covers it; the popups are hidden before it shows. A win
+// pops its panel in, sparkles and counts its coins up.
 engine::Ref<engine::GameObject> EndScreen(engine::World& w, const char* name, const char* title,
                                           engine::Color ink, const char* note, bool celebrates) {
-    auto& root = UiBuilder::Canvas(w, name, 20);
+    auto& root = UiBuilder::Canvas(w, name, 20, false);
     UiBuilder::Fill(w, root, "Shade").AddComponent<engine::Image>().color = ShellWidgets::kShade;
     auto& panel = UiBuilder::Rect(w, root, "Panel", {0.5f, 0.55f}, {0, 0}, {880, 860});
     auto& face = panel.AddComponent<engine::Image>();
@@ -184,10 +184,14 @@ void BuildInterface(engine::World& w, VLLevelManager& level) {
     auto& effect = UiBuilder::Canvas(w, "WinEffect", 19);
     UiBuilder::Fill(w, effect, "Glow").AddComponent<engine::Image>().color = {1, 0.8f, 0.25f, 0.1f};
     level.winEffect = effect;
-    level.winCanvas =
-        EndScreen(w, "WinCanvas", "<b>LEVEL COMPLETE!</b>", {1, 0.85f, 0.3f, 1}, "Next level...", true);
-    level.loseCanvas =
-        EndScreen(w, "LoseCanvas", "<b>OUT OF BREATH</b>", {0.7f, 0.85f, 1, 1}, "Try again...", false);
+    level.makeWinCanvas = [](engine::World& world) {
+        return EndScreen(world, "WinCanvas", "<b>LEVEL COMPLETE!</b>", {1, 0.85f, 0.3f, 1}, "Next level...",
+                         true);
+    };
+    level.makeLoseCanvas = [](engine::World& world) {
+        return EndScreen(world, "LoseCanvas", "<b>OUT OF BREATH</b>", {0.7f, 0.85f, 1, 1}, "Try again...",
+                         false);
+    };
 }
 
 void BuildAudio(engine::World& w, const SceneArt::Sounds& sounds) {

@@ -257,10 +257,16 @@ void ShellScene::Build(World& w, VLLevelManager& level) {
     fresh.onShown.push_back([ref = engine::Ref<UIManager>(ui)] {
         if (UIManager* m = ref.get()) m->ResetHint();
     });
-    if (GameObject* win = level.winCanvas.get())
-        win->AddComponent<engine::ShownEvents>().onShown.push_back([ref = engine::Ref<UIManager>(ui)] {
-            if (UIManager* m = ref.get()) m->HintOnWin();
-        });
+    if (level.makeWinCanvas)
+        level.makeWinCanvas = [make = std::move(level.makeWinCanvas),
+                               ref = engine::Ref<UIManager>(ui)](World& world) {
+            engine::Ref<GameObject> win = make(world);
+            if (GameObject* o = win.get())
+                o->AddComponent<engine::ShownEvents>().onShown.push_back([ref] {
+                    if (UIManager* m = ref.get()) m->HintOnWin();
+                });
+            return win;
+        };
 
     RateGame& rate = BuildRatePrompt(w);
     BuildSettings(w, ui);

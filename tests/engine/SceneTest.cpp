@@ -129,6 +129,40 @@ TEST_F(SceneTest, ComponentsOfInactiveObjectsAreCreatedWhenActivated) {
     EXPECT_EQ(hooks.back(), "h:frame");
 }
 
+// First frames go by the order components were added in, not the order they were created in.
+TEST_F(SceneTest, AComponentActivatedLaterHasItsFirstFrameInTheOrderItWasAddedIn) {
+    Load([](World& w) {
+        w.CreateObject({.name = "Hidden", .active = false}).AddComponent<Hooks>().tag = "h";
+        w.CreateObject({.name = "Shown"}).AddComponent<Hooks>().tag = "s";
+    });
+    world->FindObject("Hidden", true)->SetActive(true);
+    Frame();
+    EXPECT_EQ(hooks,
+              (std::vector<std::string>{"s:create", "h:create", "h:first", "s:first", "h:frame", "s:frame"}));
+}
+
+// Loads another scene from its OnCreate, once.
+struct SceneSwitcher : Component {
+    void OnCreate() override {
+        if (world().activeSceneName() == "Test") world().LoadSceneNow("Other");
+    }
+};
+
+TEST_F(SceneTest, ASceneLoadedWhileABatchIsBeingCreatedFreesTheRestOfTheBatchUncreated) {
+    world->RegisterScene(
+        "Other", [](World& w) { w.CreateObject({.name = "Next"}).AddComponent<Hooks>().tag = "next"; });
+    Load([](World& w) {
+        w.CreateObject({.name = "Switch"}).AddComponent<SceneSwitcher>();
+        w.CreateObject({.name = "Left"}).AddComponent<Hooks>().tag = "left";
+    });
+    // "left" was waiting for the batch's end when its scene went: it is neither created nor
+    // destroyed, and nothing reaches it after it is freed (the sanitizers' build checks).
+    EXPECT_EQ(hooks, (std::vector<std::string>{"next:create"}));
+    EXPECT_EQ(world->activeSceneName(), "Other");
+    Frame();
+    EXPECT_EQ(hooks, (std::vector<std::string>{"next:create", "next:first", "next:frame"}));
+}
+
 TEST_F(SceneTest, FindSkipsInactiveUnlessAsked) {
     Load([](World& w) {
         auto& root = w.CreateObject({.name = "Root"});

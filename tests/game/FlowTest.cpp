@@ -87,10 +87,10 @@ TEST_F(GameTest, WinIsStoredWithItsPayAtOnceAndShowsItsScreenOnSchedule) {
             << "game time stands still before " << t << " s";
     };
     at(0.68);
-    EXPECT_FALSE(level().winCanvas->activeSelf());
+    EXPECT_FALSE(level().winCanvas) << "an end screen is made when it first shows";
     EXPECT_TRUE(level().isGameRunning);
     at(0.7);
-    EXPECT_TRUE(level().winCanvas->activeSelf());
+    EXPECT_TRUE(WinShown());
     EXPECT_TRUE(level().winEffect->activeSelf());
     EXPECT_FALSE(level().isGameRunning);
     EXPECT_FALSE(VLWaterLevel::Instance->waterBlocker->activeSelf()) << "the win hides the blocker";
@@ -106,7 +106,7 @@ TEST_F(GameTest, WinIsStoredWithItsPayAtOnceAndShowsItsScreenOnSchedule) {
     EXPECT_EQ(StoredProgress(*world), (Progress{5, 6, 5})) << "the reload stores nothing more";
     EXPECT_EQ(level().levelIndex, 5);
     EXPECT_EQ(level().level, 6);
-    EXPECT_FALSE(level().winCanvas->activeSelf());
+    EXPECT_FALSE(WinShown());
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), 1);
 }
 
@@ -216,11 +216,12 @@ TEST_F(GameTest, TwoCharactersDrowningTogetherLoseTheLevelOnceAndStoreNothing) {
     EXPECT_EQ(loses, 1);
     EXPECT_EQ(std::count(haptics.pulses().begin(), haptics.pulses().end(), engine::HapticKind::Failure), 1);
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 1);
-    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    EXPECT_TRUE(LoseShown());
+    EXPECT_FALSE(level().winCanvas) << "a loss makes no win screen";
     EXPECT_FALSE(controller().enabled()) << "no more drags once the level is lost";
     Play("wait 3");
     EXPECT_EQ(world->store().GetInt("LEVELINDEX", -1), -1) << "a loss stores nothing";
-    EXPECT_FALSE(level().loseCanvas->activeSelf()) << "the same level again";
+    EXPECT_FALSE(LoseShown()) << "the same level again";
     EXPECT_EQ(level().levelIndex, 0);
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "fail"), 1);
 }
@@ -237,8 +238,8 @@ TEST_F(GameTest, ABoardEmptiedAfterALossWinsNothing) {
     c->SetHealth(-1.5f);
     Play("wait 2");
     EXPECT_TRUE(controller().gameIsWon) << "the board is empty";
-    EXPECT_FALSE(level().winCanvas->activeSelf());
-    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    EXPECT_FALSE(WinShown());
+    EXPECT_TRUE(LoseShown());
     EXPECT_EQ(StoredProgress(*world), (Progress{4, 5, 5}));
     EXPECT_EQ(Count(world->Get<engine::Analytics>().events(), "complete"), 0);
     Play("wait 2");

@@ -89,6 +89,9 @@ protected:
     Velloren::VLGrid& grid() { return *Velloren::VLGrid::Instance; }
     Velloren::VLGameController& controller() { return *Velloren::VLGameController::Instance; }
     Velloren::VLLevelManager& level() { return *Velloren::VLLevelManager::Instance; }
+    // Whether an end screen shows; one that never showed is not made yet.
+    bool WinShown() { return level().winCanvas && level().winCanvas->activeInHierarchy(); }
+    bool LoseShown() { return level().loseCanvas && level().loseCanvas->activeInHierarchy(); }
     // The live group filed in `row` whose leftmost block stands in `column`, or nullptr.
     Velloren::VLBlockGroup* GroupAt(int row, int column) {
         if (row < 0 || row >= static_cast<int>(grid().rows.size())) return nullptr;

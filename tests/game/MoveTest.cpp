@@ -267,7 +267,7 @@ TEST_F(GameTest, NoGroupIsSelectedOnceACharacterHasDied) {
     EXPECT_TRUE(level().isGameRunning) << "still within the 0.7 s before the lose screen";
     EXPECT_FALSE(controller()._selectedBlockGroup) << "a press after the death selects nothing";
     Play("release\nwait 1");
-    EXPECT_TRUE(level().loseCanvas->activeSelf());
+    EXPECT_TRUE(LoseShown());
     for (auto& row : grid().rows)
         for (auto& g : row.blockGroups) EXPECT_FALSE(g && g->blockOutline->enabled());
 }

@@ -159,7 +159,7 @@ TEST_F(ShippedLevels, NeedlessMovesDrownACharacterOnEveryShippedLevel) {
         EXPECT_FLOAT_EQ(VLWaterLevel::Instance->waterLevel, s.water.Target(static_cast<int>(line.size())));
         EXPECT_EQ(level().streak, 1) << "nothing was cleared";
         Play("wait 0.75");
-        EXPECT_TRUE(level().loseCanvas->activeSelf());
+        EXPECT_TRUE(LoseShown());
         Play("wait 3.2");
         EXPECT_EQ(level().levelIndex, i) << "the same level again";
         EXPECT_EQ(world->store().GetInt("LEVELINDEX", 0), i);

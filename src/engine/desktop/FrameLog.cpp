@@ -163,19 +163,33 @@ std::vector<Area> FrameLog::Damage() {
     if (!lastValid_ || !sameTarget) return {whole};
     // Operations of this frame matched in order to the last one's; those left unmatched, come
     // or gone or changed, mark where the frames may differ.
+    // The rects drawn in the end cover every pixel of each of these, so one alone past the
+    // share drawn whole decides it: a backdrop that moved with the camera ends the search
+    // there, before every operation is looked for and the grid filled.
+    const float wholeShare = kWholeShare * static_cast<float>(Size(whole));
+    auto decides = [&](const Area& rect) {
+        return static_cast<float>(Size(Intersect(rect, whole))) > wholeShare;
+    };
     std::vector<Area> rects;
     size_t next = 0;
     for (const Op& op : ops_) {
         size_t found = next;
         while (found < last_.size() && found < next + kLookahead && !op.Same(last_[found])) ++found;
         if (found < last_.size() && found < next + kLookahead) {
-            for (size_t gone = next; gone < found; ++gone) rects.push_back(last_[gone].bounds);
+            for (size_t gone = next; gone < found; ++gone) {
+                if (decides(last_[gone].bounds)) return {whole};
+                rects.push_back(last_[gone].bounds);
+            }
             next = found + 1;
         } else {
+            if (decides(op.bounds)) return {whole};
             rects.push_back(op.bounds);
         }
     }
-    for (size_t gone = next; gone < last_.size(); ++gone) rects.push_back(last_[gone].bounds);
+    for (size_t gone = next; gone < last_.size(); ++gone) {
+        if (decides(last_[gone].bounds)) return {whole};
+        rects.push_back(last_[gone].bounds);
+    }
     // The rects' pixels, in cells of a grid: what is redrawn is the cells they touch, so that
     // two coins far apart redraw two small squares, not the rect that holds both.
     const int cols = (target_.width + kCell - 1) / kCell, rows = (target_.height + kCell - 1) / kCell;
@@ -234,8 +248,7 @@ std::vector<Area> FrameLog::Damage() {
     }
     int64_t total = 0;
     for (const Area& r : rects) total += Size(r);
-    if (rects.size() > kMaxRects || static_cast<float>(total) > kWholeShare * static_cast<float>(Size(whole)))
-        return {whole};
+    if (rects.size() > kMaxRects || static_cast<float>(total) > wholeShare) return {whole};
     return rects;
 }
 

@@ -34,6 +34,11 @@ void VLLevelManager::Show(const engine::Ref<engine::GameObject>& object, bool sh
     if (object) object->SetActive(shown);
 }
 
+void VLLevelManager::ShowScreen(engine::Ref<engine::GameObject>& screen, const ScreenMaker& make) {
+    if (!screen && make) screen = make(world());
+    Show(screen, true);
+}
+
 void VLLevelManager::OnCreate() {
     if (engine::SingletonSlot::Claim(Instance, *this)) {
         Show(winEffect, false);
@@ -124,7 +129,7 @@ engine::Routine VLLevelManager::Win() {
     isGameRunning = false;
     HidePopups();
     Show(winEffect, true);
-    Show(winCanvas, true);
+    ShowScreen(winCanvas, makeWinCanvas);
     if (VLWaterLevel* water = VLWaterLevel::Instance.get()) Show(water->waterBlocker, false);
     StartRoutine(UpdateProgressBarComplete());
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayWinSound", 0.1f);
@@ -141,7 +146,7 @@ engine::Routine VLLevelManager::Lose() {
     co_await engine::WaitSeconds{0.7};
     isGameRunning = false;
     HidePopups();
-    Show(loseCanvas, true);
+    ShowScreen(loseCanvas, makeLoseCanvas);
     StartRoutine(UpdateProgressBarFailed());
     if (VLAudioManager* audio = VLAudioManager::Instance.get()) audio->CallLater("PlayLoseSound", 0.1f);
     VLHaptics::Request(world(), engine::HapticKind::Failure);

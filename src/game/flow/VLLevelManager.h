@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Animator.h"
@@ -38,9 +39,15 @@ public:
     int streak = 1;
     engine::Ref<VLBonus> streakObject;
     engine::Ref<VLBonus> perfectObject;
+    // The end screens, none until first shown: an attempt shows one of them at most, and
+    // building both at every level start cost a good part of the start. The makers build one
+    // hidden; the manager shows it.
     engine::Ref<engine::GameObject> winCanvas;
     engine::Ref<engine::GameObject> winEffect;
     engine::Ref<engine::GameObject> loseCanvas;
+    using ScreenMaker = std::function<engine::Ref<engine::GameObject>(engine::World&)>;
+    ScreenMaker makeWinCanvas;
+    ScreenMaker makeLoseCanvas;
     bool isGameRunning = false;
     std::string settingsKey_LevelIndex = "LEVELINDEX";
     std::string settingsKey_Level = "LEVEL";
@@ -78,6 +85,8 @@ private:
     enum class Outcome { Open, Won, Lost };
 
     static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
+    // Makes the end screen first if it is not there yet.
+    void ShowScreen(engine::Ref<engine::GameObject>& screen, const ScreenMaker& make);
     // The keys a win stores: the next file and the next number.
     VLResource::Alongside NextLevelKeys() const;
     void StoreNextLevel();

@@ -89,7 +89,7 @@ TEST_F(EndScreen, StreakPopupsShowAtTheClearedRowAndAreGoneBeforeTheWinScreen) {
             if (!text.empty()) {
                 EXPECT_LT(world->time().time - shownAt, 1.25) << "the bounce is over";
             }
-            if (level().winCanvas->activeInHierarchy()) {
+            if (WinShown()) {
                 EXPECT_EQ(streakPopup().ShownText(), "");
                 EXPECT_EQ(perfectPopup().ShownText(), "");
             }
@@ -97,7 +97,7 @@ TEST_F(EndScreen, StreakPopupsShowAtTheClearedRowAndAreGoneBeforeTheWinScreen) {
         }
     }
     EXPECT_GE(shown, 2) << "2X and 3X";
-    EXPECT_TRUE(level().winCanvas->activeInHierarchy());
+    EXPECT_TRUE(WinShown());
     EXPECT_GE(level().tally().bestStreak, 3);
 }
 
@@ -110,10 +110,10 @@ TEST_F(EndScreen, NothingOfThePlayIsDrawnOverTheEndScreensText) {
         for (const std::string& line : ScriptLines(script)) play += line + "\n";
         Play(play);
         const bool won = std::string(script).ends_with(".win");
-        engine::GameObject& screen = won ? *level().winCanvas : *level().loseCanvas;
+        auto shown = [&] { return won ? WinShown() : LoseShown(); };
         // The drowning ends the attempt; its screen follows within a second.
-        for (int f = 0; f < 120 && !screen.activeInHierarchy(); ++f) Frames(1);
-        ASSERT_TRUE(screen.activeInHierarchy()) << script;
+        for (int f = 0; f < 120 && !shown(); ++f) Frames(1);
+        ASSERT_TRUE(shown()) << script;
         streakPopup().gameObject().SetActive(true);
         streakPopup().SetText("9X");
         streakPopup().gameObject().SetActive(false);
