@@ -21,6 +21,10 @@ struct SolveLimits {
     // holds well under a quarter of a gigabyte whatever the board (a vector that grows holds
     // its old storage as well for a moment).
     size_t maxBytes = size_t{160} << 20;
+    // A search first stores every board it meets, the quickest way while they fit in this
+    // much; past it the search starts again storing only the boards after moves that float or
+    // clear something, which takes longer a board but holds a few times fewer (0: at once).
+    size_t everyBoardBytes = size_t{32} << 20;
 };
 
 // Who the search plays for: the player who waits for the water to stop after every move, or
