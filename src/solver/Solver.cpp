@@ -1,6 +1,7 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "solver/MoveRules.h"
@@ -108,12 +109,10 @@ void PlayQuiet(Board& board, const Move& m) {
     row.Slide(row.GroupAt(m.from), m.to);
 }
 
-bool SameKey(const Board& a, const Board& b) {
-    thread_local StateSet::Key ka;
-    thread_local StateSet::Key kb;
-    StateSet::Encode(a, ka);
-    StateSet::Encode(b, kb);
-    return ka.size == kb.size && std::equal(ka.bytes.begin(), ka.bytes.begin() + ka.size, kb.bytes.begin());
+bool HasKey(const Board& board, const StateSet::Key& key) {
+    thread_local StateSet::Key mine;
+    StateSet::Encode(board, mine);
+    return mine.size == key.size && std::equal(mine.bytes.begin(), mine.bytes.begin() + mine.size, key.bytes.begin());
 }
 
 // The runs a search takes from a board it stores: slides that float nothing, each kept only
@@ -154,33 +153,42 @@ private:
 
     template <class Emit>
     bool Step(size_t j, Emit& emit) {
-        if (moves_.size() <= j) {
-            moves_.resize(j + 1);
-            indexes_.resize(j + 1);
-        }
-        MoveRules::Moves(boards_[j], moves_[j], &indexes_[j]);
-        for (size_t k = 0; k < moves_[j].size(); ++k) {
-            const Move m = moves_[j][k];
-            if (settled_ && m.Slides() && !SlideFloats(boards_[j], m.row, indexes_[j][k], m.to)) {
-                // The lowest row stays where it is through quiet slides.
-                if (water_.Drowns(static_cast<float>(lowest_), water_.Settled(Made(j + 1)))) continue;
-                if (j > 0 && !WorthAppending(j, m)) continue;
-                if (boards_.size() <= j + 1) boards_.emplace_back(boards_[0].RowCount());
-                boards_[j + 1].rows = boards_[j].rows;
-                boards_[j + 1].rows[m.row].Slide(indexes_[j][k], m.to);
-                run_.push_back(m);
-                const bool go = Step(j + 1, emit);
-                run_.pop_back();
-                if (!go) return false;
-                continue;
-            }
-            result_.rows = boards_[j].rows;
-            const MoveOutcome outcome = PatientPlay::Play(result_, m, water_, Made(j));
+        if (levels_.size() <= j) levels_.resize(j + 1);
+        Level& level = levels_[j];
+        MoveRules::Moves(boards_[j], level.moves, &level.indexes);
+        level.played.clear();
+        ++level.stamp;
+        // The closing moves first: the next quiet slide's runs ask what each did here.
+        for (size_t k = 0; k < level.moves.size(); ++k) {
+            const Move m = level.moves[k];
+            if (settled_ && m.Slides() && !SlideFloats(boards_[j], m.row, level.indexes[k], m.to)) continue;
+            if (level.pool.size() <= level.played.size()) level.pool.emplace_back(boards_[0].RowCount());
+            const size_t slot = level.played.size();
+            Board& result = level.pool[slot];
+            result.rows = boards_[j].rows;
+            const MoveOutcome outcome = PatientPlay::Play(result, m, water_, Made(j));
+            level.played.push_back(outcome);
+            level.slotOf[Pack(m)] = static_cast<uint16_t>(slot);
+            level.stampOf[Pack(m)] = level.stamp;
             if (outcome.drowned) continue;
-            if (j > 0 && SomeQuietSlideWaits(j, m, outcome.won)) continue;
+            if (j > 0 && SomeQuietSlideWaits(j, m, outcome.won, result)) continue;
             run_.push_back(m);
-            const bool go =
-                emit(result_, depth_ + static_cast<int>(j) + (m.Slides() ? 1 : 0), outcome.won, run_);
+            const bool go = emit(result, depth_ + static_cast<int>(j) + (m.Slides() ? 1 : 0), outcome.won, run_);
+            run_.pop_back();
+            if (!go) return false;
+        }
+        // The lowest row stays where it is through quiet slides.
+        if (!settled_ || water_.Drowns(static_cast<float>(lowest_), water_.Settled(Made(j + 1)))) return true;
+        for (size_t k = 0; k < levels_[j].moves.size(); ++k) {
+            const Move m = levels_[j].moves[k];
+            const int index = levels_[j].indexes[k];
+            if (!m.Slides() || SlideFloats(boards_[j], m.row, index, m.to)) continue;
+            if (j > 0 && !WorthAppending(j, m)) continue;
+            if (boards_.size() <= j + 1) boards_.emplace_back(boards_[0].RowCount());
+            boards_[j + 1].rows = boards_[j].rows;
+            boards_[j + 1].rows[m.row].Slide(index, m.to);
+            run_.push_back(m);
+            const bool go = Step(j + 1, emit);
             run_.pop_back();
             if (!go) return false;
         }
@@ -203,32 +211,44 @@ private:
     }
 
     // Whether one of the run's j quiet slides can be put after its closing move `x` (whose
-    // result is in result_), or dropped: then the same board is reached by another line no
+    // result is `result`), or dropped: then the same board is reached by another line no
     // longer than this one, and that line is the one enumerated.
-    bool SomeQuietSlideWaits(size_t j, const Move& x, bool won) {
-        for (size_t i = 0; i < j; ++i) {
+    bool SomeQuietSlideWaits(size_t j, const Move& x, bool won, const Board& result) {
+        StateSet::Encode(result, resultKey_);
+        // The slide just before the closing move first: the one most often independent of it,
+        // and the closing move's play without it is known from the level before.
+        for (size_t i = j; i-- > 0;) {
             const Move& q = run_[i];
-            scratch_.rows = boards_[i].rows;
-            bool swaps = true;
-            for (size_t n = i + 1; n < j && swaps; ++n) {
-                swaps = IsQuietSlide(scratch_, run_[n]);
-                if (!swaps) break;
-                PlayQuiet(scratch_, run_[n]);
-                swaps = IsQuietSlide(scratch_, q);
+            const Board* early = nullptr;
+            MoveOutcome outcome;
+            const Level& before = levels_[i];
+            if (i + 1 == j && before.stampOf[Pack(x)] == before.stamp) {
+                outcome = before.played[before.slotOf[Pack(x)]];
+                early = &before.pool[before.slotOf[Pack(x)]];
+            } else {
+                scratch_.rows = boards_[i].rows;
+                bool swaps = true;
+                for (size_t n = i + 1; n < j && swaps; ++n) {
+                    swaps = IsQuietSlide(scratch_, run_[n]);
+                    if (!swaps) break;
+                    PlayQuiet(scratch_, run_[n]);
+                    swaps = IsQuietSlide(scratch_, q);
+                }
+                if (!swaps || !MoveRules::IsLegal(scratch_, x)) continue;
+                // The closing move before q: one slide fewer under it.
+                outcome = PatientPlay::Play(scratch_, x, water_, Made(j - 1));
+                early = &scratch_;
             }
-            if (!swaps || !MoveRules::IsLegal(scratch_, x)) continue;
-            // The closing move before q: one slide fewer under it.
-            const MoveOutcome early = PatientPlay::Play(scratch_, x, water_, Made(j - 1));
-            if (early.drowned) continue;
-            if (early.won) return true;
+            if (outcome.drowned) continue;
+            if (outcome.won) return true;
             if (won) continue;
             // Rows the closing move cleared above q's row moved it up as many rows.
-            for (int up = 0; up <= early.cleared; ++up) {
+            for (int up = 0; up <= outcome.cleared; ++up) {
                 const Move later{q.row - up, q.from, q.to};
-                if (!IsQuietSlide(scratch_, later)) continue;
-                swapped_.rows = scratch_.rows;
+                if (!IsQuietSlide(*early, later)) continue;
+                swapped_.rows = early->rows;
                 PlayQuiet(swapped_, later);
-                if (SameKey(swapped_, result_)) return true;
+                if (HasKey(swapped_, resultKey_)) return true;
             }
         }
         // A slide of a group followed by a slide of the same group that floats: one slide.
@@ -238,11 +258,23 @@ private:
             scratch_.rows = boards_[j - 1].rows;
             if (MoveRules::IsLegal(scratch_, merged)) {
                 const MoveOutcome one = PatientPlay::Play(scratch_, merged, water_, Made(j - 1));
-                if (!one.drowned && (one.won || (!won && SameKey(scratch_, result_)))) return true;
+                if (!one.drowned && (one.won || (!won && HasKey(scratch_, resultKey_)))) return true;
             }
         }
         return false;
     }
+
+    // What the search did at one quiet slide of the run: the moves there, and each closing
+    // move's outcome and board.
+    struct Level {
+        std::vector<Move> moves;
+        std::vector<int> indexes;
+        std::vector<MoveOutcome> played;
+        std::vector<Board> pool;
+        std::array<uint16_t, 2048> slotOf{};
+        std::array<uint32_t, 2048> stampOf{};
+        uint32_t stamp = 0;
+    };
 
     const Water& water_;
     int movesMade_ = 0;
@@ -251,10 +283,9 @@ private:
     bool settled_ = false;
     // The board after each quiet slide of the run so far (the first: the stored board).
     std::vector<Board> boards_;
-    std::vector<std::vector<Move>> moves_;
-    std::vector<std::vector<int>> indexes_;
+    std::vector<Level> levels_;
+    StateSet::Key resultKey_;
     std::vector<Move> run_;
-    Board result_;
     Board scratch_;
     Board swapped_;
 };
