@@ -43,7 +43,7 @@ public:
             if (!changed) break;
         }
         if (timeline_) timeline_->Ended(clock_);
-        return {cleared_, clock_};
+        return {cleared_, clock_, rowsChanged_, firstDeleted_};
     }
 
 private:
@@ -62,6 +62,8 @@ private:
             RiseStarted(g, row);
             clock_ += timing_.riseFrames;
             board_.rows[row].Erase(index);
+            Changed(row);
+            Changed(row - 1);
             --row;
             board_.rows[row].Append(g);
             index = board_.rows[row].count - 1;
@@ -91,6 +93,8 @@ private:
                 Row& own = board_.rows[r];
                 own.Erase(own.GroupAt(g.column));
                 above.Append(g);
+                Changed(r);
+                Changed(r - 1);
                 if (above.Full()) above.groups[above.count - 1].marked = true;
             }
         }
@@ -110,6 +114,7 @@ private:
     // Explodes the row, removes it after the explosion, shifts every row below it up one
     // place, and waits for the shift.
     void DeleteRow(int index) {
+        firstDeleted_ = std::min(firstDeleted_, index);
         clock_ += timing_.explodeFrames;
         board_.rows.erase(board_.rows.begin() + index);
         board_.rows.emplace_back();
@@ -122,11 +127,18 @@ private:
         ++cleared_;
     }
 
+    // Rows past the mask's reach are not told apart: a search never plays boards that tall.
+    void Changed(int row) {
+        if (row >= 0 && row < 32) rowsChanged_ |= 1u << row;
+    }
+
     Board& board_;
     Timeline* timeline_;
     const Timing& timing_;
     int clock_ = 1;
     int cleared_ = 0;
+    uint32_t rowsChanged_ = 0;
+    int firstDeleted_ = INT32_MAX;
 };
 
 }  // namespace
@@ -186,7 +198,9 @@ Resolved MoveRules::Play(Board& board, const Move& move, Timeline* timeline) {
     int index = row.GroupAt(move.from);
     row.Slide(index, move.to);
     if (timeline) timeline->Start(board);
-    return Resolution(board, timeline).Run(move.row, index);
+    Resolved resolved = Resolution(board, timeline).Run(move.row, index);
+    if (move.row < 32) resolved.rowsChanged |= 1u << move.row;
+    return resolved;
 }
 
 }  // namespace Velloren::solver

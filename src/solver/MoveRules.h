@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "solver/Board.h"
@@ -14,6 +15,12 @@ struct Resolved {
     int cleared = 0;
     // The frame in which the resolution ended (0 is the frame of the release).
     int endFrame = 0;
+    // The rows the move changed: one bit per row whose list it changed, at the place the row
+    // had then, and the highest row deleted (the lowest index; rows below it moved, and
+    // only bits above it name rows that kept their place). No rule reads them: a search
+    // uses them to tell which rows a move cannot have seen change.
+    uint32_t rowsChanged = 0;
+    int firstDeleted = INT32_MAX;
 };
 
 // The game's rules of a move on the model: the slide and the resolution of the release.

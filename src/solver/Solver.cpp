@@ -1,6 +1,7 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdint>
 
@@ -162,6 +163,7 @@ private:
         for (size_t k = 0; k < level.moves.size(); ++k) {
             const Move m = level.moves[k];
             if (settled_ && m.Slides() && !SlideFloats(boards_[j], m.row, level.indexes[k], m.to)) continue;
+            if (j > 0 && BlindToLastSlide(j, m)) continue;
             if (level.pool.size() <= level.played.size()) level.pool.emplace_back(boards_[0].RowCount());
             const size_t slot = level.played.size();
             Board& result = level.pool[slot];
@@ -193,6 +195,23 @@ private:
             if (!go) return false;
         }
         return true;
+    }
+
+    // Whether the closing move `m` played before the run's last quiet slide, one level up,
+    // left the rows around that slide untouched: no group left or entered the slide's row or
+    // the rows next to it, no row above them was deleted, and the move was not in them. Its
+    // resolution then reads nothing the slide changed (a settling pass asks the slide's row
+    // only whether the groups in it or below it have room, and the slide floats nothing), so
+    // it plays out step for step alike after the slide; the slide can follow it unchanged,
+    // or it drowns here as it did there with less water. Either way no run needs it here.
+    bool BlindToLastSlide(size_t j, const Move& m) const {
+        const Level& before = levels_[j - 1];
+        if (before.stampOf[Pack(m)] != before.stamp) return false;
+        const MoveOutcome& there = before.played[before.slotOf[Pack(m)]];
+        const int row = run_[j - 1].row;
+        if (there.firstDeleted <= row + 1 || std::abs(m.row - row) <= 1) return false;
+        const uint32_t around = (row > 0 ? 1u << (row - 1) : 0u) | (1u << row) | (row + 1 < 32 ? 1u << (row + 1) : 0u);
+        return (there.rowsChanged & around) == 0;
     }
 
     // Whether quiet slide `m` after the run's first j quiet slides is kept: it does not undo
