@@ -1,6 +1,7 @@
 #include "solver/MoveRules.h"
 
 #include <algorithm>
+#include <array>
 
 #include "solver/Timeline.h"
 #include "solver/Timing.h"
@@ -43,7 +44,7 @@ public:
             if (!changed) break;
         }
         if (timeline_) timeline_->Ended(clock_);
-        return {cleared_, clock_, rowsChanged_, firstDeleted_};
+        return {cleared_, clock_, rowsChanged_};
     }
 
 private:
@@ -114,7 +115,12 @@ private:
     // Explodes the row, removes it after the explosion, shifts every row below it up one
     // place, and waits for the shift.
     void DeleteRow(int index) {
-        firstDeleted_ = std::min(firstDeleted_, index);
+        Changed(index);
+        // The rows below move up one place; the new bottom row was no row of the board before.
+        if (index < kTrackedRows) {
+            for (int r = index; r + 1 < kTrackedRows; ++r) origin_[r] = origin_[r + 1];
+            origin_[kTrackedRows - 1] = kNoRow;
+        }
         clock_ += timing_.explodeFrames;
         board_.rows.erase(board_.rows.begin() + index);
         board_.rows.emplace_back();
@@ -127,9 +133,16 @@ private:
         ++cleared_;
     }
 
+    static constexpr int kTrackedRows = 32;
+    static constexpr int8_t kNoRow = -1;
+    static std::array<int8_t, kTrackedRows> Numbered() {
+        std::array<int8_t, kTrackedRows> a{};
+        for (int r = 0; r < kTrackedRows; ++r) a[r] = static_cast<int8_t>(r);
+        return a;
+    }
     // Rows past the mask's reach are not told apart: a search never plays boards that tall.
     void Changed(int row) {
-        if (row >= 0 && row < 32) rowsChanged_ |= 1u << row;
+        if (row >= 0 && row < kTrackedRows && origin_[row] != kNoRow) rowsChanged_ |= 1u << origin_[row];
     }
 
     Board& board_;
@@ -138,7 +151,8 @@ private:
     int clock_ = 1;
     int cleared_ = 0;
     uint32_t rowsChanged_ = 0;
-    int firstDeleted_ = INT32_MAX;
+    // Per row now, its number on the board before the move.
+    std::array<int8_t, kTrackedRows> origin_ = Numbered();
 };
 
 }  // namespace

@@ -32,7 +32,6 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
     }
     out.cleared = resolved.cleared;
     out.rowsChanged = resolved.rowsChanged;
-    out.firstDeleted = resolved.firstDeleted;
     out.endFrame = resolved.endFrame;
     out.won = board.Empty();
     if (!out.won && !water.AliveAtRest(board, movesAfter)) out.drowned = true;

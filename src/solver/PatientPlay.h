@@ -22,7 +22,6 @@ struct MoveOutcome {
     int restFrames = 0;
     // As Resolved has them.
     uint32_t rowsChanged = 0;
-    int firstDeleted = INT32_MAX;
 };
 
 // A move played by a patient player: the board is at rest and the water has stopped when

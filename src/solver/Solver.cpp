@@ -199,17 +199,18 @@ private:
 
     // Whether the closing move `m` played before the run's last quiet slide, one level up,
     // left the rows around that slide untouched: no group left or entered the slide's row or
-    // the rows next to it, no row above them was deleted, and the move was not in them. Its
-    // resolution then reads nothing the slide changed (a settling pass asks the slide's row
-    // only whether the groups in it or below it have room, and the slide floats nothing), so
-    // it plays out step for step alike after the slide; the slide can follow it unchanged,
-    // or it drowns here as it did there with less water. Either way no run needs it here.
+    // the rows next to it, none of them was deleted (so they stayed next to each other), and
+    // the move was not in them. Its resolution then reads nothing the slide changed (a
+    // settling pass asks the slide's row only whether the groups in it or below it have room,
+    // and the slide floats nothing), so it plays out step for step alike after the slide;
+    // the slide can follow it, from the row's new place, or it drowns here as it did there
+    // with less water. Either way no run needs it here.
     bool BlindToLastSlide(size_t j, const Move& m) const {
         const Level& before = levels_[j - 1];
         if (before.stampOf[Pack(m)] != before.stamp) return false;
         const MoveOutcome& there = before.played[before.slotOf[Pack(m)]];
         const int row = run_[j - 1].row;
-        if (there.firstDeleted <= row + 1 || std::abs(m.row - row) <= 1) return false;
+        if (std::abs(m.row - row) <= 1) return false;
         const uint32_t around = (row > 0 ? 1u << (row - 1) : 0u) | (1u << row) | (row + 1 < 32 ? 1u << (row + 1) : 0u);
         return (there.rowsChanged & around) == 0;
     }
