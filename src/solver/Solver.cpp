@@ -1,9 +1,9 @@
 #include "solver/Solver.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
@@ -113,7 +113,8 @@ void PlayQuiet(Board& board, const Move& m) {
 bool HasKey(const Board& board, const StateSet::Key& key) {
     thread_local StateSet::Key mine;
     StateSet::Encode(board, mine);
-    return mine.size == key.size && std::equal(mine.bytes.begin(), mine.bytes.begin() + mine.size, key.bytes.begin());
+    return mine.size == key.size &&
+           std::equal(mine.bytes.begin(), mine.bytes.begin() + mine.size, key.bytes.begin());
 }
 
 // The runs a search takes from a board it stores: slides that float nothing, each kept only
@@ -175,7 +176,8 @@ private:
             if (outcome.drowned) continue;
             if (j > 0 && SomeQuietSlideWaits(j, m, outcome.won, result)) continue;
             run_.push_back(m);
-            const bool go = emit(result, depth_ + static_cast<int>(j) + (m.Slides() ? 1 : 0), outcome.won, run_);
+            const bool go =
+                emit(result, depth_ + static_cast<int>(j) + (m.Slides() ? 1 : 0), outcome.won, run_);
             run_.pop_back();
             if (!go) return false;
         }
@@ -211,7 +213,8 @@ private:
         const MoveOutcome& there = before.played[before.slotOf[Pack(m)]];
         const int row = run_[j - 1].row;
         if (std::abs(m.row - row) <= 1) return false;
-        const uint32_t around = (row > 0 ? 1u << (row - 1) : 0u) | (1u << row) | (row + 1 < 32 ? 1u << (row + 1) : 0u);
+        const uint32_t around =
+            (row > 0 ? 1u << (row - 1) : 0u) | (1u << row) | (row + 1 < 32 ? 1u << (row + 1) : 0u);
         return (there.rowsChanged & around) == 0;
     }
 
