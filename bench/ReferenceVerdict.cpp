@@ -8,7 +8,8 @@
 //     kept with the fewest moves it was met with: how many boards it meets before it finds one
 //     or fails (a failure within MAX_NODES proves that no such win exists; default 5000000).
 //   velloren_reference_verdict FILE --game [MAX_STATES]
-//     the game's search with no storage bound: verdict, boards stored, seconds, memory.
+//     the game's second search (only boards after moves that float or clear are stored), on
+//     its own and with no storage bound: verdict, boards stored, seconds, memory.
 //   velloren_reference_verdict --random COUNT SEED ROWS
 //     the game's search storing only boards after moves that float or clear, held against the
 //     reference on COUNT random settled boards of 2 to ROWS rows (both verdict and minimum, and
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
         limits.maxStates =
             static_cast<size_t>(argc >= 4 ? CountArgument(argv[3], 100'000'000L) : 100'000'000L);
         limits.maxBytes = SIZE_MAX;
+        limits.everyBoardBytes = 0;
         const solver::SolveResult g = solver::Solver::Solve(board, water, 0, limits);
         std::printf("%s game: solvable %d moves %d gaveUp %d states %zu, %.1f s, %.0f MiB\n", path.c_str(),
                     g.solvable ? 1 : 0, g.moves, g.gaveUp ? 1 : 0, g.states, SecondsSince(start),
