@@ -7,11 +7,19 @@
 //     a depth-first probe for a win of at most BOUND moves, clearing moves first, each board
 //     kept with the fewest moves it was met with: how many boards it meets before it finds one
 //     or fails (a failure within MAX_NODES proves that no such win exists; default 5000000).
-// Both model the patient player from the level's start.
+//   velloren_reference_verdict FILE --game [MAX_STATES]
+//     the game's second search (only boards after moves that float or clear are stored), on
+//     its own and with no storage bound: verdict, boards stored, seconds, memory.
+//   velloren_reference_verdict --random COUNT SEED ROWS
+//     the game's search storing only boards after moves that float or clear, held against the
+//     reference on COUNT random settled boards of 2 to ROWS rows (both verdict and minimum, and
+//     each line replayed).
+// All model the patient player from the level's start.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,7 @@
 #include "engine/Log.h"
 #include "game/board/BoardModel.h"
 #include "game/board/LevelFile.h"
+#include "solver/Generator.h"
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/StateSet.h"
@@ -97,9 +106,60 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+// The game's search storing only the boards after moves that float or clear, held against
+// the reference on `count` random settled boards of 2 to `tallest` rows: verdicts, minimums
+// and each line replayed. Prints every disagreement and a summary; exit status 1 on any.
+int CompareOnRandomBoards(long count, long seed, long tallest) {
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    long compared = 0, skipped = 0, wrong = 0;
+    for (long i = 0; i < count; ++i) {
+        const int rows = 2 + static_cast<int>(i % std::max(1L, tallest - 1));
+        const solver::Board board = solver::Generator::RandomBoard(rng, rows);
+        const solver::Water water = BoardModel::WaterAtLevelStart(board);
+        solver::SolveLimits limits;
+        limits.maxStates = 3'000'000;
+        limits.maxBytes = SIZE_MAX;
+        const solver::SolveResult want = testsupport::reference::Solve(board, water, 0, limits);
+        limits.everyBoardBytes = 0;
+        const solver::SolveResult got = solver::Solver::Solve(board, water, 0, limits);
+        if (want.gaveUp || got.gaveUp) {
+            ++skipped;
+            continue;
+        }
+        ++compared;
+        bool ok = want.solvable == got.solvable && want.moves == got.moves;
+        solver::Board played = board;
+        int made = 0;
+        for (size_t k = 0; ok && k < got.solution.size(); ++k) {
+            ok = solver::MoveRules::IsLegal(played, got.solution[k]);
+            if (!ok) break;
+            const solver::MoveOutcome outcome =
+                solver::PatientPlay::Play(played, got.solution[k], water, made);
+            made += got.solution[k].Slides() ? 1 : 0;
+            ok = !outcome.drowned && outcome.won == (k + 1 == got.solution.size());
+        }
+        ok = ok && made == std::max(got.moves, 0);
+        if (!ok) {
+            ++wrong;
+            std::printf("disagree on board %ld (%d rows): reference %d/%d, game %d/%d\n%s\n", i, rows,
+                        want.solvable ? 1 : 0, want.moves, got.solvable ? 1 : 0, got.moves,
+                        solver::Generator::LevelText(board).c_str());
+        }
+    }
+    std::printf("random boards: %ld compared, %ld disagree, %ld skipped (a search gave up)\n", compared,
+                wrong, skipped);
+    return wrong == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--random")
+        return CompareOnRandomBoards(CountArgument(argv[2], 100), CountArgument(argv[3], 1),
+                                     CountArgument(argv[4], 8));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [MAX_STATES] | FILE --find BOUND [MAX_NODES]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s FILE [MAX_STATES] | FILE --find BOUND [MAX_NODES] | FILE --game [MAX_STATES] "
+                     "| --random COUNT SEED ROWS\n",
+                     argv[0]);
         return 2;
     }
     const std::string path = argv[1];
@@ -127,6 +187,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     solver::SolveLimits limits;
+    if (argc >= 3 && std::string(argv[2]) == "--game") {
+        limits.maxStates =
+            static_cast<size_t>(argc >= 4 ? CountArgument(argv[3], 100'000'000L) : 100'000'000L);
+        limits.maxBytes = SIZE_MAX;
+        limits.everyBoardBytes = 0;
+        const solver::SolveResult g = solver::Solver::Solve(board, water, 0, limits);
+        std::printf("%s game: solvable %d moves %d gaveUp %d states %zu, %.1f s, %.0f MiB\n", path.c_str(),
+                    g.solvable ? 1 : 0, g.moves, g.gaveUp ? 1 : 0, g.states, SecondsSince(start),
+                    memory.MiB());
+        return 0;
+    }
     limits.maxStates = static_cast<size_t>(argc >= 3 ? CountArgument(argv[2], 100'000'000L) : 100'000'000L);
     limits.maxBytes = SIZE_MAX;
     const solver::SolveResult r = testsupport::reference::Solve(board, water, 0, limits);

@@ -1,6 +1,7 @@
 #include "solver/MoveRules.h"
 
 #include <algorithm>
+#include <array>
 
 #include "solver/Timeline.h"
 #include "solver/Timing.h"
@@ -43,7 +44,7 @@ public:
             if (!changed) break;
         }
         if (timeline_) timeline_->Ended(clock_);
-        return {cleared_, clock_};
+        return {cleared_, clock_, rowsChanged_};
     }
 
 private:
@@ -62,6 +63,8 @@ private:
             RiseStarted(g, row);
             clock_ += timing_.riseFrames;
             board_.rows[row].Erase(index);
+            Changed(row);
+            Changed(row - 1);
             --row;
             board_.rows[row].Append(g);
             index = board_.rows[row].count - 1;
@@ -91,6 +94,8 @@ private:
                 Row& own = board_.rows[r];
                 own.Erase(own.GroupAt(g.column));
                 above.Append(g);
+                Changed(r);
+                Changed(r - 1);
                 if (above.Full()) above.groups[above.count - 1].marked = true;
             }
         }
@@ -110,6 +115,12 @@ private:
     // Explodes the row, removes it after the explosion, shifts every row below it up one
     // place, and waits for the shift.
     void DeleteRow(int index) {
+        Changed(index);
+        // The rows below move up one place; the new bottom row was no row of the board before.
+        if (index < kTrackedRows) {
+            for (int r = index; r + 1 < kTrackedRows; ++r) origin_[r] = origin_[r + 1];
+            origin_[kTrackedRows - 1] = kNoRow;
+        }
         clock_ += timing_.explodeFrames;
         board_.rows.erase(board_.rows.begin() + index);
         board_.rows.emplace_back();
@@ -122,11 +133,26 @@ private:
         ++cleared_;
     }
 
+    static constexpr int kTrackedRows = 32;
+    static constexpr int8_t kNoRow = -1;
+    static std::array<int8_t, kTrackedRows> Numbered() {
+        std::array<int8_t, kTrackedRows> a{};
+        for (int r = 0; r < kTrackedRows; ++r) a[r] = static_cast<int8_t>(r);
+        return a;
+    }
+    // Rows past the mask's reach are not told apart: a search never plays boards that tall.
+    void Changed(int row) {
+        if (row >= 0 && row < kTrackedRows && origin_[row] != kNoRow) rowsChanged_ |= 1u << origin_[row];
+    }
+
     Board& board_;
     Timeline* timeline_;
     const Timing& timing_;
     int clock_ = 1;
     int cleared_ = 0;
+    uint32_t rowsChanged_ = 0;
+    // Per row now, its number on the board before the move.
+    std::array<int8_t, kTrackedRows> origin_ = Numbered();
 };
 
 }  // namespace
@@ -186,7 +212,9 @@ Resolved MoveRules::Play(Board& board, const Move& move, Timeline* timeline) {
     int index = row.GroupAt(move.from);
     row.Slide(index, move.to);
     if (timeline) timeline->Start(board);
-    return Resolution(board, timeline).Run(move.row, index);
+    Resolved resolved = Resolution(board, timeline).Run(move.row, index);
+    if (move.row < 32) resolved.rowsChanged |= 1u << move.row;
+    return resolved;
 }
 
 }  // namespace Velloren::solver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "solver/Board.h"
@@ -14,6 +15,10 @@ struct Resolved {
     int cleared = 0;
     // The frame in which the resolution ended (0 is the frame of the release).
     int endFrame = 0;
+    // The rows of the board before the move whose lists it changed or that it deleted, one
+    // bit per row as the board before numbered them (rows past the 32nd are not told apart).
+    // No rule reads it: a search uses it to tell which rows a move left as they were.
+    uint32_t rowsChanged = 0;
 };
 
 // The game's rules of a move on the model: the slide and the resolution of the release.

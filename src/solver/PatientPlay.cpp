@@ -31,6 +31,7 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
         resolved = MoveRules::Play(board, move);
     }
     out.cleared = resolved.cleared;
+    out.rowsChanged = resolved.rowsChanged;
     out.endFrame = resolved.endFrame;
     out.won = board.Empty();
     if (!out.won && !water.AliveAtRest(board, movesAfter)) out.drowned = true;

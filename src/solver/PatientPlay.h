@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "solver/Board.h"
 #include "solver/Move.h"
 #include "solver/Timeline.h"
@@ -18,6 +20,8 @@ struct MoveOutcome {
     int endFrame = 0;
     // Frames from the release until the board and the water are both at rest.
     int restFrames = 0;
+    // As Resolved has them.
+    uint32_t rowsChanged = 0;
 };
 
 // A move played by a patient player: the board is at rest and the water has stopped when

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "solver/Board.h"
@@ -21,6 +22,11 @@ struct SolveLimits {
     // holds well under a quarter of a gigabyte whatever the board (a vector that grows holds
     // its old storage as well for a moment).
     size_t maxBytes = size_t{160} << 20;
+    // A search first stores every board it meets, the quickest way, in up to this much (and
+    // maxBytes); past it the search starts again storing only the boards after moves that
+    // float or clear something: a quarter as many boards, at several times the time a board
+    // (0: that search at once).
+    size_t everyBoardBytes = SIZE_MAX;
 };
 
 // Who the search plays for: the player who waits for the water to stop after every move, or

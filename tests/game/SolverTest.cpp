@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -260,7 +262,10 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
         auto r = solver::Solver::Solve(board, water, 0, limits);
         auto quick =
             solver::Solver::SolveQuick(board, water, solver::QuickWater::Start(water, 0, false), limits);
-        if (reference.gaveUp || r.gaveUp || quick.gaveUp) continue;
+        solver::SolveLimits foldedAtOnce = limits;
+        foldedAtOnce.everyBoardBytes = 0;
+        auto folded = solver::Solver::Solve(board, water, 0, foldedAtOnce);
+        if (reference.gaveUp || r.gaveUp || quick.gaveUp || folded.gaveUp) continue;
         ++compared;
         SCOPED_TRACE(solver::Generator::LevelText(board));
         EXPECT_EQ(r.solvable, reference.solvable);
@@ -271,14 +276,20 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
         }
         EXPECT_TRUE(quick.solvable || !r.solvable);
 
-        Board patientBoard = board;
-        int made = 0;
-        for (size_t k = 0; k < r.solution.size(); ++k) {
-            ASSERT_TRUE(solver::MoveRules::IsLegal(patientBoard, r.solution[k]));
-            auto outcome = solver::PatientPlay::Play(patientBoard, r.solution[k], water, made);
-            made += r.solution[k].Slides() ? 1 : 0;
-            ASSERT_FALSE(outcome.drowned);
-            EXPECT_EQ(outcome.won, k + 1 == r.solution.size());
+        EXPECT_EQ(folded.solvable, reference.solvable);
+        EXPECT_EQ(folded.moves, reference.moves);
+
+        for (const solver::SolveResult* patient : {&r, &folded}) {
+            Board patientBoard = board;
+            int made = 0;
+            for (size_t k = 0; k < patient->solution.size(); ++k) {
+                ASSERT_TRUE(solver::MoveRules::IsLegal(patientBoard, patient->solution[k]));
+                auto outcome = solver::PatientPlay::Play(patientBoard, patient->solution[k], water, made);
+                made += patient->solution[k].Slides() ? 1 : 0;
+                ASSERT_FALSE(outcome.drowned);
+                EXPECT_EQ(outcome.won, k + 1 == patient->solution.size());
+            }
+            EXPECT_EQ(made, std::max(patient->moves, 0));
         }
         Board quickBoard = board;
         solver::QuickWater at = solver::QuickWater::Start(water, 0, false);
@@ -292,6 +303,37 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
         }
     }
     EXPECT_GT(compared, 35);
+}
+
+// A search that outgrows its storage bound starts again storing only the boards after moves
+// that float or clear something, with the quiet slides between them walked through again:
+// on this ten-row board (the plain search stores 109k boards) it stores under a tenth as
+// many, and its minimum is still the exact one.
+TEST(Solver, PastItsStorageBoundTheSearchStoresOnlyBoardsAfterMovesThatFloat) {
+    std::mt19937 rng(6);
+    const Board board = solver::Generator::RandomBoard(rng, 10);
+    const auto water = BoardModel::WaterAtLevelStart(board);
+    const auto reference = testsupport::reference::Solve(board, water);
+    ASSERT_FALSE(reference.gaveUp);
+    ASSERT_GT(reference.states, 100'000u);
+
+    solver::SolveLimits tight;
+    tight.maxBytes = size_t{6} << 20;
+    const auto r = solver::Solver::Solve(board, water, 0, tight);
+    EXPECT_FALSE(r.gaveUp);
+    EXPECT_EQ(r.solvable, reference.solvable);
+    EXPECT_EQ(r.moves, reference.moves);
+    EXPECT_LT(r.states, reference.states / 10);
+    Board played = board;
+    int made = 0;
+    for (size_t k = 0; k < r.solution.size(); ++k) {
+        ASSERT_TRUE(solver::MoveRules::IsLegal(played, r.solution[k]));
+        const auto outcome = solver::PatientPlay::Play(played, r.solution[k], water, made);
+        made += r.solution[k].Slides() ? 1 : 0;
+        ASSERT_FALSE(outcome.drowned);
+        EXPECT_EQ(outcome.won, k + 1 == r.solution.size());
+    }
+    EXPECT_EQ(made, r.moves);
 }
 
 // Tall dense boards on which the plain search met its 3,000,000-state cap (5 to 6 s) without
