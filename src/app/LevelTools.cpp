@@ -174,7 +174,10 @@ int Solve(const Line& line, const std::vector<std::string>& files, std::ostream&
     for (const auto& s : level.skipped) err << "velloren: " << s << "\n";
     if (index >= 0) level.index = index;
     solver::Water water = BoardModel::WaterAtLevelStart(level.board);
-    solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, line.limits);
+    // A tool run waits for its verdict: past the quick search's storage, the slower one.
+    solver::SolveLimits limits = line.limits;
+    limits.foldPastBound = true;
+    solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, limits);
     // A quick player wins whatever a patient one wins, in as many moves or fewer.
     solver::SolveResult quick = solver::Solver::SolveQuick(
         level.board, water, solver::QuickWater::Start(water, 0, false), line.limits);

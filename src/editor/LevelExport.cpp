@@ -162,6 +162,9 @@ void LevelExport::StartCheck(bool thenExport) {
     }
     solver::SolveLimits limits;
     limits.maxStates = static_cast<size_t>(std::max(1, checkMaxStates));
+    // A designer waits for the verdict (and can stop it): past the quick search's storage,
+    // the slower one that holds a quarter as much.
+    limits.foldPastBound = true;
     check_.Start(board, BoardModel::WaterAtLevelStart(board), 0, limits);
     TakeCheck();
     if (check_.busy()) editor_.Report("Checking level file " + std::to_string(editor_.level) + "...");

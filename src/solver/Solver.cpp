@@ -694,7 +694,8 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
     if (plain.maxBytes > 0) {
         SolveResult every = SearchEveryBoard(board, water, movesMade, plain, result);
         const bool stopped = limits.stop && limits.stop->load(std::memory_order_relaxed);
-        if (!every.gaveUp || stopped || every.states > limits.maxStates) return every;
+        if (!every.gaveUp || stopped || every.states > limits.maxStates || !limits.foldPastBound)
+            return every;
     }
     return SearchFolded(board, water, movesMade, limits, result);
 }

@@ -27,6 +27,10 @@ struct SolveLimits {
     // float or clear something: a quarter as many boards, at several times the time a board
     // (0: that search at once).
     size_t everyBoardBytes = SIZE_MAX;
+    // Whether a search that outgrows everyBoardBytes starts again that way at all. It can take
+    // minutes where the quick way gave up in seconds: worth it for a designer or a tool that
+    // waits for a verdict, not for a player's hint or a generator that has other designs to try.
+    bool foldPastBound = false;
 };
 
 // Who the search plays for: the player who waits for the water to stop after every move, or

@@ -305,8 +305,8 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
     EXPECT_GT(compared, 35);
 }
 
-// A search that outgrows its storage bound starts again storing only the boards after moves
-// that float or clear something, with the quiet slides between them walked through again:
+// A search that outgrows its storage bound, when asked to, starts again storing only the boards
+// after moves that float or clear something, with the quiet slides between them walked through again:
 // on this ten-row board (the plain search stores 109k boards) it stores under a tenth as
 // many, and its minimum is still the exact one.
 TEST(Solver, PastItsStorageBoundTheSearchStoresOnlyBoardsAfterMovesThatFloat) {
@@ -319,6 +319,7 @@ TEST(Solver, PastItsStorageBoundTheSearchStoresOnlyBoardsAfterMovesThatFloat) {
 
     solver::SolveLimits tight;
     tight.maxBytes = size_t{6} << 20;
+    tight.foldPastBound = true;
     const auto r = solver::Solver::Solve(board, water, 0, tight);
     EXPECT_FALSE(r.gaveUp);
     EXPECT_EQ(r.solvable, reference.solvable);
