@@ -16,6 +16,14 @@ namespace {
 // Boards met between looks at the storage a search holds.
 constexpr size_t kBytesCheckInterval = 4096;
 
+// A search past its bounds gives up: more boards than allowed, or, looked at every few
+// thousand boards since adding it up costs, more storage than allowed.
+template <class StorageBytes>
+bool Outgrown(size_t boards, const SolveLimits& limits, StorageBytes storageBytes) {
+    return boards > limits.maxStates ||
+           (boards % kBytesCheckInterval == 0 && storageBytes() > limits.maxBytes);
+}
+
 // Boards expanded between looks at the stop flag: a few hundred microseconds of search.
 constexpr size_t kStopCheckInterval = 256;
 
@@ -448,9 +456,8 @@ SolveResult SearchEveryBoard(const Board& board, const Water& water, int movesMa
                 }
                 nodes.push_back({index, Pack(m), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0)), true});
                 (m.Slides() ? following : layer).push_back(child);
-                if (seen.size() > limits.maxStates ||
-                    (seen.size() % kBytesCheckInterval == 0 &&
-                     seen.Bytes() + Bytes(nodes) + Bytes(layer) + Bytes(following) > limits.maxBytes)) {
+                if (Outgrown(seen.size(), limits,
+                             [&] { return seen.Bytes() + Bytes(nodes) + Bytes(layer) + Bytes(following); })) {
                     result.gaveUp = true;
                     result.states = seen.size();
                     return result;
@@ -520,9 +527,9 @@ SolveResult SearchFolded(const Board& board, const Water& water, int movesMade, 
                             if (buckets.size() <= static_cast<size_t>(childDepth))
                                 buckets.resize(static_cast<size_t>(childDepth) + 1);
                             buckets[static_cast<size_t>(childDepth)].push_back(c);
-                            if (seen.size() > limits.maxStates ||
-                                (seen.size() % kBytesCheckInterval == 0 &&
-                                 seen.Bytes() + Bytes(nodes) + BucketBytes(buckets) > limits.maxBytes)) {
+                            if (Outgrown(seen.size(), limits, [&] {
+                                    return seen.Bytes() + Bytes(nodes) + BucketBytes(buckets);
+                                })) {
                                 over = true;
                                 return false;
                             }
@@ -661,11 +668,10 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                 head[b] = child + 1;
                 boardOf.push_back(b);
                 (m.Slides() ? following : layer).push_back(child);
-                if (nodes.size() > limits.maxStates ||
-                    (nodes.size() % kBytesCheckInterval == 0 && seen.Bytes() + Bytes(nodes) + Bytes(head) +
-                                                                        Bytes(boardOf) + Bytes(layer) +
-                                                                        Bytes(following) >
-                                                                    limits.maxBytes)) {
+                if (Outgrown(nodes.size(), limits, [&] {
+                        return seen.Bytes() + Bytes(nodes) + Bytes(head) + Bytes(boardOf) + Bytes(layer) +
+                               Bytes(following);
+                    })) {
                     result.gaveUp = true;
                     result.states = nodes.size();
                     return result;
