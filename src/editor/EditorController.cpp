@@ -117,6 +117,7 @@ void EditorController::OnFrame() {
     // The solution's boards are no edits.
     if (!rowsCount || solution.shown()) return;
     history.Seen(board);
+    levelExport.BoardNow(board);
     // A line about the board as it was is gone once the board changes.
     if (!statusLine_.empty() && board != statusBoard_) {
         statusLine_.clear();

@@ -174,6 +174,11 @@ void LevelExport::Poll() {
     if (check_.busy()) TakeCheck();
 }
 
+void LevelExport::BoardNow(const std::string& text) {
+    if (check_.busy() && text != checkedText_)
+        exportAfterCheck_ ? ExportLevel(playAfterExport_) : CheckLevel();
+}
+
 void LevelExport::TakeCheck() {
     if (std::optional<solver::SolveResult> result = check_.Take(editor_.world().offLoopWait()))
         CheckAnswered(*result, Verdict(*result));

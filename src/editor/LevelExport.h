@@ -30,6 +30,9 @@ public:
     void CheckLevel();
     // Takes the check's answer once it is ready.
     void Poll();
+    // The board as it is this frame (ExportText): a check of a board that is gone starts
+    // again on this one at once, not after a search that may take minutes.
+    void BoardNow(const std::string& text);
     // Drops the check under way, and the export that waits for it.
     void Cancel();
     // What the last check said; empty before any or while one runs.

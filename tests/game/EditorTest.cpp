@@ -370,6 +370,24 @@ TEST_F(Editor, CheckAndExportSayWhichCheckTheLevelFails) {
     EXPECT_EQ(editor().levelExport.checkVerdict(), Velloren::solver::LevelCheck::kNotSettled);
 }
 
+// A check runs off the frame and can take long on a big board: once the board is another, it
+// starts again on the board as it stands, at once, rather than after the search of a board
+// that is gone. Here the new board is answered before any search: a full row is no level.
+TEST_F(Editor, ACheckOfABoardThatIsGoneStartsAgainOnTheBoardAsItStands) {
+    Start();
+    world->SetAwaitsOffLoopWork(false);
+    // A shipped level whose search takes a few tenths of a second.
+    WriteLevel(4, testsupport::ReadFile(std::filesystem::path(VELLOREN_SOURCE_DIR) / "Assets" / "Resources" /
+                                        "LevelsData" / "Level47.json"));
+    Open(4);
+    Play("tap CheckButton");
+    ASSERT_TRUE(editor().levelExport.checking());
+    Play("press 2 1\nrelease\nkey R\nframes 1");
+    EXPECT_FALSE(editor().levelExport.checking());
+    EXPECT_EQ(editor().levelExport.checkVerdict(), Velloren::solver::LevelCheck::kNotSettled);
+    EXPECT_NE(editor().statusText->text.find("not settled"), std::string::npos) << editor().statusText->text;
+}
+
 TEST_F(Editor, KeysMoveOnlyThePickedGroupAndResetItsRow) {
     Start();
     Create(3, 7);
