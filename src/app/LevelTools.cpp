@@ -179,8 +179,8 @@ int Solve(const Line& line, const std::vector<std::string>& files, std::ostream&
     limits.foldPastBound = true;
     solver::SolveResult r = solver::Solver::Solve(level.board, water, 0, limits);
     // A quick player wins whatever a patient one wins, in as many moves or fewer.
-    solver::SolveResult quick = solver::Solver::SolveQuick(
-        level.board, water, solver::QuickWater::Start(water, 0, false), line.limits);
+    solver::SolveResult quick =
+        solver::Solver::SolveFor(solver::Player::Quick, level.board, water, 0, line.limits, false, &r);
     ordered_json solution = ordered_json::array();
     for (const auto& m : r.solution) solution.push_back(MoveJson(m));
     ordered_json j{{"solvable", r.solvable},   {"moves", r.moves},           {"movesQuick", quick.moves},

@@ -1,6 +1,7 @@
 #include "solver/SolveWorker.h"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -13,8 +14,12 @@ void SolveWorker::Run(const Board& board, const Water& water, int movesMade, con
     SolveResult result;
     try {
         bool gaveUp = false;
+        // A patient player's answer bounds a quick player's search: kept, not searched twice.
+        std::optional<SolveResult> patient;
         for (Player player : players) {
-            result = Solver::SolveFor(player, board, water, movesMade, limits, standing);
+            result = Solver::SolveFor(player, board, water, movesMade, limits, standing,
+                                      patient ? &*patient : nullptr);
+            if (player == Player::Patient) patient = result;
             result.earlierGaveUp = gaveUp;
             gaveUp = gaveUp || result.gaveUp;
             // A win found, a board no player empties, or a stop: no other player is asked.

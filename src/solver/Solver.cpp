@@ -554,13 +554,54 @@ SolveResult SearchFolded(const Board& board, const Water& water, int movesMade, 
 }  // namespace
 
 SolveResult Solver::SolveFor(Player player, const Board& board, const Water& water, int movesMade,
-                             const SolveLimits& limits, bool standing) {
+                             const SolveLimits& limits, bool standing, const SolveResult* patient) {
     if (player == Player::Patient) return Solve(board, water, movesMade, limits);
-    return SolveQuick(board, water, QuickWater::Start(water, movesMade, standing), limits);
+    SolveResult own;
+    if (!patient) {
+        // Only for its line: it should not take the quick search's time as well.
+        SolveLimits bound = limits;
+        bound.foldPastBound = false;
+        own = Solve(board, water, movesMade, bound);
+        patient = &own;
+    }
+    if (patient->blockCount || patient->topRow) {
+        SolveResult lost = *patient;
+        lost.player = Player::Quick;
+        lost.states = 0;
+        return lost;
+    }
+    const bool stopped = limits.stop && limits.stop->load(std::memory_order_relaxed);
+    if (stopped) {
+        SolveResult none;
+        none.player = Player::Quick;
+        none.gaveUp = true;
+        return none;
+    }
+    return SolveQuick(board, water, QuickWater::Start(water, movesMade, standing), limits,
+                      patient->solvable ? &patient->solution : nullptr);
 }
 
+namespace {
+
+// The slides of `line` when it wins for a quick player from `board` and `start`, or -1.
+int QuickLineWins(const Board& board, const Water& water, const QuickWater& start,
+                  const std::vector<Move>& line) {
+    Board played = board;
+    QuickWater now = start;
+    for (size_t k = 0; k < line.size(); ++k) {
+        if (!MoveRules::IsLegal(played, line[k])) return -1;
+        QuickWater after;
+        const MoveOutcome outcome = QuickPlay::Play(played, line[k], water, now, after);
+        if (outcome.drowned || outcome.won != (k + 1 == line.size())) return -1;
+        now = after;
+    }
+    return line.empty() ? -1 : now.moves - start.moves;
+}
+
+}  // namespace
+
 SolveResult Solver::SolveQuick(const Board& board, const Water& water, const QuickWater& start,
-                               const SolveLimits& limits) {
+                               const SolveLimits& limits, const std::vector<Move>* known) {
     SolveResult result;
     result.player = Player::Quick;
     result.allowance = water.Allowance(board, start.moves);
@@ -574,6 +615,10 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
     if (water.Drowns(static_cast<float>(lowest), water.Surface(start.climbs)) ||
         board.RowCount() > StateSet::kMaxRows)
         return result;
+
+    // A line known to win bounds the search: a board met with as many slides, or one short
+    // of them and still, can do no better.
+    const int bound = known ? QuickLineWins(board, water, start, *known) : -1;
 
     // One board may be met with several waters, none better than another: fewer moves made
     // (a lower target) against a lower surface. Each is a node; a board's nodes are chained.
@@ -645,6 +690,8 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
             MoveRules::Moves(current, moves);
             for (const Move& m : moves) {
                 if (haveWin && m.Slides()) continue;
+                const uint16_t childDepth = static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0));
+                if (bound >= 0 && childDepth >= bound) continue;
                 next.rows = current.rows;
                 QuickWater after;
                 MoveOutcome outcome = QuickPlay::Play(next, m, water, before, after);
@@ -657,10 +704,11 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                     }
                     continue;
                 }
+                // Only another slide moves it on, and that makes as many moves as the known line.
+                if (bound >= 0 && childDepth + 1 >= bound && !MayTap(next)) continue;
                 StateSet::Encode(next, key);
                 const uint32_t b = seen.Insert(key, added);
                 if (added) head.push_back(0);
-                const uint16_t childDepth = static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0));
                 const uint32_t climbs = static_cast<uint32_t>(after.climbs);
                 if (!added && dominated(b, childDepth, climbs, UINT32_MAX)) continue;
                 const uint32_t child = static_cast<uint32_t>(nodes.size());
@@ -681,6 +729,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
         if (haveWin) return finish(true, depth + 1, std::move(win));
         layer.swap(following);
     }
+    if (bound >= 0) return finish(true, bound, *known);
     result.states = nodes.size();
     return result;
 }

@@ -73,12 +73,21 @@ public:
     // The same for a quick player, whose water starts at `start` (QuickWater::Start). Its
     // minimum is never more than the patient player's: move for move, the surface a quick
     // player meets in each frame is never above the one a patient player meets.
+    // With `known`, a line that may win for a quick player from here (a patient player's
+    // shortest win does): once it is replayed and wins, the search only has to prove that no
+    // line is shorter, so it never stores the boards one move short of it that a press
+    // without a slide cannot move on, and answers with that line when nothing shorter wins.
     static SolveResult SolveQuick(const Board& board, const Water& water, const QuickWater& start,
-                                  const SolveLimits& limits = {});
+                                  const SolveLimits& limits = {}, const std::vector<Move>* known = nullptr);
     // Solve or SolveQuick; a quick player starts from the water at rest, or from the surface
-    // as it stands when `standing`.
+    // as it stands when `standing`. A quick player's search is first bounded by a patient
+    // player's shortest win: where the water is what stops a patient player, that search is
+    // far the smaller, and a quick player wins by the same line.
+    // `patient`, when given, is that player's answer from the same board and water, already
+    // searched.
     static SolveResult SolveFor(Player player, const Board& board, const Water& water, int movesMade,
-                                const SolveLimits& limits, bool standing);
+                                const SolveLimits& limits, bool standing,
+                                const SolveResult* patient = nullptr);
 };
 
 }  // namespace Velloren::solver

@@ -262,10 +262,20 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
         auto r = solver::Solver::Solve(board, water, 0, limits);
         auto quick =
             solver::Solver::SolveQuick(board, water, solver::QuickWater::Start(water, 0, false), limits);
+        // Bounded by the patient line, and by a line that does not win (which it must not trust).
+        auto bounded = solver::Solver::SolveFor(solver::Player::Quick, board, water, 0, limits, false, &r);
+        solver::SolveResult misleading = r;
+        if (!misleading.solution.empty()) misleading.solution.pop_back();
+        auto misled =
+            solver::Solver::SolveFor(solver::Player::Quick, board, water, 0, limits, false, &misleading);
         solver::SolveLimits foldedAtOnce = limits;
         foldedAtOnce.everyBoardBytes = 0;
         auto folded = solver::Solver::Solve(board, water, 0, foldedAtOnce);
         if (reference.gaveUp || r.gaveUp || quick.gaveUp || folded.gaveUp) continue;
+        EXPECT_FALSE(bounded.gaveUp);
+        EXPECT_EQ(bounded.moves, quick.moves);
+        EXPECT_LE(bounded.states, quick.states);
+        EXPECT_EQ(misled.moves, quick.moves);
         ++compared;
         SCOPED_TRACE(solver::Generator::LevelText(board));
         EXPECT_EQ(r.solvable, reference.solvable);
@@ -291,15 +301,18 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
             }
             EXPECT_EQ(made, std::max(patient->moves, 0));
         }
-        Board quickBoard = board;
-        solver::QuickWater at = solver::QuickWater::Start(water, 0, false);
-        for (size_t k = 0; k < quick.solution.size(); ++k) {
-            ASSERT_TRUE(solver::MoveRules::IsLegal(quickBoard, quick.solution[k]));
-            solver::QuickWater after;
-            auto outcome = solver::QuickPlay::Play(quickBoard, quick.solution[k], water, at, after);
-            at = after;
-            ASSERT_FALSE(outcome.drowned);
-            EXPECT_EQ(outcome.won, k + 1 == quick.solution.size());
+        for (const solver::SolveResult* fast : {&quick, &bounded, &misled}) {
+            Board quickBoard = board;
+            solver::QuickWater at = solver::QuickWater::Start(water, 0, false);
+            for (size_t k = 0; k < fast->solution.size(); ++k) {
+                ASSERT_TRUE(solver::MoveRules::IsLegal(quickBoard, fast->solution[k]));
+                solver::QuickWater after;
+                auto outcome = solver::QuickPlay::Play(quickBoard, fast->solution[k], water, at, after);
+                at = after;
+                ASSERT_FALSE(outcome.drowned);
+                EXPECT_EQ(outcome.won, k + 1 == fast->solution.size());
+            }
+            EXPECT_EQ(at.moves, std::max(fast->moves, 0));
         }
     }
     EXPECT_GT(compared, 35);
