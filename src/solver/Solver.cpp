@@ -158,12 +158,17 @@ public:
         return Step(0, emit);
     }
 
+    // Moves played and boards walked through so far, over every Expand.
+    size_t Played() const { return played_; }
+    size_t Walked() const { return walked_; }
+
 private:
     int Made(size_t slides) const { return movesMade_ + depth_ + static_cast<int>(slides); }
 
     template <class Emit>
     bool Step(size_t j, Emit& emit) {
         if (levels_.size() <= j) levels_.resize(j + 1);
+        ++walked_;
         Level& level = levels_[j];
         MoveRules::Moves(boards_[j], level.moves, &level.indexes);
         level.played.clear();
@@ -178,6 +183,7 @@ private:
             Board& result = level.pool[slot];
             result.rows = boards_[j].rows;
             const MoveOutcome outcome = PatientPlay::Play(result, m, water_, Made(j));
+            ++played_;
             level.played.push_back(outcome);
             level.slotOf[Pack(m)] = static_cast<uint16_t>(slot);
             level.stampOf[Pack(m)] = level.stamp;
@@ -268,6 +274,7 @@ private:
                 if (!swaps || !MoveRules::IsLegal(scratch_, x)) continue;
                 // The closing move before q: one slide fewer under it.
                 outcome = PatientPlay::Play(scratch_, x, water_, Made(j - 1));
+                ++played_;
                 early = &scratch_;
             }
             if (outcome.drowned) continue;
@@ -289,6 +296,7 @@ private:
             scratch_.rows = boards_[j - 1].rows;
             if (MoveRules::IsLegal(scratch_, merged)) {
                 const MoveOutcome one = PatientPlay::Play(scratch_, merged, water_, Made(j - 1));
+                ++played_;
                 if (!one.drowned && (one.won || (!won && HasKey(scratch_, resultKey_)))) return true;
             }
         }
@@ -319,6 +327,8 @@ private:
     std::vector<Move> run_;
     Board scratch_;
     Board swapped_;
+    size_t played_ = 0;
+    size_t walked_ = 0;
 };
 
 // The line to the win found from `last` by `final`: each stored board's run found again from
@@ -541,6 +551,8 @@ SolveResult SearchFolded(const Board& board, const Water& water, int movesMade, 
         buckets[depth].shrink_to_fit();
     }
     result.states = seen.size();
+    result.played = runs.Played();
+    result.walked = runs.Walked();
     if (bestDepth != INT32_MAX && !over) {
         result.solvable = true;
         result.moves = bestDepth;
