@@ -126,21 +126,49 @@ bool HasKey(const Board& board, const StateSet::Key& key) {
            std::equal(mine.bytes.begin(), mine.bytes.begin() + mine.size, key.bytes.begin());
 }
 
-// The runs a search takes from a board it stores: slides that float nothing, each kept only
-// where a later move of the run needs it, then one move that floats or clears something (or
-// a press without a slide). Only the board after such a move is stored: most boards a search
-// meets are rearrangements of a stored one, and these are walked through, not kept.
+// The runs a search takes from a board it stores: slides that float nothing ("quiet"), each
+// kept only where a later move of the run needs it, then one move that floats or clears
+// something (or a press without a slide) and so closes the run. Only the board after a
+// closing move is stored: most boards a search meets are rearrangements of a stored one, and
+// these are walked through, not kept.
 //
-// Why no shortest win is lost: a slide Q that floats nothing, followed by a move X that can be
-// played before it to the same board (Q still legal and floating nothing after X), may be
-// played after X instead. The lowest row only rises during a move, so X then meets the water
-// of one slide fewer, frame by frame lower, and Q afterwards leaves the lowest row where it
-// was, on the same board with the same water as before. Each such exchange is verified by
-// playing both orders, never assumed. Exchanges that move a quiet slide past the move closing
-// its run (or that merge two slides of one group, or put two independent quiet slides in a
-// fixed order) can be applied until none is left: each makes the line shorter, or moves a
-// quiet slide later, or takes an inversion out of the order of quiet slides, so they stop.
-// The line left wins with no more slides, and these runs enumerate every run it is made of.
+// What a closing move reads. Played on a board, its resolution changes or deletes some rows
+// (Resolved::rowsChanged); with its own row and the rows next to all of them they make its
+// reach. Let a quiet slide Q in a row outside the reach make another board of this one. On
+// both, the rows next to Q's keep their lists through the whole resolution, and no row
+// between them is deleted, so they stay next to each other: Q's row is still held by the row
+// above it (Q floats nothing, and the other groups of the row were held before, the board
+// being settled), the row below is still held by Q's row (Q frees nothing under it), and the
+// row's block count is the same. Every step then asks the same questions with the same
+// answers, so the move plays out step for step alike, frame for frame, with the same reach,
+// and Q can be played after it, from its row's new place (as many rows higher as the move
+// cleared above it), to the same board. Whether a move is legal reads only its own row, and
+// whether a slide floats only its row and the rows next to it.
+//
+// So the walk is driven from the closing moves. After a quiet slide in row r only the moves
+// of rows r-1..r+1 are listed again; the others are those of the board before, and of the
+// closing moves among them only those whose reach holds r are played again. The others, by
+// the above, play out as they did one or more slides before, none of which they read: the
+// run's last slide can wait until after them, and they close no run here.
+//
+// Why no shortest win is lost. The line of a shortest win can be changed by these exchanges:
+// (a) a quiet slide Q put after the closing move X that follows it, where X played before Q
+//     (with no more slides made, so with water no higher frame by frame: the lowest row only
+//     rises during a move) reaches, with Q after it, the same board; or X wins without Q;
+// (b) a quiet slide of a group and the slide of the same group after it made one slide, or
+//     both dropped where the second undoes the first;
+// (c) two quiet slides that can be played in either order to the same board put in a fixed
+//     order.
+// Quiet slides in rows two or more apart can: each reads only its own row and the rows next
+// to it, and changes only its own. So a quiet slide with no later slide of its run in its row
+// or next to it can be put just before X, and where X's reach leaves out its row, (a) puts it
+// after X. Where such a run is walked, that slide is tried first, and like every exchange (a)
+// of a run walked the exchange is verified by playing both orders (SomeQuietSlideWaits).
+// Each exchange makes the line shorter, or takes a quiet slide past a closing move, or takes
+// an inversion out of the order of quiet slides: (slides, pairs of a quiet slide and a later
+// closing move, inversions) falls in lexicographic order, so the exchanges stop. The line
+// left wins with no more slides than the first; none of its runs is one that an exchange
+// changes, and the walk skips or drops only such runs, so it enumerates every run of it.
 class QuietRuns {
 public:
     QuietRuns(const Water& water, int movesMade) : water_(water), movesMade_(movesMade) {}
