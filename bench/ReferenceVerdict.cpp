@@ -193,9 +193,12 @@ int main(int argc, char** argv) {
         limits.maxBytes = SIZE_MAX;
         limits.everyBoardBytes = 0;
         const solver::SolveResult g = solver::Solver::Solve(board, water, 0, limits);
-        std::printf("%s game: solvable %d moves %d gaveUp %d states %zu, %.1f s, %.0f MiB\n", path.c_str(),
-                    g.solvable ? 1 : 0, g.moves, g.gaveUp ? 1 : 0, g.states, SecondsSince(start),
-                    memory.MiB());
+        std::printf(
+            "%s game: solvable %d moves %d gaveUp %d states %zu, %.1f s, %.0f MiB; per board stored "
+            "%.1f moves played, %.1f rearrangements walked\n",
+            path.c_str(), g.solvable ? 1 : 0, g.moves, g.gaveUp ? 1 : 0, g.states, SecondsSince(start),
+            memory.MiB(), static_cast<double>(g.played) / static_cast<double>(std::max<size_t>(g.states, 1)),
+            static_cast<double>(g.walked) / static_cast<double>(std::max<size_t>(g.states, 1)));
         return 0;
     }
     limits.maxStates = static_cast<size_t>(argc >= 3 ? CountArgument(argv[2], 100'000'000L) : 100'000'000L);

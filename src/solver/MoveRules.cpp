@@ -174,26 +174,31 @@ bool MoveRules::Settled(const Board& board) {
 
 void MoveRules::Moves(const Board& board, std::vector<Move>& out, std::vector<int>* indexes) {
     out.clear();
-    if (indexes) indexes->clear();
+    thread_local std::vector<int> unused;
+    std::vector<int>& groups = indexes ? *indexes : unused;
+    groups.clear();
     bool settled = Settled(board);
-    for (int r = 0; r < board.RowCount(); ++r) {
-        const Row& row = board.rows[r];
-        // The list index of the group whose leftmost block is in each column.
-        int at[BoardRules::kColumns];
-        std::fill(std::begin(at), std::end(at), -1);
-        for (int i = 0; i < row.count; ++i) at[row.groups[i].column] = i;
-        for (int column = 0; column < BoardRules::kColumns; ++column) {
-            int index = at[column];
-            if (index < 0) continue;
-            int lowest = 0, highest = 0;
-            SlideRange(row, index, lowest, highest);
-            for (int d = 1; column - d >= lowest || column + d <= highest; ++d) {
-                if (column - d >= lowest) out.push_back({r, column, column - d});
-                if (column + d <= highest) out.push_back({r, column, column + d});
-            }
-            if (!settled || HasRoomAbove(board, r, index)) out.push_back({r, column, column});
-            if (indexes) indexes->resize(out.size(), index);
+    for (int r = 0; r < board.RowCount(); ++r) RowMoves(board, r, settled, out, groups);
+}
+
+void MoveRules::RowMoves(const Board& board, int r, bool settled, std::vector<Move>& out,
+                         std::vector<int>& indexes) {
+    const Row& row = board.rows[r];
+    // The list index of the group whose leftmost block is in each column.
+    int at[BoardRules::kColumns];
+    std::fill(std::begin(at), std::end(at), -1);
+    for (int i = 0; i < row.count; ++i) at[row.groups[i].column] = i;
+    for (int column = 0; column < BoardRules::kColumns; ++column) {
+        int index = at[column];
+        if (index < 0) continue;
+        int lowest = 0, highest = 0;
+        SlideRange(row, index, lowest, highest);
+        for (int d = 1; column - d >= lowest || column + d <= highest; ++d) {
+            if (column - d >= lowest) out.push_back({r, column, column - d});
+            if (column + d <= highest) out.push_back({r, column, column + d});
         }
+        if (!settled || HasRoomAbove(board, r, index)) out.push_back({r, column, column});
+        indexes.resize(out.size(), index);
     }
 }
 

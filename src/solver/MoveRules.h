@@ -30,6 +30,10 @@ public:
     // that is not settled). Ordered by row, then column, then the nearer target first.
     // With `indexes`, also each move's group as its index in its row's list.
     static void Moves(const Board& board, std::vector<Move>& out, std::vector<int>* indexes = nullptr);
+    // The moves of one row, in the same order, appended to `out` (and their groups' indexes to
+    // `indexes`); `settled` as Settled(board) answers.
+    static void RowMoves(const Board& board, int row, bool settled, std::vector<Move>& out,
+                         std::vector<int>& indexes);
     static bool IsLegal(const Board& board, const Move& move);
 
     // Plays a legal move: slides the group, then resolves the release exactly as the game

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
@@ -125,21 +126,49 @@ bool HasKey(const Board& board, const StateSet::Key& key) {
            std::equal(mine.bytes.begin(), mine.bytes.begin() + mine.size, key.bytes.begin());
 }
 
-// The runs a search takes from a board it stores: slides that float nothing, each kept only
-// where a later move of the run needs it, then one move that floats or clears something (or
-// a press without a slide). Only the board after such a move is stored: most boards a search
-// meets are rearrangements of a stored one, and these are walked through, not kept.
+// The runs a search takes from a board it stores: slides that float nothing ("quiet"), each
+// kept only where a later move of the run needs it, then one move that floats or clears
+// something (or a press without a slide) and so closes the run. Only the board after a
+// closing move is stored: most boards a search meets are rearrangements of a stored one, and
+// these are walked through, not kept.
 //
-// Why no shortest win is lost: a slide Q that floats nothing, followed by a move X that can be
-// played before it to the same board (Q still legal and floating nothing after X), may be
-// played after X instead. The lowest row only rises during a move, so X then meets the water
-// of one slide fewer, frame by frame lower, and Q afterwards leaves the lowest row where it
-// was, on the same board with the same water as before. Each such exchange is verified by
-// playing both orders, never assumed. Exchanges that move a quiet slide past the move closing
-// its run (or that merge two slides of one group, or put two independent quiet slides in a
-// fixed order) can be applied until none is left: each makes the line shorter, or moves a
-// quiet slide later, or takes an inversion out of the order of quiet slides, so they stop.
-// The line left wins with no more slides, and these runs enumerate every run it is made of.
+// What a closing move reads. Played on a board, its resolution changes or deletes some rows
+// (Resolved::rowsChanged); with its own row and the rows next to all of them they make its
+// reach. Let a quiet slide Q in a row outside the reach make another board of this one. On
+// both, the rows next to Q's keep their lists through the whole resolution, and no row
+// between them is deleted, so they stay next to each other: Q's row is still held by the row
+// above it (Q floats nothing, and the other groups of the row were held before, the board
+// being settled), the row below is still held by Q's row (Q frees nothing under it), and the
+// row's block count is the same. Every step then asks the same questions with the same
+// answers, so the move plays out step for step alike, frame for frame, with the same reach,
+// and Q can be played after it, from its row's new place (as many rows higher as the move
+// cleared above it), to the same board. Whether a move is legal reads only its own row, and
+// whether a slide floats only its row and the rows next to it.
+//
+// So the walk is driven from the closing moves. After a quiet slide in row r only the moves
+// of rows r-1..r+1 are listed again; the others are those of the board before, and of the
+// closing moves among them only those whose reach holds r are played again. The others, by
+// the above, play out as they did one or more slides before, none of which they read: the
+// run's last slide can wait until after them, and they close no run here.
+//
+// Why no shortest win is lost. The line of a shortest win can be changed by these exchanges:
+// (a) a quiet slide Q put after the closing move X that follows it, where X played before Q
+//     (with no more slides made, so with water no higher frame by frame: the lowest row only
+//     rises during a move) reaches, with Q after it, the same board; or X wins without Q;
+// (b) a quiet slide of a group and the slide of the same group after it made one slide, or
+//     both dropped where the second undoes the first;
+// (c) two quiet slides that can be played in either order to the same board put in a fixed
+//     order.
+// Quiet slides in rows two or more apart can: each reads only its own row and the rows next
+// to it, and changes only its own. So a quiet slide with no later slide of its run in its row
+// or next to it can be put just before X, and where X's reach leaves out its row, (a) puts it
+// after X. Where such a run is walked, that slide is tried first, and like every exchange (a)
+// of a run walked the exchange is verified by playing both orders (SomeQuietSlideWaits).
+// Each exchange makes the line shorter, or takes a quiet slide past a closing move, or takes
+// an inversion out of the order of quiet slides: (slides, pairs of a quiet slide and a later
+// closing move, inversions) falls in lexicographic order, so the exchanges stop. The line
+// left wins with no more slides than the first; none of its runs is one that an exchange
+// changes, and the walk skips or drops only such runs, so it enumerates every run of it.
 class QuietRuns {
 public:
     QuietRuns(const Water& water, int movesMade) : water_(water), movesMade_(movesMade) {}
@@ -158,48 +187,59 @@ public:
         return Step(0, emit);
     }
 
+    // Moves played and boards walked through so far, over every Expand.
+    size_t Played() const { return played_; }
+    size_t Walked() const { return walked_; }
+
 private:
+    struct Level;
+
     int Made(size_t slides) const { return movesMade_ + depth_ + static_cast<int>(slides); }
 
     template <class Emit>
     bool Step(size_t j, Emit& emit) {
         if (levels_.size() <= j) levels_.resize(j + 1);
+        ++walked_;
         Level& level = levels_[j];
-        MoveRules::Moves(boards_[j], level.moves, &level.indexes);
+        // The lowest row stays where it is through quiet slides.
+        const bool last =
+            !settled_ || water_.Drowns(static_cast<float>(lowest_), water_.Settled(Made(j + 1)));
+        if (j == 0)
+            ListAll(level);
+        else
+            ListAfterSlide(levels_[j - 1], run_[j - 1].row, last, level, boards_[j]);
         level.played.clear();
         ++level.stamp;
         // The closing moves first: the next quiet slide's runs ask what each did here.
-        for (size_t k = 0; k < level.moves.size(); ++k) {
-            const Move m = level.moves[k];
-            if (settled_ && m.Slides() && !SlideFloats(boards_[j], m.row, level.indexes[k], m.to)) continue;
-            if (j > 0 && BlindToLastSlide(j, m)) continue;
+        for (Closing& c : level.closing) {
+            if (!c.reads) continue;
+            const Move m = c.move;
             if (level.pool.size() <= level.played.size()) level.pool.emplace_back(boards_[0].RowCount());
             const size_t slot = level.played.size();
             Board& result = level.pool[slot];
             result.rows = boards_[j].rows;
             const MoveOutcome outcome = PatientPlay::Play(result, m, water_, Made(j));
+            ++played_;
+            c.reach = Around(outcome.rowsChanged | (1u << m.row));
             level.played.push_back(outcome);
             level.slotOf[Pack(m)] = static_cast<uint16_t>(slot);
             level.stampOf[Pack(m)] = level.stamp;
             if (outcome.drowned) continue;
-            if (j > 0 && SomeQuietSlideWaits(j, m, outcome.won, result)) continue;
+            if (j > 0 && SomeQuietSlideWaits(j, m, outcome.won, result, c.reach)) continue;
             run_.push_back(m);
             const bool go =
                 emit(result, depth_ + static_cast<int>(j) + (m.Slides() ? 1 : 0), outcome.won, run_);
             run_.pop_back();
             if (!go) return false;
         }
-        // The lowest row stays where it is through quiet slides.
-        if (!settled_ || water_.Drowns(static_cast<float>(lowest_), water_.Settled(Made(j + 1)))) return true;
-        for (size_t k = 0; k < levels_[j].moves.size(); ++k) {
-            const Move m = levels_[j].moves[k];
-            const int index = levels_[j].indexes[k];
-            if (!m.Slides() || SlideFloats(boards_[j], m.row, index, m.to)) continue;
-            if (j > 0 && !WorthAppending(j, m)) continue;
+        if (last) return true;
+        for (size_t k = 0; k < levels_[j].quiet.size(); ++k) {
+            const Quiet q = levels_[j].quiet[k];
+            if (j > 0 && !WorthAppending(j, q.move)) continue;
             if (boards_.size() <= j + 1) boards_.emplace_back(boards_[0].RowCount());
             boards_[j + 1].rows = boards_[j].rows;
-            boards_[j + 1].rows[m.row].Slide(index, m.to);
-            run_.push_back(m);
+            boards_[j + 1].rows[q.move.row].Slide(q.index, q.move.to);
+            run_.push_back(q.move);
             const bool go = Step(j + 1, emit);
             run_.pop_back();
             if (!go) return false;
@@ -207,23 +247,70 @@ private:
         return true;
     }
 
-    // Whether the closing move `m` played before the run's last quiet slide, one level up,
-    // left the rows around that slide untouched: no group left or entered the slide's row or
-    // the rows next to it, none of them was deleted (so they stayed next to each other), and
-    // the move was not in them. Its resolution then reads nothing the slide changed (a
-    // settling pass asks the slide's row only whether the groups in it or below it have room,
-    // and the slide floats nothing), so it plays out step for step alike after the slide;
-    // the slide can follow it, from the row's new place, or it drowns here as it did there
-    // with less water. Either way no run needs it here.
-    bool BlindToLastSlide(size_t j, const Move& m) const {
-        const Level& before = levels_[j - 1];
-        if (before.stampOf[Pack(m)] != before.stamp) return false;
-        const MoveOutcome& there = before.played[before.slotOf[Pack(m)]];
-        const int row = run_[j - 1].row;
-        if (std::abs(m.row - row) <= 1) return false;
-        const uint32_t around =
-            (row > 0 ? 1u << (row - 1) : 0u) | (1u << row) | (row + 1 < 32 ? 1u << (row + 1) : 0u);
-        return (there.rowsChanged & around) == 0;
+    // A set of rows and the rows next to them, one bit per row.
+    static uint32_t Around(uint32_t rows) { return rows | (rows << 1) | (rows >> 1); }
+
+    // What one move of a board is to the walk: a quiet slide, or a move closing a run.
+    struct Quiet {
+        Move move;
+        int index = 0;
+    };
+    struct Closing {
+        Move move;
+        // The rows its resolution read, played on this board or on one before it in the run:
+        // those it changed or deleted and its own, with the rows next to them.
+        uint32_t reach = 0;
+        // Whether the run's last quiet slide changed a row it reads: only then is it played.
+        bool reads = true;
+    };
+
+    // Every move of the stored board, sorted into quiet slides and closing moves.
+    void ListAll(Level& level) {
+        const Board& board = boards_[0];
+        MoveRules::Moves(board, moves_, &indexes_);
+        level.closing.clear();
+        level.quiet.clear();
+        for (size_t k = 0; k < moves_.size(); ++k) {
+            const Move& m = moves_[k];
+            if (settled_ && m.Slides() && !SlideFloats(board, m.row, indexes_[k], m.to))
+                level.quiet.push_back({m, indexes_[k]});
+            else
+                level.closing.push_back({m, 0, true});
+        }
+    }
+
+    // The moves of `board`, reached from the board of `before` by a quiet slide in `row`. A
+    // move's legality reads its own row, whether it floats the rows next to it too: the moves
+    // of rows farther from the slide are those of the board before, in the same order. With
+    // `last` (no quiet slide may follow), only the closing moves to be played are listed.
+    void ListAfterSlide(const Level& before, int row, bool last, Level& level, const Board& board) {
+        const int first = std::max(0, row - 1);
+        const int end = std::min(board.RowCount() - 1, row + 1);
+        level.closing.clear();
+        level.quiet.clear();
+        auto keep = [&](auto pick) {
+            for (const Closing& c : before.closing) {
+                const bool reads = ((c.reach >> row) & 1u) != 0;
+                if (pick(c.move.row) && (reads || !last)) level.closing.push_back({c.move, c.reach, reads});
+            }
+            if (last) return;
+            for (const Quiet& q : before.quiet)
+                if (pick(q.move.row)) level.quiet.push_back(q);
+        };
+        keep([&](int r) { return r < first; });
+        for (int r = first; r <= end; ++r) {
+            moves_.clear();
+            indexes_.clear();
+            MoveRules::RowMoves(board, r, true, moves_, indexes_);
+            for (size_t k = 0; k < moves_.size(); ++k) {
+                const Move& m = moves_[k];
+                if (!m.Slides() || SlideFloats(board, m.row, indexes_[k], m.to))
+                    level.closing.push_back({m, 0, true});
+                else if (!last)
+                    level.quiet.push_back({m, indexes_[k]});
+            }
+        }
+        keep([&](int r) { return r > end; });
     }
 
     // Whether quiet slide `m` after the run's first j quiet slides is kept: it does not undo
@@ -241,47 +328,71 @@ private:
         return !IsQuietSlide(scratch_, last);
     }
 
-    // Whether one of the run's j quiet slides can be put after its closing move `x` (whose
-    // result is `result`), or dropped: then the same board is reached by another line no
-    // longer than this one, and that line is the one enumerated.
-    bool SomeQuietSlideWaits(size_t j, const Move& x, bool won, const Board& result) {
-        StateSet::Encode(result, resultKey_);
-        // The slide just before the closing move first: the one most often independent of it,
-        // and the closing move's play without it is known from the level before.
-        for (size_t i = j; i-- > 0;) {
-            const Move& q = run_[i];
-            const Board* early = nullptr;
-            MoveOutcome outcome;
-            const Level& before = levels_[i];
-            if (i + 1 == j && before.stampOf[Pack(x)] == before.stamp) {
-                outcome = before.played[before.slotOf[Pack(x)]];
-                early = &before.pool[before.slotOf[Pack(x)]];
-            } else {
-                scratch_.rows = boards_[i].rows;
-                bool swaps = true;
-                for (size_t n = i + 1; n < j && swaps; ++n) {
-                    swaps = IsQuietSlide(scratch_, run_[n]);
-                    if (!swaps) break;
-                    PlayQuiet(scratch_, run_[n]);
-                    swaps = IsQuietSlide(scratch_, q);
-                }
-                if (!swaps || !MoveRules::IsLegal(scratch_, x)) continue;
-                // The closing move before q: one slide fewer under it.
-                outcome = PatientPlay::Play(scratch_, x, water_, Made(j - 1));
-                early = &scratch_;
+    // Whether no slide after the run's i-th of its first j is in the row of that slide or next
+    // to it: then the two commute, each reading only its own row and the rows next to it.
+    bool NoLaterSlideNextTo(size_t i, size_t j) const {
+        for (size_t n = i + 1; n < j; ++n)
+            if (std::abs(run_[n].row - run_[i].row) <= 1) return false;
+        return true;
+    }
+
+    // Whether the run's i-th quiet slide, played after the later ones of its first j and after
+    // the closing move `x` instead, reaches the board that resultKey_ holds (or `x` wins
+    // without it, when `won` the run does): tried by playing, at the water of one slide fewer.
+    bool SlideWaits(size_t i, size_t j, const Move& x, bool won) {
+        const Move& q = run_[i];
+        const Board* early = nullptr;
+        MoveOutcome outcome;
+        const Level& before = levels_[i];
+        if (i + 1 == j && before.stampOf[Pack(x)] == before.stamp) {
+            outcome = before.played[before.slotOf[Pack(x)]];
+            early = &before.pool[before.slotOf[Pack(x)]];
+        } else {
+            scratch_.rows = boards_[i].rows;
+            bool swaps = true;
+            for (size_t n = i + 1; n < j && swaps; ++n) {
+                swaps = IsQuietSlide(scratch_, run_[n]);
+                if (!swaps) break;
+                PlayQuiet(scratch_, run_[n]);
+                swaps = IsQuietSlide(scratch_, q);
             }
-            if (outcome.drowned) continue;
-            if (outcome.won) return true;
-            if (won) continue;
-            // Rows the closing move cleared above q's row moved it up as many rows.
-            for (int up = 0; up <= outcome.cleared; ++up) {
-                const Move later{q.row - up, q.from, q.to};
-                if (!IsQuietSlide(*early, later)) continue;
-                swapped_.rows = early->rows;
-                PlayQuiet(swapped_, later);
-                if (HasKey(swapped_, resultKey_)) return true;
-            }
+            if (!swaps || !MoveRules::IsLegal(scratch_, x)) return false;
+            // The closing move before q: one slide fewer under it.
+            outcome = PatientPlay::Play(scratch_, x, water_, Made(j - 1));
+            ++played_;
+            early = &scratch_;
         }
+        if (outcome.drowned) return false;
+        if (outcome.won) return true;
+        if (won) return false;
+        // Rows the closing move cleared above q's row moved it up as many rows.
+        for (int up = 0; up <= outcome.cleared; ++up) {
+            const Move later{q.row - up, q.from, q.to};
+            if (!IsQuietSlide(*early, later)) continue;
+            swapped_.rows = early->rows;
+            PlayQuiet(swapped_, later);
+            if (HasKey(swapped_, resultKey_)) return true;
+        }
+        return false;
+    }
+
+    // Whether one of the run's j quiet slides can be put after its closing move `x` (whose
+    // result is `result`, its reach `reach`), or dropped: then the same board is reached by
+    // another line no longer than this one, and that line is the one enumerated.
+    bool SomeQuietSlideWaits(size_t j, const Move& x, bool won, const Board& result, uint32_t reach) {
+        StateSet::Encode(result, resultKey_);
+        // First the slides that, as far as the closing move's resolution and the later slides
+        // can tell, are not there: each can wait (see above), and playing it tells for sure.
+        uint64_t tried = 0;
+        for (size_t i = std::min<size_t>(j, 64); i-- > 0;) {
+            if (((reach >> run_[i].row) & 1u) || !NoLaterSlideNextTo(i, j)) continue;
+            tried |= uint64_t{1} << i;
+            if (SlideWaits(i, j, x, won)) return true;
+        }
+        // Then the slide just before the closing move: the one most often independent of it,
+        // and the closing move's play without it is known from the level before.
+        for (size_t i = j; i-- > 0;)
+            if ((i >= 64 || !((tried >> i) & 1u)) && SlideWaits(i, j, x, won)) return true;
         // A slide of a group followed by a slide of the same group that floats: one slide.
         const Move& last = run_[j - 1];
         if (x.row == last.row && x.from == last.to && x.to != last.from) {
@@ -289,6 +400,7 @@ private:
             scratch_.rows = boards_[j - 1].rows;
             if (MoveRules::IsLegal(scratch_, merged)) {
                 const MoveOutcome one = PatientPlay::Play(scratch_, merged, water_, Made(j - 1));
+                ++played_;
                 if (!one.drowned && (one.won || (!won && HasKey(scratch_, resultKey_)))) return true;
             }
         }
@@ -298,8 +410,8 @@ private:
     // What the search did at one quiet slide of the run: the moves there, and each closing
     // move's outcome and board.
     struct Level {
-        std::vector<Move> moves;
-        std::vector<int> indexes;
+        std::vector<Closing> closing;
+        std::vector<Quiet> quiet;
         std::vector<MoveOutcome> played;
         std::vector<Board> pool;
         std::array<uint16_t, 2048> slotOf{};
@@ -314,11 +426,15 @@ private:
     bool settled_ = false;
     // The board after each quiet slide of the run so far (the first: the stored board).
     std::vector<Board> boards_;
-    std::vector<Level> levels_;
+    std::deque<Level> levels_;
+    std::vector<Move> moves_;
+    std::vector<int> indexes_;
     StateSet::Key resultKey_;
     std::vector<Move> run_;
     Board scratch_;
     Board swapped_;
+    size_t played_ = 0;
+    size_t walked_ = 0;
 };
 
 // The line to the win found from `last` by `final`: each stored board's run found again from
@@ -541,6 +657,8 @@ SolveResult SearchFolded(const Board& board, const Water& water, int movesMade, 
         buckets[depth].shrink_to_fit();
     }
     result.states = seen.size();
+    result.played = runs.Played();
+    result.walked = runs.Walked();
     if (bestDepth != INT32_MAX && !over) {
         result.solvable = true;
         result.moves = bestDepth;

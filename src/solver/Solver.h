@@ -49,6 +49,10 @@ struct SolveResult {
     int allowance = 0;
     // Distinct boards met (for the quick player, boards with their water).
     size_t states = 0;
+    // The search that stores only boards after moves that float or clear: the moves it played
+    // to learn what they do, and the rearrangements it walked through without storing them.
+    size_t played = 0;
+    size_t walked = 0;
     // Lost before any search: the block count is not a multiple of a row's width, so no
     // sequence of clears ever empties the board, however the water stands.
     bool blockCount = false;
