@@ -18,12 +18,13 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
     if (watch) {
         // Most such moves leave the row where it was, and drown at rest: the frames are
         // watched only for a move that lifts the row in time to live at the end.
-        Board before = board;
+        // Kept per thread so that a search reuses their storage.
+        thread_local Board before;
+        thread_local Timeline timeline;
+        before.rows = board.rows;
         resolved = MoveRules::Play(board, move);
         if (board.Empty() || water.AliveAtRest(board, movesAfter)) {
-            // Kept per thread so that a search reuses its storage.
-            thread_local Timeline timeline;
-            board = std::move(before);
+            board.rows = before.rows;
             resolved = MoveRules::Play(board, move, &timeline);
             out.drowned = DrownFrame(timeline, water, movesBefore) >= 0;
         }
