@@ -13,7 +13,7 @@ namespace {
 
 // The farthest columns the group at `index` of `row` can slide to, along its row while the
 // cells are free: up to the nearest other group's cells on either side.
-void SlideRange(const Row& row, int index, int& lowest, int& highest) {
+[[gnu::always_inline]] inline void SlideRange(const Row& row, int index, int& lowest, int& highest) {
     const Group& g = row.groups[index];
     const unsigned others = row.Cells() & ~unsigned{g.Cells()};
     const unsigned left = others & ((1u << g.column) - 1u);
@@ -60,10 +60,15 @@ void MoveRules::Moves(const Board& board, std::vector<Move>& out, std::vector<in
             int lowest = 0, highest = 0;
             SlideRange(row, index, lowest, highest);
             const size_t before = out.size();
-            for (int d = 1; column - d >= lowest || column + d <= highest; ++d) {
-                if (column - d >= lowest) out.push_back({r, column, column - d});
-                if (column + d <= highest) out.push_back({r, column, column + d});
+            // The nearer target first, to the left before the right at equal distance.
+            const int left = column - lowest, right = highest - column;
+            const int both = std::min(left, right);
+            for (int d = 1; d <= both; ++d) {
+                out.push_back({r, column, column - d});
+                out.push_back({r, column, column + d});
             }
+            for (int d = both + 1; d <= left; ++d) out.push_back({r, column, column - d});
+            for (int d = both + 1; d <= right; ++d) out.push_back({r, column, column + d});
             if (!settled || HasRoomAbove(board, r, index)) out.push_back({r, column, column});
             if (indexes)
                 for (size_t k = before; k < out.size(); ++k) indexes->push_back(index);

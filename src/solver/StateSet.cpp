@@ -16,31 +16,40 @@ uint8_t GroupByte(const Group& g) {
     return static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0));
 }
 
-bool InColumnOrder(const Row& row) {
-    for (int i = 0; i < row.count; ++i)
-        if (row.groups[i].marked || (i > 0 && row.groups[i].column < row.groups[i - 1].column)) return false;
-    return true;
-}
-
 }  // namespace
 
 void StateSet::Encode(const Board& board, Key& out) {
     uint16_t at = 0;
+    // Rows under the last populated one are left out: a key that ends early decodes them
+    // empty, and a row's bytes tell where they end, so a key still names one board.
+    uint16_t end = 0;
     for (const Row& row : board.rows) {
-        if (InColumnOrder(row)) {
-            uint8_t starts = 0;
-            for (int i = 0; i < row.count; ++i)
-                starts = static_cast<uint8_t>(starts | (1u << row.groups[i].column));
-            out.bytes[at++] = row.Cells();
-            out.bytes[at++] = starts;
+        if (row.count == 0) {
+            out.bytes[at++] = 0;
+            out.bytes[at++] = 0;
             continue;
         }
-        out.bytes[at++] = 0;
-        out.bytes[at++] = kListedMarker;
-        out.bytes[at++] = row.count;
-        for (int i = 0; i < row.count; ++i) out.bytes[at++] = GroupByte(row.groups[i]);
+        uint8_t starts = 0;
+        bool inColumnOrder = true;
+        int previous = -1;
+        for (int i = 0; i < row.count; ++i) {
+            const Group& g = row.groups[i];
+            inColumnOrder = inColumnOrder && !g.marked && g.column > previous;
+            previous = g.column;
+            starts = static_cast<uint8_t>(starts | (1u << g.column));
+        }
+        if (inColumnOrder) {
+            out.bytes[at++] = row.Cells();
+            out.bytes[at++] = starts;
+        } else {
+            out.bytes[at++] = 0;
+            out.bytes[at++] = kListedMarker;
+            out.bytes[at++] = row.count;
+            for (int i = 0; i < row.count; ++i) out.bytes[at++] = GroupByte(row.groups[i]);
+        }
+        end = at;
     }
-    out.size = at;
+    out.size = end;
 }
 
 void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* rowStarts) {

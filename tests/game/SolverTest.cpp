@@ -372,7 +372,8 @@ TEST(Solver, TallBoardsWhoseTopRowNeverFillsAreLostAtOnce) {
 }
 
 // A board's key gives the board back, groups in list order with their marks, whether a row is
-// filed left to right (two bytes) or not; a slide patched into the key is the slid board's key.
+// filed left to right (two bytes) or not, empty rows included (those at the bottom are left out
+// of the key); a slide patched into the key is the slid board's key.
 TEST(StateSet, AKeyGivesTheBoardBackAndASlidePatchesIt) {
     std::mt19937 rng(7);
     solver::StateSet::Key key, slid;
@@ -383,6 +384,11 @@ TEST(StateSet, AKeyGivesTheBoardBackAndASlidePatchesIt) {
             if (row.count > 1 && rng() % 3 == 0) std::swap(row.groups[0], row.groups[row.count - 1]);
             if (row.count > 0 && rng() % 5 == 0) row.groups[rng() % row.count].marked = true;
         }
+        // Empty rows, as clears leave them at the bottom and in between.
+        if (i % 3 == 0)
+            for (int r = board.RowCount() - 1; r >= 0 && r >= board.RowCount() - 1 - i % 4; --r)
+                board.rows[r].Clear();
+        if (i % 5 == 0) board.rows[rng() % board.rows.size()].Clear();
         solver::StateSet::Encode(board, key);
         Board back(board.RowCount());
         std::vector<uint16_t> rowStarts(static_cast<size_t>(board.RowCount()));
