@@ -33,6 +33,8 @@ bool MoveRules::Settled(const Board& board) {
     for (int r = 0; r < board.RowCount(); ++r) {
         const Row& row = board.rows[r];
         if (row.Full()) return false;
+        // A row whose every cell is under a block has no group with room.
+        if (r == 0 || !(row.cells & ~board.rows[r - 1].cells)) continue;
         for (int i = 0; i < row.count; ++i)
             if (!row.groups[i].marked && HasRoomAbove(board, r, i)) return false;
     }
