@@ -141,7 +141,8 @@ private:
         }
         clock_ += timing_.explodeFrames;
         std::copy(rows_ + index + 1, rows_ + count_, rows_ + index);
-        rows_[count_ - 1] = Row{};
+        static const Row kResolutionEmptyRow{};
+        rows_[count_ - 1] = kResolutionEmptyRow;
         // The deleted row was full, so populated: the lowest populated row moved up with it.
         --lowest_;
         if constexpr (kTimed) {
