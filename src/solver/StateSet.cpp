@@ -1,5 +1,6 @@
 #include "solver/StateSet.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Velloren::solver {
@@ -73,10 +74,12 @@ void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* r
             }
             continue;
         }
-        for (int column = 0; column < BoardRules::kColumns; ++column) {
-            if (!(starts & (1u << column))) continue;
-            int end = column + 1;
-            while (end < BoardRules::kColumns && (cells & (1u << end)) && !(starts & (1u << end))) ++end;
+        // A group ends at the next free cell or the next group's leftmost cell.
+        const unsigned stops = (~unsigned{cells} | starts) & ((1u << BoardRules::kColumns) - 1u);
+        for (unsigned left = starts; left; left &= left - 1) {
+            const int column = std::countr_zero(left);
+            const unsigned after = stops >> (column + 1);
+            const int end = after ? column + 1 + std::countr_zero(after) : BoardRules::kColumns;
             Group g;
             g.column = static_cast<int8_t>(column);
             g.width = static_cast<int8_t>(end - column);
