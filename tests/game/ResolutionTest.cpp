@@ -19,7 +19,7 @@ namespace {
 // Rows of random groups with gaps, filed in any order, some marked, some rows empty or full,
 // so that a release may float many groups, chain clears and meet marked groups: boards no
 // search reaches at rest, but the resolution's every step runs on them.
-Board UnruleyBoard(std::mt19937& rng, int rows) {
+Board UnrulyBoard(std::mt19937& rng, int rows) {
     Board board(rows);
     for (solver::Row& row : board.rows) {
         if (rng() % 6 == 0) continue;
@@ -55,7 +55,7 @@ TEST(MoveRules, TheResolutionPlaysEveryReleaseAsTheOneThatLooksAtEveryRow) {
     int plays = 0, cleared = 0;
     for (int i = 0; i < 600; ++i) {
         const int rows = 2 + i % 15;
-        Board board = i % 2 ? UnruleyBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
+        Board board = i % 2 ? UnrulyBoard(rng, rows) : solver::Generator::RandomBoard(rng, rows);
         // A few moves deep from each, so that boards after clears with empty rows below come up.
         for (int step = 0; step < 4 && !board.Empty(); ++step) {
             solver::MoveRules::Moves(board, moves);
