@@ -1,6 +1,7 @@
 #include "solver/PatientPlay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "solver/MoveRules.h"
 
@@ -18,14 +19,17 @@ MoveOutcome PatientPlay::Play(Board& board, const Move& move, const Water& water
     if (watch) {
         // Most such moves leave the row where it was, and drown at rest: the frames are
         // watched only for a move that lifts the row in time to live at the end.
-        Board before = board;
-        resolved = MoveRules::Play(board, move);
-        if (board.Empty() || water.AliveAtRest(board, movesAfter)) {
-            // Kept per thread so that a search reuses its storage.
-            thread_local Timeline timeline;
-            board = std::move(before);
+        // Kept per thread so that a search reuses their storage.
+        thread_local Board played;
+        thread_local Timeline timeline;
+        played.rows = board.rows;
+        resolved = MoveRules::Play(played, move);
+        if (played.Empty() || water.AliveAtRest(played, movesAfter)) {
             resolved = MoveRules::Play(board, move, &timeline);
             out.drowned = DrownFrame(timeline, water, movesBefore) >= 0;
+        } else {
+            // The board as the move left it, without a copy.
+            std::swap(board.rows, played.rows);
         }
     } else {
         resolved = MoveRules::Play(board, move);

@@ -1,5 +1,6 @@
 #include "solver/StateSet.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Velloren::solver {
@@ -16,31 +17,40 @@ uint8_t GroupByte(const Group& g) {
     return static_cast<uint8_t>(g.column | ((g.width - 1) << 3) | (g.marked ? 0x40 : 0));
 }
 
-bool InColumnOrder(const Row& row) {
-    for (int i = 0; i < row.count; ++i)
-        if (row.groups[i].marked || (i > 0 && row.groups[i].column < row.groups[i - 1].column)) return false;
-    return true;
-}
-
 }  // namespace
 
 void StateSet::Encode(const Board& board, Key& out) {
     uint16_t at = 0;
+    // Rows under the last populated one are left out: a key that ends early decodes them
+    // empty, and a row's bytes tell where they end, so a key still names one board.
+    uint16_t end = 0;
     for (const Row& row : board.rows) {
-        if (InColumnOrder(row)) {
-            uint8_t starts = 0;
-            for (int i = 0; i < row.count; ++i)
-                starts = static_cast<uint8_t>(starts | (1u << row.groups[i].column));
-            out.bytes[at++] = row.Cells();
-            out.bytes[at++] = starts;
+        if (row.count == 0) {
+            out.bytes[at++] = 0;
+            out.bytes[at++] = 0;
             continue;
         }
-        out.bytes[at++] = 0;
-        out.bytes[at++] = kListedMarker;
-        out.bytes[at++] = row.count;
-        for (int i = 0; i < row.count; ++i) out.bytes[at++] = GroupByte(row.groups[i]);
+        uint8_t starts = 0;
+        bool inColumnOrder = true;
+        int previous = -1;
+        for (int i = 0; i < row.count; ++i) {
+            const Group& g = row.groups[i];
+            inColumnOrder = inColumnOrder && !g.marked && g.column > previous;
+            previous = g.column;
+            starts = static_cast<uint8_t>(starts | (1u << g.column));
+        }
+        if (inColumnOrder) {
+            out.bytes[at++] = row.Cells();
+            out.bytes[at++] = starts;
+        } else {
+            out.bytes[at++] = 0;
+            out.bytes[at++] = kListedMarker;
+            out.bytes[at++] = row.count;
+            for (int i = 0; i < row.count; ++i) out.bytes[at++] = GroupByte(row.groups[i]);
+        }
+        end = at;
     }
-    out.size = at;
+    out.size = end;
 }
 
 void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* rowStarts) {
@@ -64,10 +74,12 @@ void StateSet::Decode(const uint8_t* key, size_t size, Board& board, uint16_t* r
             }
             continue;
         }
-        for (int column = 0; column < BoardRules::kColumns; ++column) {
-            if (!(starts & (1u << column))) continue;
-            int end = column + 1;
-            while (end < BoardRules::kColumns && (cells & (1u << end)) && !(starts & (1u << end))) ++end;
+        // A group ends at the next free cell or the next group's leftmost cell.
+        const unsigned stops = (~unsigned{cells} | starts) & ((1u << BoardRules::kColumns) - 1u);
+        for (unsigned left = starts; left; left &= left - 1) {
+            const int column = std::countr_zero(left);
+            const unsigned after = stops >> (column + 1);
+            const int end = after ? column + 1 + std::countr_zero(after) : BoardRules::kColumns;
             Group g;
             g.column = static_cast<int8_t>(column);
             g.width = static_cast<int8_t>(end - column);
@@ -107,7 +119,7 @@ uint32_t StateSet::Start(uint32_t index) const {
     return offsets_[index] > blockStart ? offsets_[index] : blockStart;
 }
 
-uint32_t StateSet::Hash(const uint8_t* data, size_t size) {
+uint64_t StateSet::Hash(const uint8_t* data, size_t size) {
     // Eight bytes a step: a search hashes every board it meets, most of them twice.
     uint64_t h = 0x9e3779b97f4a7c15ull ^ size;
     size_t i = 0;
@@ -124,15 +136,34 @@ uint32_t StateSet::Hash(const uint8_t* data, size_t size) {
     }
     h ^= h >> 29;
     h *= 0xff51afd7ed558ccdull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    return h ^ (h >> 32);
 }
 
+namespace {
+
+// The low bits of a hash place a key, its top byte tells keys in nearby slots apart.
+uint8_t SlotTag(uint64_t hash) { return static_cast<uint8_t>(hash >> 56); }
+
+uint32_t SlotIndex(const uint8_t* slot) {
+    uint32_t stored;
+    std::memcpy(&stored, slot, sizeof stored);
+    return stored;
+}
+
+void FillSlot(uint8_t* slot, uint32_t stored, uint8_t tag) {
+    std::memcpy(slot, &stored, sizeof stored);
+    slot[4] = tag;
+}
+
+}  // namespace
+
 uint32_t StateSet::Insert(const Key& key, bool& added) {
-    uint32_t h = Hash(key.bytes.data(), key.size);
-    size_t mask = slots_.size() - 1;
+    const uint64_t h = Hash(key.bytes.data(), key.size);
+    const uint8_t tag = SlotTag(h);
+    const size_t mask = slotCount_ - 1;
     for (size_t s = h & mask;; s = (s + 1) & mask) {
-        uint64_t slot = slots_[s];
-        uint32_t stored = static_cast<uint32_t>(slot);
+        uint8_t* slot = slots_.data() + s * kSlotBytes;
+        const uint32_t stored = SlotIndex(slot);
         if (stored == 0) {
             uint32_t index = static_cast<uint32_t>(size());
             size_t start = offsets_.back();
@@ -144,14 +175,14 @@ uint32_t StateSet::Insert(const Key& key, bool& added) {
                 std::memcpy(blocks_[start >> kBlockBits].get() + (start & (kBlockBytes - 1)),
                             key.bytes.data(), key.size);
             offsets_.push_back(static_cast<uint32_t>(start + key.size));
-            slots_[s] = (static_cast<uint64_t>(h) << 32) | (index + 1);
+            FillSlot(slot, index + 1, tag);
             added = true;
-            // Three quarters full at most: probes stay short, and a board costs 11 to 21 bytes
+            // Three quarters full at most: probes stay short, and a board costs 7 to 13 bytes
             // of slots.
-            if (size() * 4 > slots_.size() * 3) Grow();
+            if (size() * 4 > slotCount_ * 3) Grow();
             return index;
         }
-        if (static_cast<uint32_t>(slot >> 32) != h) continue;
+        if (slot[4] != tag) continue;
         uint32_t index = stored - 1;
         const uint32_t begin = Start(index);
         size_t size = offsets_[index + 1] - begin;
@@ -163,15 +194,19 @@ uint32_t StateSet::Insert(const Key& key, bool& added) {
 }
 
 void StateSet::Grow() {
-    std::vector<uint64_t> slots(slots_.size() * 2, 0);
-    size_t mask = slots.size() - 1;
-    for (uint64_t slot : slots_) {
-        if (static_cast<uint32_t>(slot) == 0) continue;
-        size_t s = static_cast<uint32_t>(slot >> 32) & mask;
-        while (slots[s] != 0) s = (s + 1) & mask;
-        slots[s] = slot;
+    // The keys place themselves again: the old slots are not needed, so they go first.
+    slotCount_ *= 2;
+    std::vector<uint8_t>().swap(slots_);
+    slots_.assign(slotCount_ * kSlotBytes, 0);
+    const size_t mask = slotCount_ - 1;
+    for (uint32_t index = 0; index < size(); ++index) {
+        const uint32_t begin = Start(index);
+        const size_t bytes = offsets_[index + 1] - begin;
+        const uint64_t h = Hash(bytes > 0 ? At(begin) : nullptr, bytes);
+        size_t s = h & mask;
+        while (SlotIndex(slots_.data() + s * kSlotBytes) != 0) s = (s + 1) & mask;
+        FillSlot(slots_.data() + s * kSlotBytes, index + 1, SlotTag(h));
     }
-    slots_ = std::move(slots);
 }
 
 }  // namespace Velloren::solver

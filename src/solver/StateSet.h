@@ -34,15 +34,14 @@ public:
     // The storage it fills, in bytes (room a vector holds in reserve is not touched, so it
     // takes no memory until it is filled).
     size_t Bytes() const {
-        return blocks_.size() * kBlockBytes + offsets_.size() * sizeof(uint32_t) +
-               slots_.size() * sizeof(uint64_t);
+        return blocks_.size() * kBlockBytes + offsets_.size() * sizeof(uint32_t) + slots_.size();
     }
     void Decode(uint32_t index, Board& board, uint16_t* rowStarts = nullptr) const;
     // A copy of the key stored at `index`.
     void KeyOf(uint32_t index, Key& out) const;
 
 private:
-    static uint32_t Hash(const uint8_t* data, size_t size);
+    static uint64_t Hash(const uint8_t* data, size_t size);
     void Grow();
     const uint8_t* At(uint32_t offset) const {
         return blocks_[offset >> kBlockBits].get() + (offset & (kBlockBytes - 1));
@@ -57,9 +56,13 @@ private:
     std::vector<std::unique_ptr<uint8_t[]>> blocks_;
     // Where each key ends, as an offset into the blocks laid end to end, after a first 0.
     std::vector<uint32_t> offsets_{0};
-    // Open addressing, each slot the key's hash (high half) and index + 1 (low half; 0 is an
-    // empty slot), so that a probe rarely looks at a key it does not match.
-    std::vector<uint64_t> slots_ = std::vector<uint64_t>(1024, 0);
+    // Open addressing, each slot five bytes: the key's index + 1 (0 is an empty slot) and the
+    // top byte of its hash, so that a probe rarely reads a key it does not match. Growing
+    // hashes the keys again, in the order they are stored.
+    static constexpr size_t kSlotBytes = 5;
+    static constexpr size_t kFirstSlots = 1024;
+    size_t slotCount_ = kFirstSlots;
+    std::vector<uint8_t> slots_ = std::vector<uint8_t>(kFirstSlots * kSlotBytes, 0);
 };
 
 }  // namespace Velloren::solver

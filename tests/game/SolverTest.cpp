@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -385,7 +386,8 @@ TEST(Solver, TallBoardsWhoseTopRowNeverFillsAreLostAtOnce) {
 }
 
 // A board's key gives the board back, groups in list order with their marks, whether a row is
-// filed left to right (two bytes) or not; a slide patched into the key is the slid board's key.
+// filed left to right (two bytes) or not, empty rows included (those at the bottom are left out
+// of the key); a slide patched into the key is the slid board's key.
 TEST(StateSet, AKeyGivesTheBoardBackAndASlidePatchesIt) {
     std::mt19937 rng(7);
     solver::StateSet::Key key, slid;
@@ -396,6 +398,11 @@ TEST(StateSet, AKeyGivesTheBoardBackAndASlidePatchesIt) {
             if (row.count > 1 && rng() % 3 == 0) std::swap(row.groups[0], row.groups[row.count - 1]);
             if (row.count > 0 && rng() % 5 == 0) row.groups[rng() % row.count].marked = true;
         }
+        // Empty rows, as clears leave them at the bottom and in between.
+        if (i % 3 == 0)
+            for (int r = board.RowCount() - 1; r >= 0 && r >= board.RowCount() - 1 - i % 4; --r)
+                board.rows[r].Clear();
+        if (i % 5 == 0) board.rows[rng() % board.rows.size()].Clear();
         solver::StateSet::Encode(board, key);
         Board back(board.RowCount());
         std::vector<uint16_t> rowStarts(static_cast<size_t>(board.RowCount()));
@@ -421,5 +428,31 @@ TEST(StateSet, AKeyGivesTheBoardBackAndASlidePatchesIt) {
                 std::equal(slid.bytes.begin(), slid.bytes.begin() + slid.size, expected.bytes.begin()))
                 << board.Describe() << moves[k].row << " " << moves[k].from << " " << moves[k].to;
         }
+    }
+}
+
+// The set hands every distinct key one index, in the order first met, and finds it again
+// through every growth of its slots, the empty key and keys that differ in one byte included.
+TEST(StateSet, EachKeyIsStoredOnceAndFoundAgainAsItGrows) {
+    std::mt19937 rng(3);
+    solver::StateSet set;
+    std::map<std::string, uint32_t> expected;
+    solver::StateSet::Key key, back;
+    for (int i = 0; i < 60000; ++i) {
+        // Few lengths and few byte values: many repeats, many near misses.
+        key.size = static_cast<uint16_t>(rng() % 12);
+        for (uint16_t b = 0; b < key.size; ++b)
+            key.bytes[b] = static_cast<uint8_t>(rng() % (i % 2 ? 3 : 256));
+        const std::string text(key.bytes.begin(), key.bytes.begin() + key.size);
+        bool added = false;
+        const uint32_t index = set.Insert(key, added);
+        const auto [at, isNew] = expected.emplace(text, static_cast<uint32_t>(expected.size()));
+        ASSERT_EQ(added, isNew) << i;
+        ASSERT_EQ(index, at->second) << i;
+    }
+    ASSERT_EQ(set.size(), expected.size());
+    for (const auto& [text, index] : expected) {
+        set.KeyOf(index, back);
+        ASSERT_EQ(std::string(back.bytes.begin(), back.bytes.begin() + back.size), text);
     }
 }
