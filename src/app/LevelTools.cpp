@@ -183,9 +183,14 @@ int Solve(const Line& line, const std::vector<std::string>& files, std::ostream&
         solver::Solver::SolveFor(solver::Player::Quick, level.board, water, 0, line.limits, false, &r);
     ordered_json solution = ordered_json::array();
     for (const auto& m : r.solution) solution.push_back(MoveJson(m));
-    ordered_json j{{"solvable", r.solvable},   {"moves", r.moves},           {"movesQuick", quick.moves},
-                   {"allowance", r.allowance}, {"states", r.states},         {"solution", solution},
-                   {"gaveUp", r.gaveUp},       {"gaveUpQuick", quick.gaveUp}};
+    ordered_json j{{"solvable", r.solvable},
+                   {"moves", r.moves},
+                   {"movesQuick", quick.gaveUp ? -1 : quick.moves},
+                   {"allowance", r.allowance},
+                   {"states", r.states},
+                   {"solution", solution},
+                   {"gaveUp", r.gaveUp},
+                   {"gaveUpQuick", quick.gaveUp}};
     out << j.dump() << "\n";
     if (!line.script) return 0;
     const std::string& script = *line.script;

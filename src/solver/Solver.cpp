@@ -781,6 +781,18 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
         return result;
     };
 
+    // Past its bounds, still a line that wins: the known one, though not proven the shortest.
+    auto giveUp = [&] {
+        result.gaveUp = true;
+        result.states = nodes.size();
+        if (bound >= 0) {
+            result.solvable = true;
+            result.moves = bound;
+            result.solution = *known;
+        }
+        return result;
+    };
+
     Board current(board.RowCount());
     Board next(board.RowCount());
     std::vector<Move> moves;
@@ -795,11 +807,8 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
             const uint32_t index = layer[at];
             if (nodes[index].depth != depth || nodes[index].expanded) continue;
             if (limits.stop && (++expanded % kStopCheckInterval) == 0 &&
-                limits.stop->load(std::memory_order_relaxed)) {
-                result.gaveUp = true;
-                result.states = nodes.size();
-                return result;
-            }
+                limits.stop->load(std::memory_order_relaxed))
+                return giveUp();
             if (dominated(boardOf[index], nodes[index].depth, nodes[index].climbs, index)) continue;
             nodes[index].expanded = true;
             seen.Decode(boardOf[index], current);
@@ -837,11 +846,8 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                 if (Outgrown(nodes.size(), limits, [&] {
                         return seen.Bytes() + Bytes(nodes) + Bytes(head) + Bytes(boardOf) + Bytes(layer) +
                                Bytes(following);
-                    })) {
-                    result.gaveUp = true;
-                    result.states = nodes.size();
-                    return result;
-                }
+                    }))
+                    return giveUp();
             }
         }
         if (haveWin) return finish(true, depth + 1, std::move(win));

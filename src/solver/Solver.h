@@ -40,7 +40,9 @@ struct SolveLimits {
 enum class Player : uint8_t { Patient, Quick };
 
 struct SolveResult {
-    // A winning sequence exists within the water's allowance (false also when it gave up).
+    // A winning sequence exists within the water's allowance (false also when it gave up,
+    // unless a quick player's search was given a line known to win: then that line is the
+    // answer, with `gaveUp` set since it is not proven the shortest).
     bool solvable = false;
     // The search met more boards than its limit allows before it could answer.
     bool gaveUp = false;
@@ -82,7 +84,8 @@ public:
     // With `known`, a line that may win for a quick player from here (a patient player's
     // shortest win does): once it is replayed and wins, the search only has to prove that no
     // line is shorter, so it never stores the boards one move short of it that a press
-    // without a slide cannot move on, and answers with that line when nothing shorter wins.
+    // without a slide cannot move on, and answers with that line when nothing shorter wins,
+    // or when it gives up (then with `gaveUp` set: a line that wins, if not proven shortest).
     static SolveResult SolveQuick(const Board& board, const Water& water, const QuickWater& start,
                                   const SolveLimits& limits = {}, const std::vector<Move>* known = nullptr);
     // Solve or SolveQuick; a quick player starts from the water at rest, or from the surface

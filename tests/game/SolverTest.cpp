@@ -319,6 +319,28 @@ TEST(Solver, AgreesWithThePlainSearchAndEachLineWinsOnItsPlayersModel) {
     EXPECT_GT(compared, 35);
 }
 
+// A quick player's search that gives up still answers with the patient player's line, which
+// wins for a quick player too: a hint can show its move rather than none.
+TEST(Solver, AQuickSearchPastItsBoundAnswersWithTheLineItWasGiven) {
+    std::mt19937 rng(8);
+    const Board board = solver::Generator::RandomBoard(rng, 8);
+    const auto water = BoardModel::WaterAtLevelStart(board);
+    const auto patient = solver::Solver::Solve(board, water);
+    ASSERT_TRUE(patient.solvable) << solver::Generator::LevelText(board);
+    solver::SolveLimits few;
+    few.maxStates = 50;
+    const auto alone =
+        solver::Solver::SolveQuick(board, water, solver::QuickWater::Start(water, 0, false), few);
+    EXPECT_TRUE(alone.gaveUp);
+    EXPECT_FALSE(alone.solvable);
+    const auto bounded =
+        solver::Solver::SolveFor(solver::Player::Quick, board, water, 0, few, false, &patient);
+    EXPECT_TRUE(bounded.gaveUp);
+    EXPECT_TRUE(bounded.solvable);
+    EXPECT_EQ(bounded.moves, patient.moves);
+    EXPECT_EQ(bounded.solution, patient.solution);
+}
+
 // A search that outgrows its storage bound, when asked to, starts again storing only the boards
 // after moves that float or clear something, with the quiet slides between them walked through again:
 // on this ten-row board (the plain search stores 109k boards) it stores under a tenth as
