@@ -1,0 +1,247 @@
+// How much an admissible lower bound on the slides still needed could prune the proof that a
+// dense board's minimum is its minimum, measured before any search is built on one:
+//   velloren_bound_measure COUNT SEED ROWS [SAMPLE]
+// For COUNT random settled boards of ROWS rows (Generator::RandomBoard, seeded), the minimum
+// U by the tests' reference search, then:
+//   - the proof: every board with at most U - 1 moves made, breadth-first, each board once
+//     with the fewest moves it was met with (as the reference meets them);
+//   - the same proof pruned by each candidate bound h (a board with g + h >= U is met but not
+//     expanded), and the same search bounded by U, which must still find a win (a check that
+//     h never overestimates on this board);
+//   - for SAMPLE boards of the proof (evenly spread, default 300), the exact slides still
+//     needed d (the reference search from that board, with its moves made), held against every
+//     candidate (a candidate over d is printed as INADMISSIBLE), and how far each board lies
+//     off a shortest line: g + d - U, or lost.
+// All model the patient player from the level's start.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MovesLeftBound.h"
+#include "game/board/BoardModel.h"
+#include "solver/Generator.h"
+#include "solver/StateSet.h"
+#include "support/ReferenceSolver.h"
+
+namespace {
+
+using namespace Velloren;
+using namespace Velloren::solver;
+using boundmeasure::MovesLeftBound;
+
+using Bound = std::function<int(const Board&, const Water&, int made)>;
+
+struct Candidate {
+    const char* name;
+    Bound h;
+};
+
+int Columns(const Board& b) { return std::max(MovesLeftBound::ColumnCount(b), MovesLeftBound::ColumnTransport(b)); }
+
+std::vector<Candidate> Candidates() {
+    return {
+        {"count", [](const Board& b, const Water&, int) { return MovesLeftBound::ColumnCount(b); }},
+        {"transport", [](const Board& b, const Water&, int) { return MovesLeftBound::ColumnTransport(b); }},
+        {"columns+water",
+         [](const Board& b, const Water& w, int made) { return MovesLeftBound::WithWater(Columns(b), w, made); }},
+        {"all+look1",
+         [](const Board& b, const Water& w, int made) {
+             return MovesLeftBound::WithWater(std::max(Columns(b), MovesLeftBound::LookAheadOne(b, w, made)), w,
+                                              made);
+         }},
+    };
+}
+
+struct Explored {
+    bool won = false;
+    size_t met = 0;
+    size_t expanded = 0;
+    size_t pruned = 0;
+    // The boards met with the moves made, in the order met (only when asked for).
+    std::vector<std::pair<uint32_t, uint8_t>> boards;
+};
+
+// Breadth-first by moves made up to `bound`, presses free, each board kept with the fewest
+// moves it was met with; a board whose bound says it cannot be won within `bound` is not
+// expanded. Stops at the first win.
+Explored Explore(const Board& start, const Water& water, int bound, const Bound* h, StateSet* keep,
+                 bool listBoards) {
+    Explored out;
+    StateSet local;
+    StateSet& seen = keep ? *keep : local;
+    std::vector<uint8_t> depthOf;
+    StateSet::Key key;
+    bool added = false;
+    StateSet::Encode(start, key);
+    seen.Insert(key, added);
+    depthOf.push_back(0);
+    if (listBoards) out.boards.push_back({0, 0});
+    std::vector<uint32_t> layer{0}, following;
+    Board current(start.RowCount());
+    std::vector<Move> moves;
+    for (int depth = 0; !layer.empty() && depth <= bound; ++depth) {
+        following.clear();
+        for (size_t at = 0; at < layer.size(); ++at) {
+            const uint32_t index = layer[at];
+            if (depthOf[index] != depth) continue;
+            seen.Decode(index, current);
+            if (h && depth + (*h)(current, water, depth) > bound) {
+                ++out.pruned;
+                continue;
+            }
+            ++out.expanded;
+            MoveRules::Moves(current, moves);
+            for (const Move& m : moves) {
+                if (m.Slides() && depth + 1 > bound) continue;
+                Board next = current;
+                const MoveOutcome outcome = PatientPlay::Play(next, m, water, depth);
+                if (outcome.drowned) continue;
+                if (outcome.won) {
+                    out.won = true;
+                    out.met = seen.size();
+                    return out;
+                }
+                StateSet::Encode(next, key);
+                const uint32_t child = seen.Insert(key, added);
+                const int childDepth = depth + (m.Slides() ? 1 : 0);
+                if (!added) {
+                    if (!m.Slides() && depthOf[child] == depth + 1) {
+                        depthOf[child] = static_cast<uint8_t>(depth);
+                        layer.push_back(child);
+                    }
+                    continue;
+                }
+                depthOf.push_back(static_cast<uint8_t>(childDepth));
+                (m.Slides() ? following : layer).push_back(child);
+            }
+        }
+        layer.swap(following);
+    }
+    out.met = seen.size();
+    if (listBoards)
+        for (uint32_t i = 1; i < depthOf.size(); ++i) out.boards.push_back({i, depthOf[i]});
+    return out;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long Count(const char* text, long fallback) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0) {
+        std::fprintf(stderr, "\"%s\" is no count; using %ld\n", text, fallback);
+        return fallback;
+    }
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s COUNT SEED ROWS [SAMPLE]\n", argv[0]);
+        return 2;
+    }
+    const long count = Count(argv[1], 1);
+    const long seed = Count(argv[2], 1);
+    const int rows = static_cast<int>(std::clamp(Count(argv[3], 10), 2L, 16L));
+    const long sample = argc >= 5 ? Count(argv[4], 300) : 300;
+    const std::vector<Candidate> candidates = Candidates();
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    bool wrong = false;
+    // Over all boards: the proof's boards, and per candidate the pruned proof's.
+    size_t proofTotal = 0;
+    std::vector<size_t> prunedTotal(candidates.size(), 0);
+    std::vector<size_t> sampleAtMost(candidates.size(), 0);
+    size_t sampled = 0, sampleLost = 0, sampleOnLine = 0, sampleOffOne = 0;
+    for (long i = 0; i < count; ++i) {
+        const Board board = Generator::RandomBoard(rng, rows);
+        const Water water = BoardModel::WaterAtLevelStart(board);
+        SolveLimits limits;
+        limits.maxStates = 3'000'000;
+        limits.maxBytes = SIZE_MAX;
+        const auto started = std::chrono::steady_clock::now();
+        const SolveResult reference = testsupport::reference::Solve(board, water, 0, limits);
+        if (reference.gaveUp || !reference.solvable) {
+            std::printf("board %ld: %s (%zu boards), skipped\n", i, reference.gaveUp ? "gave up" : "lost",
+                        reference.states);
+            continue;
+        }
+        const int u = reference.moves;
+        StateSet proofSet;
+        const Explored proof = Explore(board, water, u - 1, nullptr, &proofSet, true);
+        const Explored find = Explore(board, water, u, nullptr, nullptr, false);
+        if (proof.won || !find.won) {
+            std::printf("board %ld: the plain proof disagrees with the reference (%d)\n", i, u);
+            wrong = true;
+            continue;
+        }
+        proofTotal += proof.met;
+        std::printf("board %ld: min %d, reference %zu boards, proof %zu met (%zu expanded), find %zu, %.1f s\n", i,
+                    u, reference.states, proof.met, proof.expanded, find.met, SecondsSince(started));
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            const Explored pruned = Explore(board, water, u - 1, &candidates[c].h, nullptr, false);
+            const Explored prunedFind = Explore(board, water, u, &candidates[c].h, nullptr, false);
+            prunedTotal[c] += pruned.met;
+            if (pruned.won || !prunedFind.won) {
+                std::printf("  INADMISSIBLE %s: the pruned search says %s\n", candidates[c].name,
+                            pruned.won ? "a win in U - 1" : "no win in U");
+                wrong = true;
+            }
+            std::printf("  %-14s proof %9zu met (%5.1f %% of plain), %zu pruned; find %zu met\n",
+                        candidates[c].name, pruned.met, 100.0 * static_cast<double>(pruned.met) / proof.met,
+                        pruned.pruned, prunedFind.met);
+        }
+        // Exact distances of a sample of the proof's boards.
+        const size_t step = std::max<size_t>(1, proof.boards.size() / std::max<long>(1, sample));
+        Board at(board.RowCount());
+        for (size_t k = 0; k < proof.boards.size(); k += step) {
+            const auto [index, g] = proof.boards[k];
+            proofSet.Decode(index, at);
+            SolveLimits small;
+            small.maxStates = 2'000'000;
+            small.maxBytes = SIZE_MAX;
+            const SolveResult exact = testsupport::reference::Solve(at, water, g, small);
+            if (exact.gaveUp) continue;
+            ++sampled;
+            const int d = exact.solvable ? exact.moves : boundmeasure::kNeverWon;
+            if (!exact.solvable)
+                ++sampleLost;
+            else if (g + d == u)
+                ++sampleOnLine;
+            else if (g + d == u + 1)
+                ++sampleOffOne;
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                const int h = candidates[c].h(at, water, g);
+                if (h > d) {
+                    std::printf("  INADMISSIBLE %s: h %d over d %d after %d moves on\n%s\n", candidates[c].name, h,
+                                d, g, Generator::LevelText(at).c_str());
+                    wrong = true;
+                }
+                // Expanded by the proof of "no win in U - 1" all the same.
+                if (g + h <= u - 1) ++sampleAtMost[c];
+            }
+        }
+        std::fflush(stdout);
+    }
+    std::printf("\nproof boards, all boards: plain %zu\n", proofTotal);
+    for (size_t c = 0; c < candidates.size(); ++c)
+        std::printf("  %-14s %zu (%.1f %% of plain)\n", candidates[c].name, prunedTotal[c],
+                    proofTotal ? 100.0 * static_cast<double>(prunedTotal[c]) / proofTotal : 0.0);
+    std::printf("sample of proof boards with exact distances: %zu; lost %zu (%.1f %%), on a shortest line %zu "
+                "(%.1f %%), one off %zu (%.1f %%)\n",
+                sampled, sampleLost, sampled ? 100.0 * sampleLost / sampled : 0.0, sampleOnLine,
+                sampled ? 100.0 * sampleOnLine / sampled : 0.0, sampleOffOne,
+                sampled ? 100.0 * sampleOffOne / sampled : 0.0);
+    for (size_t c = 0; c < candidates.size(); ++c)
+        std::printf("  %-14s leaves %.1f %% of sampled boards expandable (g + h <= U - 1)\n", candidates[c].name,
+                    sampled ? 100.0 * sampleAtMost[c] / sampled : 0.0);
+    return wrong ? 1 : 0;
+}
