@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ColumnDistance.h"
 #include "MovesLeftBound.h"
 #include "game/board/BoardModel.h"
 #include "solver/Generator.h"
@@ -44,7 +45,13 @@ struct Candidate {
 int Columns(const Board& b) { return std::max(MovesLeftBound::ColumnCount(b), MovesLeftBound::ColumnTransport(b)); }
 
 std::vector<Candidate> Candidates() {
+    static boundmeasure::ColumnDistance distance;
     return {
+        {"col-exact", [](const Board& b, const Water&, int) { return distance.Slides(b); }},
+        {"col-exact+water",
+         [](const Board& b, const Water& w, int made) {
+             return MovesLeftBound::WithWater(std::max(Columns(b), distance.Slides(b)), w, made);
+         }},
         {"count", [](const Board& b, const Water&, int) { return MovesLeftBound::ColumnCount(b); }},
         {"transport", [](const Board& b, const Water&, int) { return MovesLeftBound::ColumnTransport(b); }},
         {"columns+water",
@@ -57,11 +64,18 @@ std::vector<Candidate> Candidates() {
     };
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 struct Explored {
     bool won = false;
     size_t met = 0;
     size_t expanded = 0;
     size_t pruned = 0;
+    // Moves played: the search's time goes mostly there and to the set of boards.
+    size_t played = 0;
+    double seconds = 0;
     // The boards met with the moves made, in the order met (only when asked for).
     std::vector<std::pair<uint32_t, uint8_t>> boards;
 };
@@ -72,6 +86,7 @@ struct Explored {
 Explored Explore(const Board& start, const Water& water, int bound, const Bound* h, StateSet* keep,
                  bool listBoards) {
     Explored out;
+    const auto started = std::chrono::steady_clock::now();
     StateSet local;
     StateSet& seen = keep ? *keep : local;
     std::vector<uint8_t> depthOf;
@@ -99,11 +114,13 @@ Explored Explore(const Board& start, const Water& water, int bound, const Bound*
             for (const Move& m : moves) {
                 if (m.Slides() && depth + 1 > bound) continue;
                 Board next = current;
+                ++out.played;
                 const MoveOutcome outcome = PatientPlay::Play(next, m, water, depth);
                 if (outcome.drowned) continue;
                 if (outcome.won) {
                     out.won = true;
                     out.met = seen.size();
+                    out.seconds = SecondsSince(started);
                     return out;
                 }
                 StateSet::Encode(next, key);
@@ -123,13 +140,10 @@ Explored Explore(const Board& start, const Water& water, int bound, const Bound*
         layer.swap(following);
     }
     out.met = seen.size();
+    out.seconds = SecondsSince(started);
     if (listBoards)
         for (uint32_t i = 1; i < depthOf.size(); ++i) out.boards.push_back({i, depthOf[i]});
     return out;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 long Count(const char* text, long fallback) {
@@ -158,6 +172,8 @@ int main(int argc, char** argv) {
     bool wrong = false;
     // Over all boards: the proof's boards, and per candidate the pruned proof's.
     size_t proofTotal = 0;
+    double proofSeconds = 0;
+    std::vector<double> prunedSeconds(candidates.size(), 0);
     std::vector<size_t> prunedTotal(candidates.size(), 0);
     std::vector<size_t> sampleAtMost(candidates.size(), 0);
     size_t sampled = 0, sampleLost = 0, sampleOnLine = 0, sampleOffOne = 0;
@@ -167,7 +183,6 @@ int main(int argc, char** argv) {
         SolveLimits limits;
         limits.maxStates = 3'000'000;
         limits.maxBytes = SIZE_MAX;
-        const auto started = std::chrono::steady_clock::now();
         const SolveResult reference = testsupport::reference::Solve(board, water, 0, limits);
         if (reference.gaveUp || !reference.solvable) {
             std::printf("board %ld: %s (%zu boards), skipped\n", i, reference.gaveUp ? "gave up" : "lost",
@@ -184,20 +199,22 @@ int main(int argc, char** argv) {
             continue;
         }
         proofTotal += proof.met;
-        std::printf("board %ld: min %d, reference %zu boards, proof %zu met (%zu expanded), find %zu, %.1f s\n", i,
-                    u, reference.states, proof.met, proof.expanded, find.met, SecondsSince(started));
+        proofSeconds += proof.seconds;
+        std::printf("board %ld: min %d, reference %zu boards, proof %zu met, %zu played, %.2f s; find %zu\n", i, u,
+                    reference.states, proof.met, proof.played, proof.seconds, find.met);
         for (size_t c = 0; c < candidates.size(); ++c) {
             const Explored pruned = Explore(board, water, u - 1, &candidates[c].h, nullptr, false);
             const Explored prunedFind = Explore(board, water, u, &candidates[c].h, nullptr, false);
             prunedTotal[c] += pruned.met;
+            prunedSeconds[c] += pruned.seconds;
             if (pruned.won || !prunedFind.won) {
                 std::printf("  INADMISSIBLE %s: the pruned search says %s\n", candidates[c].name,
                             pruned.won ? "a win in U - 1" : "no win in U");
                 wrong = true;
             }
-            std::printf("  %-14s proof %9zu met (%5.1f %% of plain), %zu pruned; find %zu met\n",
+            std::printf("  %-15s proof %9zu met (%5.1f %% of plain), %9zu played, %.2f s (%.2f of plain); find %zu\n",
                         candidates[c].name, pruned.met, 100.0 * static_cast<double>(pruned.met) / proof.met,
-                        pruned.pruned, prunedFind.met);
+                        pruned.played, pruned.seconds, pruned.seconds / proof.seconds, prunedFind.met);
         }
         // Exact distances of a sample of the proof's boards.
         const size_t step = std::max<size_t>(1, proof.boards.size() / std::max<long>(1, sample));
@@ -231,17 +248,18 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
-    std::printf("\nproof boards, all boards: plain %zu\n", proofTotal);
+    std::printf("\nproof boards, all boards: plain %zu, %.2f s\n", proofTotal, proofSeconds);
     for (size_t c = 0; c < candidates.size(); ++c)
-        std::printf("  %-14s %zu (%.1f %% of plain)\n", candidates[c].name, prunedTotal[c],
-                    proofTotal ? 100.0 * static_cast<double>(prunedTotal[c]) / proofTotal : 0.0);
+        std::printf("  %-15s %zu (%.1f %% of plain), %.2f s (%.2f of plain)\n", candidates[c].name,
+                    prunedTotal[c], proofTotal ? 100.0 * static_cast<double>(prunedTotal[c]) / proofTotal : 0.0,
+                    prunedSeconds[c], proofSeconds > 0 ? prunedSeconds[c] / proofSeconds : 0.0);
     std::printf("sample of proof boards with exact distances: %zu; lost %zu (%.1f %%), on a shortest line %zu "
                 "(%.1f %%), one off %zu (%.1f %%)\n",
                 sampled, sampleLost, sampled ? 100.0 * sampleLost / sampled : 0.0, sampleOnLine,
                 sampled ? 100.0 * sampleOnLine / sampled : 0.0, sampleOffOne,
                 sampled ? 100.0 * sampleOffOne / sampled : 0.0);
     for (size_t c = 0; c < candidates.size(); ++c)
-        std::printf("  %-14s leaves %.1f %% of sampled boards expandable (g + h <= U - 1)\n", candidates[c].name,
+        std::printf("  %-15s leaves %.1f %% of sampled boards expandable (g + h <= U - 1)\n", candidates[c].name,
                     sampled ? 100.0 * sampleAtMost[c] / sampled : 0.0);
     return wrong ? 1 : 0;
 }
