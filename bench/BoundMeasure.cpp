@@ -23,8 +23,12 @@
 #include <vector>
 
 #include "ColumnDistance.h"
+#include "MemoryGrowth.h"
 #include "MovesLeftBound.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
 #include "game/board/BoardModel.h"
+#include "game/board/LevelFile.h"
 #include "solver/Generator.h"
 #include "solver/StateSet.h"
 #include "support/ReferenceSolver.h"
@@ -35,7 +39,9 @@ using namespace Velloren;
 using namespace Velloren::solver;
 using boundmeasure::MovesLeftBound;
 
-using Bound = std::function<int(const Board&, const Water&, int made)>;
+// A lower bound on the slides still needed after `made` moves; `need` is the value at which
+// the board is pruned, so that a bound may stop counting there.
+using Bound = std::function<int(const Board&, const Water&, int made, int need)>;
 
 struct Candidate {
     const char* name;
@@ -47,17 +53,17 @@ int Columns(const Board& b) { return std::max(MovesLeftBound::ColumnCount(b), Mo
 std::vector<Candidate> Candidates() {
     static boundmeasure::ColumnDistance distance;
     return {
-        {"col-exact", [](const Board& b, const Water&, int) { return distance.Slides(b); }},
+        {"col-exact", [](const Board& b, const Water&, int, int need) { return distance.Slides(b, need); }},
         {"col-exact+water",
-         [](const Board& b, const Water& w, int made) {
-             return MovesLeftBound::WithWater(std::max(Columns(b), distance.Slides(b)), w, made);
+         [](const Board& b, const Water& w, int made, int need) {
+             return MovesLeftBound::WithWater(std::max(Columns(b), distance.Slides(b, need)), w, made);
          }},
-        {"count", [](const Board& b, const Water&, int) { return MovesLeftBound::ColumnCount(b); }},
-        {"transport", [](const Board& b, const Water&, int) { return MovesLeftBound::ColumnTransport(b); }},
+        {"count", [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnCount(b); }},
+        {"transport", [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnTransport(b); }},
         {"columns+water",
-         [](const Board& b, const Water& w, int made) { return MovesLeftBound::WithWater(Columns(b), w, made); }},
+         [](const Board& b, const Water& w, int made, int) { return MovesLeftBound::WithWater(Columns(b), w, made); }},
         {"all+look1",
-         [](const Board& b, const Water& w, int made) {
+         [](const Board& b, const Water& w, int made, int) {
              return MovesLeftBound::WithWater(std::max(Columns(b), MovesLeftBound::LookAheadOne(b, w, made)), w,
                                               made);
          }},
@@ -105,7 +111,7 @@ Explored Explore(const Board& start, const Water& water, int bound, const Bound*
             const uint32_t index = layer[at];
             if (depthOf[index] != depth) continue;
             seen.Decode(index, current);
-            if (h && depth + (*h)(current, water, depth) > bound) {
+            if (h && depth + (*h)(current, water, depth, bound - depth + 1) > bound) {
                 ++out.pruned;
                 continue;
             }
@@ -158,9 +164,35 @@ long Count(const char* text, long fallback) {
 
 }  // namespace
 
+// A level file whose minimum is known (from velloren_reference_verdict): the plain proof
+// that no shorter win exists, and the same proof pruned by the exact column balance, each run
+// on its own, with boards met, moves played, seconds and memory growth.
+int MeasureFile(const std::string& path, int minimum, bool pruned) {
+    engine::Log log;
+    auto text = engine::Files::ReadText(path);
+    auto file = text ? LevelFile::Read(*text, path, log) : std::nullopt;
+    Board board;
+    std::string why;
+    if (!file || !BoardModel::FromLevelFile(*file, board, why) || minimum < 1) {
+        std::fprintf(stderr, "%s: no board to search, or no minimum\n", path.c_str());
+        return 1;
+    }
+    const Water water = BoardModel::WaterAtLevelStart(board);
+    const MemoryGrowth memory;
+    const Bound bound = Candidates()[0].h;
+    const Explored proof = Explore(board, water, minimum - 1, pruned ? &bound : nullptr, nullptr, false);
+    std::printf("%s %s proof of no win in %d: %s, %zu met, %zu expanded, %zu played, %.1f s, %.0f MiB\n",
+                path.c_str(), pruned ? "col-exact" : "plain", minimum - 1, proof.won ? "WIN FOUND" : "none",
+                proof.met, proof.expanded, proof.played, proof.seconds, memory.MiB());
+    return proof.won ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--file")
+        return MeasureFile(argv[2], static_cast<int>(Count(argv[3], 0)),
+                           argc >= 5 && std::string(argv[4]) == "--pruned");
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s COUNT SEED ROWS [SAMPLE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s COUNT SEED ROWS [SAMPLE] | --file FILE MINIMUM [--pruned]\n", argv[0]);
         return 2;
     }
     const long count = Count(argv[1], 1);
@@ -229,6 +261,10 @@ int main(int argc, char** argv) {
             if (exact.gaveUp) continue;
             ++sampled;
             const int d = exact.solvable ? exact.moves : boundmeasure::kNeverWon;
+            if (std::getenv("BOUND_MEASURE_LIST"))
+                std::printf("  sample g %d d %d allowance %d lowest %d rows-left %d col-exact %d\n", g,
+                            exact.solvable ? d : -1, water.Allowance(at, g), at.LowestPopulatedRow(),
+                            at.Blocks() / BoardRules::kColumns, candidates[0].h(at, water, g, 9));
             if (!exact.solvable)
                 ++sampleLost;
             else if (g + d == u)
@@ -236,7 +272,7 @@ int main(int argc, char** argv) {
             else if (g + d == u + 1)
                 ++sampleOffOne;
             for (size_t c = 0; c < candidates.size(); ++c) {
-                const int h = candidates[c].h(at, water, g);
+                const int h = candidates[c].h(at, water, g, d + 1);
                 if (h > d) {
                     std::printf("  INADMISSIBLE %s: h %d over d %d after %d moves on\n%s\n", candidates[c].name, h,
                                 d, g, Generator::LevelText(at).c_str());

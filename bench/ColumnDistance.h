@@ -21,9 +21,11 @@ namespace boundmeasure {
 // from the board's excess to none is the distance of that excess from zero.
 class ColumnDistance {
 public:
-    // At least this many slides; distances past kDepth answer as kDepth + 1 at most.
-    int Slides(const Velloren::solver::Board& board) {
-        std::array<int, kColumns> excess{};
+    // The fewest slides when fewer than `need`, else a number of at least `need` (the search
+    // only asks whether a board reaches its bound). Distances up to kDepth are looked up; past
+    // it, up to kDepth + 2, found by trying one or two slide effects before the lookup.
+    int Slides(const Velloren::solver::Board& board, int need) {
+        Vector excess{};
         int blocks = 0;
         unsigned widths = 0;
         for (const auto& row : board.rows)
@@ -41,9 +43,17 @@ public:
         }
         // Every slide changes a column's excess by one at most.
         if (most > kDepth) return most;
-        const auto& table = Table(widths);
-        const auto found = table.find(Pack(excess));
-        return found == table.end() ? kDepth + 1 : found->second;
+        const Widths& table = Table(widths);
+        const auto found = table.distance.find(Pack(excess));
+        if (found != table.distance.end()) return found->second;
+        if (need <= kDepth + 1) return kDepth + 1;
+        for (const Vector& y : table.effects)
+            if (Within(table, Minus(excess, y))) return kDepth + 1;
+        if (need <= kDepth + 2) return kDepth + 2;
+        for (const Vector& y : table.effects)
+            for (const Vector& z : table.effects)
+                if (Within(table, Minus(Minus(excess, y), z))) return kDepth + 2;
+        return kDepth + 3;
     }
 
     static constexpr int kDepth = 4;
@@ -51,16 +61,35 @@ public:
 private:
     static constexpr int kColumns = Velloren::BoardRules::kColumns;
 
-    static uint32_t Pack(const std::array<int, kColumns>& e) {
+    using Vector = std::array<int, kColumns>;
+    struct Widths {
+        // Each slide's effect on the excess, and the distance of every excess within kDepth.
+        std::vector<Vector> effects;
+        std::unordered_map<uint32_t, uint8_t> distance;
+    };
+
+    static Vector Minus(const Vector& a, const Vector& b) {
+        Vector d{};
+        for (int c = 0; c < kColumns; ++c) d[c] = a[c] - b[c];
+        return d;
+    }
+    static bool Within(const Widths& table, const Vector& v) {
+        for (int e : v)
+            if (std::abs(e) > kDepth) return false;
+        return table.distance.count(Pack(v)) != 0;
+    }
+
+    static uint32_t Pack(const Vector& e) {
         uint32_t v = 0;
         for (int c = 0; c < kColumns; ++c) v |= static_cast<uint32_t>(e[c] + 8) << (4 * c);
         return v;
     }
 
-    const std::unordered_map<uint32_t, uint8_t>& Table(unsigned widths) {
-        auto& table = tables_[widths];
-        if (!table.empty()) return table;
-        std::vector<std::array<int, kColumns>> effects;
+    const Widths& Table(unsigned widths) {
+        Widths& entry = tables_[widths];
+        if (!entry.distance.empty()) return entry;
+        auto& table = entry.distance;
+        std::vector<Vector>& effects = entry.effects;
         for (int w = 1; w < kColumns; ++w) {
             if (!(widths & (1u << w))) continue;
             for (int a = 0; a + w <= kColumns; ++a)
@@ -88,10 +117,10 @@ private:
                 }
             layer.swap(next);
         }
-        return table;
+        return entry;
     }
 
-    std::unordered_map<unsigned, std::unordered_map<uint32_t, uint8_t>> tables_;
+    std::unordered_map<unsigned, Widths> tables_;
 };
 
 }  // namespace boundmeasure
