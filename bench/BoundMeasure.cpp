@@ -58,6 +58,7 @@ std::vector<Candidate> Candidates() {
          [](const Board& b, const Water& w, int made, int need) {
              return MovesLeftBound::WithWater(std::max(Columns(b), distance.Slides(b, need)), w, made);
          }},
+        {"col-exact-rest", [](const Board& b, const Water&, int, int need) { return distance.SlidesAtRest(b, need); }},
         {"count", [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnCount(b); }},
         {"transport", [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnTransport(b); }},
         {"columns+water",
@@ -82,6 +83,8 @@ struct Explored {
     // Moves played: the search's time goes mostly there and to the set of boards.
     size_t played = 0;
     double seconds = 0;
+    // Per moves made: boards met first with that many, and boards expanded.
+    std::vector<size_t> metAt, expandedAt;
     // The boards met with the moves made, in the order met (only when asked for).
     std::vector<std::pair<uint32_t, uint8_t>> boards;
 };
@@ -116,6 +119,8 @@ Explored Explore(const Board& start, const Water& water, int bound, const Bound*
                 continue;
             }
             ++out.expanded;
+            if (out.expandedAt.size() <= static_cast<size_t>(depth)) out.expandedAt.resize(depth + 1, 0);
+            ++out.expandedAt[depth];
             MoveRules::Moves(current, moves);
             for (const Move& m : moves) {
                 if (m.Slides() && depth + 1 > bound) continue;
@@ -147,6 +152,10 @@ Explored Explore(const Board& start, const Water& water, int bound, const Bound*
     }
     out.met = seen.size();
     out.seconds = SecondsSince(started);
+    for (uint8_t d : depthOf) {
+        if (out.metAt.size() <= d) out.metAt.resize(d + 1, 0);
+        ++out.metAt[d];
+    }
     if (listBoards)
         for (uint32_t i = 1; i < depthOf.size(); ++i) out.boards.push_back({i, depthOf[i]});
     return out;
@@ -179,11 +188,14 @@ int MeasureFile(const std::string& path, int minimum, bool pruned) {
     }
     const Water water = BoardModel::WaterAtLevelStart(board);
     const MemoryGrowth memory;
-    const Bound bound = Candidates()[0].h;
+    const Bound bound = Candidates()[2].h;
     const Explored proof = Explore(board, water, minimum - 1, pruned ? &bound : nullptr, nullptr, false);
     std::printf("%s %s proof of no win in %d: %s, %zu met, %zu expanded, %zu played, %.1f s, %.0f MiB\n",
-                path.c_str(), pruned ? "col-exact" : "plain", minimum - 1, proof.won ? "WIN FOUND" : "none",
+                path.c_str(), pruned ? "col-exact-rest" : "plain", minimum - 1, proof.won ? "WIN FOUND" : "none",
                 proof.met, proof.expanded, proof.played, proof.seconds, memory.MiB());
+    for (size_t d = 0; d < proof.metAt.size(); ++d)
+        std::printf("  %zu moves made: %zu met, %zu expanded\n", d, proof.metAt[d],
+                    d < proof.expandedAt.size() ? proof.expandedAt[d] : 0);
     return proof.won ? 1 : 0;
 }
 
@@ -208,6 +220,8 @@ int main(int argc, char** argv) {
     std::vector<double> prunedSeconds(candidates.size(), 0);
     std::vector<size_t> prunedTotal(candidates.size(), 0);
     std::vector<size_t> sampleAtMost(candidates.size(), 0);
+    // Of those, the boards that cannot be won at all: what a perfect test of loss would add.
+    std::vector<size_t> sampleAtMostLost(candidates.size(), 0);
     size_t sampled = 0, sampleLost = 0, sampleOnLine = 0, sampleOffOne = 0;
     for (long i = 0; i < count; ++i) {
         const Board board = Generator::RandomBoard(rng, rows);
@@ -279,7 +293,10 @@ int main(int argc, char** argv) {
                     wrong = true;
                 }
                 // Expanded by the proof of "no win in U - 1" all the same.
-                if (g + h <= u - 1) ++sampleAtMost[c];
+                if (g + h <= u - 1) {
+                    ++sampleAtMost[c];
+                    if (!exact.solvable) ++sampleAtMostLost[c];
+                }
             }
         }
         std::fflush(stdout);
@@ -295,7 +312,8 @@ int main(int argc, char** argv) {
                 sampled ? 100.0 * sampleOnLine / sampled : 0.0, sampleOffOne,
                 sampled ? 100.0 * sampleOffOne / sampled : 0.0);
     for (size_t c = 0; c < candidates.size(); ++c)
-        std::printf("  %-15s leaves %.1f %% of sampled boards expandable (g + h <= U - 1)\n", candidates[c].name,
-                    sampled ? 100.0 * sampleAtMost[c] / sampled : 0.0);
+        std::printf("  %-15s leaves %.1f %% of sampled boards expandable (g + h <= U - 1), %.1f %% of them lost\n",
+                    candidates[c].name, sampled ? 100.0 * sampleAtMost[c] / sampled : 0.0,
+                    sampleAtMost[c] ? 100.0 * sampleAtMostLost[c] / sampleAtMost[c] : 0.0);
     return wrong ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solver/Board.h"
+#include "solver/MoveRules.h"
 
 namespace boundmeasure {
 
@@ -23,7 +24,7 @@ class ColumnDistance {
 public:
     // The fewest slides when fewer than `need`, else a number of at least `need` (the search
     // only asks whether a board reaches its bound). Distances up to kDepth are looked up; past
-    // it, up to kDepth + 2, found by trying one or two slide effects before the lookup.
+    // it, kDepth + 1 found by trying each slide effect before the lookup, else kDepth + 2.
     int Slides(const Velloren::solver::Board& board, int need) {
         Vector excess{};
         int blocks = 0;
@@ -49,16 +50,70 @@ public:
         if (need <= kDepth + 1) return kDepth + 1;
         for (const Vector& y : table.effects)
             if (Within(table, Minus(excess, y))) return kDepth + 1;
-        if (need <= kDepth + 2) return kDepth + 2;
-        for (const Vector& y : table.effects)
-            for (const Vector& z : table.effects)
-                if (Within(table, Minus(Minus(excess, y), z))) return kDepth + 2;
-        return kDepth + 3;
+        // Two effects before the lookup would cost tens of thousands of probes a board, for
+        // boards few moves from the start, which a bound this size rarely prunes anyway.
+        return kDepth + 2;
+    }
+
+    // Slides() sharpened where it says 0 or 1, on a board at rest where no press moves anything
+    // (settled, no group with room above), so that the board changes only through slides:
+    //   - an excess of zero needs no slide, but a win then needs some, and one slide leaves
+    //     the excess non-zero for good (only slides change it): two at least;
+    //   - an excess that one slide's effect makes zero allows only the slides with that effect
+    //     (a width, a column it leaves and one it enters); when no group of the board has such
+    //     a width and place, with free cells along its row to the target, one slide cannot
+    //     win: two.
+    int SlidesAtRest(const Velloren::solver::Board& board, int need) {
+        const int slides = Slides(board, need);
+        if (slides > 1 || need <= 1 || board.Empty() || MayPress(board)) return slides;
+        if (slides == 0) return 2;
+        Vector excess{};
+        int blocks = 0;
+        for (const auto& row : board.rows)
+            for (int i = 0; i < row.count; ++i) {
+                const auto& g = row.groups[i];
+                for (int c = g.column; c < g.End(); ++c) ++excess[c];
+                blocks += g.width;
+            }
+        for (int& e : excess) e -= blocks / kColumns;
+        // Every slide whose effect cancels the excess, tried on the board.
+        for (int w = 1; w < kColumns; ++w)
+            for (int from = 0; from + w <= kColumns; ++from)
+                for (int to = 0; to + w <= kColumns; ++to) {
+                    if (from == to) continue;
+                    Vector after = excess;
+                    for (int c = from; c < from + w; ++c) --after[c];
+                    for (int c = to; c < to + w; ++c) ++after[c];
+                    if (after == Vector{} && CanSlide(board, w, from, to)) return 1;
+                }
+        return 2;
     }
 
     static constexpr int kDepth = 4;
 
 private:
+    static bool MayPress(const Velloren::solver::Board& board) {
+        if (!Velloren::solver::MoveRules::Settled(board)) return true;
+        for (int r = 1; r < board.RowCount(); ++r)
+            for (int i = 0; i < board.rows[r].count; ++i)
+                if (Velloren::solver::MoveRules::HasRoomAbove(board, r, i)) return true;
+        return false;
+    }
+
+    // Some group of `width` has its leftmost block in `from` and free cells along its row to `to`.
+    static bool CanSlide(const Velloren::solver::Board& board, int width, int from, int to) {
+        if (from < 0 || to < 0 || from + width > kColumns || to + width > kColumns) return false;
+        for (const auto& row : board.rows) {
+            const int index = row.GroupAt(from);
+            if (index < 0 || row.groups[index].width != width) continue;
+            const uint8_t others = static_cast<uint8_t>(row.Cells() & ~row.groups[index].Cells());
+            const int low = std::min(from, to), high = std::max(from, to) + width;
+            const uint8_t path = static_cast<uint8_t>(((1u << (high - low)) - 1u) << low);
+            if (!(others & path)) return true;
+        }
+        return false;
+    }
+
     static constexpr int kColumns = Velloren::BoardRules::kColumns;
 
     using Vector = std::array<int, kColumns>;
