@@ -11,7 +11,18 @@
 //   - for SAMPLE boards of the proof (evenly spread, default 300), the exact slides still
 //     needed d (the reference search from that board, with its moves made), held against every
 //     candidate (a candidate over d is printed as INADMISSIBLE), and how far each board lies
-//     off a shortest line: g + d - U, or lost.
+//     off a shortest line: g + d - U, or lost (with BOUND_MEASURE_LIST set, one line each).
+//   velloren_bound_measure --file FILE MINIMUM [--pruned]
+// For a level file whose minimum is known (velloren_reference_verdict), the plain proof that
+// no win takes MINIMUM - 1 moves or fewer, or with --pruned the same proof pruned by the
+// column distance at rest: boards met and expanded per moves made, moves played, seconds.
+// The candidates (MovesLeftBound.h, ColumnDistance.h, each with its proof):
+//   count, transport      column balance: positive excess over one slide's reach, and the
+//                         excess's transport over one slide's most work;
+//   columns+water         their max, or lost when the water cannot last that many slides;
+//   all+look1             and whether one slide can win, played out;
+//   col-exact(+water)     the fewest slide effects that cancel the columns' excess;
+//   col-exact-rest        that, sharpened on a board where no press moves anything.
 // All model the patient player from the level's start.
 #include <algorithm>
 #include <chrono>
@@ -48,7 +59,9 @@ struct Candidate {
     Bound h;
 };
 
-int Columns(const Board& b) { return std::max(MovesLeftBound::ColumnCount(b), MovesLeftBound::ColumnTransport(b)); }
+int Columns(const Board& b) {
+    return std::max(MovesLeftBound::ColumnCount(b), MovesLeftBound::ColumnTransport(b));
+}
 
 std::vector<Candidate> Candidates() {
     static boundmeasure::ColumnDistance distance;
@@ -58,15 +71,17 @@ std::vector<Candidate> Candidates() {
          [](const Board& b, const Water& w, int made, int need) {
              return MovesLeftBound::WithWater(std::max(Columns(b), distance.Slides(b, need)), w, made);
          }},
-        {"col-exact-rest", [](const Board& b, const Water&, int, int need) { return distance.SlidesAtRest(b, need); }},
+        {"col-exact-rest",
+         [](const Board& b, const Water&, int, int need) { return distance.SlidesAtRest(b, need); }},
         {"count", [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnCount(b); }},
-        {"transport", [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnTransport(b); }},
-        {"columns+water",
-         [](const Board& b, const Water& w, int made, int) { return MovesLeftBound::WithWater(Columns(b), w, made); }},
+        {"transport",
+         [](const Board& b, const Water&, int, int) { return MovesLeftBound::ColumnTransport(b); }},
+        {"columns+water", [](const Board& b, const Water& w, int made,
+                             int) { return MovesLeftBound::WithWater(Columns(b), w, made); }},
         {"all+look1",
          [](const Board& b, const Water& w, int made, int) {
-             return MovesLeftBound::WithWater(std::max(Columns(b), MovesLeftBound::LookAheadOne(b, w, made)), w,
-                                              made);
+             return MovesLeftBound::WithWater(std::max(Columns(b), MovesLeftBound::LookAheadOne(b, w, made)),
+                                              w, made);
          }},
     };
 }
@@ -191,8 +206,9 @@ int MeasureFile(const std::string& path, int minimum, bool pruned) {
     const Bound bound = Candidates()[2].h;
     const Explored proof = Explore(board, water, minimum - 1, pruned ? &bound : nullptr, nullptr, false);
     std::printf("%s %s proof of no win in %d: %s, %zu met, %zu expanded, %zu played, %.1f s, %.0f MiB\n",
-                path.c_str(), pruned ? "col-exact-rest" : "plain", minimum - 1, proof.won ? "WIN FOUND" : "none",
-                proof.met, proof.expanded, proof.played, proof.seconds, memory.MiB());
+                path.c_str(), pruned ? "col-exact-rest" : "plain", minimum - 1,
+                proof.won ? "WIN FOUND" : "none", proof.met, proof.expanded, proof.played, proof.seconds,
+                memory.MiB());
     for (size_t d = 0; d < proof.metAt.size(); ++d)
         std::printf("  %zu moves made: %zu met, %zu expanded\n", d, proof.metAt[d],
                     d < proof.expandedAt.size() ? proof.expandedAt[d] : 0);
@@ -204,7 +220,8 @@ int main(int argc, char** argv) {
         return MeasureFile(argv[2], static_cast<int>(Count(argv[3], 0)),
                            argc >= 5 && std::string(argv[4]) == "--pruned");
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s COUNT SEED ROWS [SAMPLE] | --file FILE MINIMUM [--pruned]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s COUNT SEED ROWS [SAMPLE] | --file FILE MINIMUM [--pruned]\n",
+                     argv[0]);
         return 2;
     }
     const long count = Count(argv[1], 1);
@@ -246,8 +263,8 @@ int main(int argc, char** argv) {
         }
         proofTotal += proof.met;
         proofSeconds += proof.seconds;
-        std::printf("board %ld: min %d, reference %zu boards, proof %zu met, %zu played, %.2f s; find %zu\n", i, u,
-                    reference.states, proof.met, proof.played, proof.seconds, find.met);
+        std::printf("board %ld: min %d, reference %zu boards, proof %zu met, %zu played, %.2f s; find %zu\n",
+                    i, u, reference.states, proof.met, proof.played, proof.seconds, find.met);
         for (size_t c = 0; c < candidates.size(); ++c) {
             const Explored pruned = Explore(board, water, u - 1, &candidates[c].h, nullptr, false);
             const Explored prunedFind = Explore(board, water, u, &candidates[c].h, nullptr, false);
@@ -258,9 +275,10 @@ int main(int argc, char** argv) {
                             pruned.won ? "a win in U - 1" : "no win in U");
                 wrong = true;
             }
-            std::printf("  %-15s proof %9zu met (%5.1f %% of plain), %9zu played, %.2f s (%.2f of plain); find %zu\n",
-                        candidates[c].name, pruned.met, 100.0 * static_cast<double>(pruned.met) / proof.met,
-                        pruned.played, pruned.seconds, pruned.seconds / proof.seconds, prunedFind.met);
+            std::printf(
+                "  %-15s proof %9zu met (%5.1f %% of plain), %9zu played, %.2f s (%.2f of plain); find %zu\n",
+                candidates[c].name, pruned.met, 100.0 * static_cast<double>(pruned.met) / proof.met,
+                pruned.played, pruned.seconds, pruned.seconds / proof.seconds, prunedFind.met);
         }
         // Exact distances of a sample of the proof's boards.
         const size_t step = std::max<size_t>(1, proof.boards.size() / std::max<long>(1, sample));
@@ -288,8 +306,8 @@ int main(int argc, char** argv) {
             for (size_t c = 0; c < candidates.size(); ++c) {
                 const int h = candidates[c].h(at, water, g, d + 1);
                 if (h > d) {
-                    std::printf("  INADMISSIBLE %s: h %d over d %d after %d moves on\n%s\n", candidates[c].name, h,
-                                d, g, Generator::LevelText(at).c_str());
+                    std::printf("  INADMISSIBLE %s: h %d over d %d after %d moves on\n%s\n",
+                                candidates[c].name, h, d, g, Generator::LevelText(at).c_str());
                     wrong = true;
                 }
                 // Expanded by the proof of "no win in U - 1" all the same.
@@ -304,16 +322,19 @@ int main(int argc, char** argv) {
     std::printf("\nproof boards, all boards: plain %zu, %.2f s\n", proofTotal, proofSeconds);
     for (size_t c = 0; c < candidates.size(); ++c)
         std::printf("  %-15s %zu (%.1f %% of plain), %.2f s (%.2f of plain)\n", candidates[c].name,
-                    prunedTotal[c], proofTotal ? 100.0 * static_cast<double>(prunedTotal[c]) / proofTotal : 0.0,
+                    prunedTotal[c],
+                    proofTotal ? 100.0 * static_cast<double>(prunedTotal[c]) / proofTotal : 0.0,
                     prunedSeconds[c], proofSeconds > 0 ? prunedSeconds[c] / proofSeconds : 0.0);
-    std::printf("sample of proof boards with exact distances: %zu; lost %zu (%.1f %%), on a shortest line %zu "
-                "(%.1f %%), one off %zu (%.1f %%)\n",
-                sampled, sampleLost, sampled ? 100.0 * sampleLost / sampled : 0.0, sampleOnLine,
-                sampled ? 100.0 * sampleOnLine / sampled : 0.0, sampleOffOne,
-                sampled ? 100.0 * sampleOffOne / sampled : 0.0);
+    std::printf(
+        "sample of proof boards with exact distances: %zu; lost %zu (%.1f %%), on a shortest line %zu "
+        "(%.1f %%), one off %zu (%.1f %%)\n",
+        sampled, sampleLost, sampled ? 100.0 * sampleLost / sampled : 0.0, sampleOnLine,
+        sampled ? 100.0 * sampleOnLine / sampled : 0.0, sampleOffOne,
+        sampled ? 100.0 * sampleOffOne / sampled : 0.0);
     for (size_t c = 0; c < candidates.size(); ++c)
-        std::printf("  %-15s leaves %.1f %% of sampled boards expandable (g + h <= U - 1), %.1f %% of them lost\n",
-                    candidates[c].name, sampled ? 100.0 * sampleAtMost[c] / sampled : 0.0,
-                    sampleAtMost[c] ? 100.0 * sampleAtMostLost[c] / sampleAtMost[c] : 0.0);
+        std::printf(
+            "  %-15s leaves %.1f %% of sampled boards expandable (g + h <= U - 1), %.1f %% of them lost\n",
+            candidates[c].name, sampled ? 100.0 * sampleAtMost[c] / sampled : 0.0,
+            sampleAtMost[c] ? 100.0 * sampleAtMostLost[c] / sampleAtMost[c] : 0.0);
     return wrong ? 1 : 0;
 }

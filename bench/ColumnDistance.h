@@ -22,9 +22,10 @@ namespace boundmeasure {
 // from the board's excess to none is the distance of that excess from zero.
 class ColumnDistance {
 public:
-    // The fewest slides when fewer than `need`, else a number of at least `need` (the search
-    // only asks whether a board reaches its bound). Distances up to kDepth are looked up; past
-    // it, kDepth + 1 found by trying each slide effect before the lookup, else kDepth + 2.
+    // A lower bound on the slides a win needs: the distance itself up to kDepth (looked up);
+    // past it kDepth + 1, or kDepth + 2 when no slide effect brings the excess within kDepth
+    // (tried only when `need`, the value at which the caller prunes, asks for it); or the
+    // largest excess of a column when that is larger.
     int Slides(const Velloren::solver::Board& board, int need) {
         Vector excess{};
         int blocks = 0;
@@ -57,8 +58,9 @@ public:
 
     // Slides() sharpened where it says 0 or 1, on a board at rest where no press moves anything
     // (settled, no group with room above), so that the board changes only through slides:
-    //   - an excess of zero needs no slide, but a win then needs some, and one slide leaves
-    //     the excess non-zero for good (only slides change it): two at least;
+    //   - an excess of zero: no win without a slide (nothing moves without one), and none with
+    //     exactly one (it leaves the excess non-zero, and presses after it change no column):
+    //     two at least;
     //   - an excess that one slide's effect makes zero allows only the slides with that effect
     //     (a width, a column it leaves and one it enters); when no group of the board has such
     //     a width and place, with free cells along its row to the target, one slide cannot
@@ -168,7 +170,8 @@ private:
                         sum[c] = v[c] + effect[c];
                         inRange = inRange && std::abs(sum[c]) <= kDepth;
                     }
-                    if (inRange && table.emplace(Pack(sum), static_cast<uint8_t>(d)).second) next.push_back(sum);
+                    if (inRange && table.emplace(Pack(sum), static_cast<uint8_t>(d)).second)
+                        next.push_back(sum);
                 }
             layer.swap(next);
         }
