@@ -16,6 +16,8 @@
 // For a level file whose minimum is known (velloren_reference_verdict), the plain proof that
 // no win takes MINIMUM - 1 moves or fewer, or with --pruned the same proof pruned by the
 // column distance at rest: boards met and expanded per moves made, moves played, seconds.
+//   velloren_bound_measure --compare COUNT SEED TALLEST
+// BoundedSearch on its own against the reference on random boards of 2 to TALLEST rows.
 // The candidates (MovesLeftBound.h, ColumnDistance.h, each with its proof):
 //   count, transport      column balance: positive excess over one slide's reach, and the
 //                         excess's transport over one slide's most work;
@@ -33,13 +35,14 @@
 #include <string>
 #include <vector>
 
-#include "ColumnDistance.h"
 #include "MemoryGrowth.h"
 #include "MovesLeftBound.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "game/board/BoardModel.h"
 #include "game/board/LevelFile.h"
+#include "solver/BoundedSearch.h"
+#include "solver/ColumnDistance.h"
 #include "solver/Generator.h"
 #include "solver/StateSet.h"
 #include "support/ReferenceSolver.h"
@@ -64,7 +67,7 @@ int Columns(const Board& b) {
 }
 
 std::vector<Candidate> Candidates() {
-    static boundmeasure::ColumnDistance distance;
+    static ColumnDistance distance;
     return {
         {"col-exact", [](const Board& b, const Water&, int, int need) { return distance.Slides(b, need); }},
         {"col-exact+water",
@@ -215,7 +218,57 @@ int MeasureFile(const std::string& path, int minimum, bool pruned) {
     return proof.won ? 1 : 0;
 }
 
+// BoundedSearch on its own held against the reference on COUNT random settled boards of 2 to
+// TALLEST rows: verdict, minimum, and its line replayed. Exit status 1 on any disagreement.
+int Compare(long count, long seed, long tallest) {
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    long compared = 0, skipped = 0, wrong = 0;
+    size_t referenceBoards = 0, boundedBoards = 0;
+    for (long i = 0; i < count; ++i) {
+        const int rows = 2 + static_cast<int>(i % std::max(1L, tallest - 1));
+        const Board board = Generator::RandomBoard(rng, rows);
+        const Water water = BoardModel::WaterAtLevelStart(board);
+        SolveLimits limits;
+        limits.maxStates = 3'000'000;
+        limits.maxBytes = SIZE_MAX;
+        const SolveResult want = testsupport::reference::Solve(board, water, 0, limits);
+        SolveResult base;
+        base.allowance = want.allowance;
+        const SolveResult got = BoundedSearch::Solve(board, water, 0, limits, base);
+        if (want.gaveUp || got.gaveUp) {
+            ++skipped;
+            continue;
+        }
+        ++compared;
+        referenceBoards += want.states;
+        boundedBoards += got.states;
+        bool ok = want.solvable == got.solvable && want.moves == got.moves;
+        Board played = board;
+        int made = 0;
+        for (size_t k = 0; ok && k < got.solution.size(); ++k) {
+            ok = MoveRules::IsLegal(played, got.solution[k]);
+            if (!ok) break;
+            const MoveOutcome outcome = PatientPlay::Play(played, got.solution[k], water, made);
+            made += got.solution[k].Slides() ? 1 : 0;
+            ok = !outcome.drowned && outcome.won == (k + 1 == got.solution.size());
+        }
+        ok = ok && made == std::max(got.moves, 0);
+        if (!ok) {
+            ++wrong;
+            std::printf("disagree on board %ld (%d rows): reference %d/%d, bounded %d/%d\n%s\n", i, rows,
+                        want.solvable ? 1 : 0, want.moves, got.solvable ? 1 : 0, got.moves,
+                        Generator::LevelText(board).c_str());
+        }
+    }
+    std::printf(
+        "random boards: %ld compared, %ld disagree, %ld skipped; boards met: reference %zu, bounded %zu\n",
+        compared, wrong, skipped, referenceBoards, boundedBoards);
+    return wrong == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--compare")
+        return Compare(Count(argv[2], 100), Count(argv[3], 1), Count(argv[4], 8));
     if (argc >= 4 && std::string(argv[1]) == "--file")
         return MeasureFile(argv[2], static_cast<int>(Count(argv[3], 0)),
                            argc >= 5 && std::string(argv[4]) == "--pruned");
