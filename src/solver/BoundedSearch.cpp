@@ -15,6 +15,8 @@ namespace {
 
 // Boards met between looks at the storage and the stop flag.
 constexpr size_t kBoundedCheckInterval = 4096;
+// Each probe may meet this share of the boards a search is allowed.
+constexpr size_t kProbeShares = 8;
 
 uint16_t BoundedPack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
 Move BoundedUnpack(uint16_t v) { return {v & 31, (v >> 5) & 7, (v >> 8) & 7}; }
@@ -240,22 +242,45 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
     }
     if (!water.AliveAtRest(board, movesMade)) return result;
     const int most = MostSlides(water, movesMade);
-    BoundedProbe probe(water, movesMade, most, limits.maxStates, limits.maxBytes, limits);
-    const bool found = probe.Run(board);
-    const size_t probed = probe.Boards();
-    if (BoundedStopped(limits)) {
-        result.gaveUp = true;
-        result.states = probed;
-        return result;
+    // Probes bounded ever higher, from the bound of the board itself: a probe bounded near the
+    // minimum finds a win soon, one bounded far above it wanders. Each probe has a share of
+    // the boards allowed; one that runs to its end without a win proves there is none within
+    // its bound.
+    const size_t probeBoards = std::max<size_t>(limits.maxStates / kProbeShares, 1);
+    std::vector<Move> probeLine;
+    bool found = false;
+    int provenAbove = -1;
+    size_t probed = 0;
+    ColumnDistance rootDistance;
+    for (int bound = std::max(rootDistance.SlidesAtRest(board, most + 1), 1); bound <= most && !found;
+         ++bound) {
+        BoundedProbe probe(water, movesMade, bound, probeBoards, limits.maxBytes, limits);
+        found = probe.Run(board);
+        probed += probe.Boards();
+        if (BoundedStopped(limits)) {
+            result.gaveUp = true;
+            result.states = probed;
+            return result;
+        }
+        if (found)
+            probeLine = probe.line;
+        else if (!probe.over)
+            provenAbove = bound;
     }
-    // A probe that ran to its end without a win searched every board within the water's
-    // reach, each with the fewest slides it can be met with: no win exists.
-    if (!found && !probe.over) {
+    // Every probe ran to its end, up to the water's reach: no win exists.
+    if (!found && provenAbove == most) {
         result.states = probed;
         return result;
     }
     int probeMoves = 0;
-    for (const Move& m : probe.line) probeMoves += m.Slides() ? 1 : 0;
+    for (const Move& m : probeLine) probeMoves += m.Slides() ? 1 : 0;
+    if (found && provenAbove == probeMoves - 1) {
+        result.solvable = true;
+        result.moves = probeMoves;
+        result.solution = probeLine;
+        result.states = probed;
+        return result;
+    }
     // Without a win in hand the breadth-first search looks as far as the water allows, which
     // makes it complete: finding nothing then proves the board cannot be won.
     const int bound = found ? probeMoves - 1 : most;
@@ -275,7 +300,7 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
     } else if (found) {
         result.solvable = true;
         result.moves = probeMoves;
-        result.solution = probe.line;
+        result.solution = probeLine;
     }
     return result;
 }
