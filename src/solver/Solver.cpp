@@ -703,7 +703,7 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
         const bool stopped = limits.stop && limits.stop->load(std::memory_order_relaxed);
         // Dense tall boards: the same verdict from far fewer boards, where a bound on the
         // slides left prunes the proof (see BoundedSearch).
-        if (every.gaveUp && !stopped) {
+        if (every.gaveUp && !stopped && every.states <= limits.maxStates && limits.boundPastBound) {
             SolveResult bounded = BoundedSearch::Solve(board, water, movesMade, limits, result);
             if (!bounded.gaveUp) return bounded;
         }
