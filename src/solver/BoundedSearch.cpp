@@ -46,13 +46,14 @@ int MostSlides(const Water& water, int movesMade) {
 class BoundedProbe {
 public:
     BoundedProbe(const Water& water, int movesMade, int bound, size_t maxBoards, size_t maxBytes,
-                 const SolveLimits& limits)
+                 const SolveLimits& limits, ColumnDistance& distance)
         : water_(water),
           movesMade_(movesMade),
           bound_(bound),
           maxBoards_(maxBoards),
           maxBytes_(maxBytes),
-          limits_(limits) {}
+          limits_(limits),
+          distance_(distance) {}
 
     bool Run(const Board& board) {
         StateSet::Key key;
@@ -100,7 +101,7 @@ private:
             const uint32_t index = seen_.Insert(key, added);
             if (added) fewest_.push_back(UINT8_MAX);
             if (seen_.size() % kBoundedCheckInterval == 0 &&
-                (seen_.Bytes() + fewest_.size() > maxBytes_ || BoundedStopped(limits_)))
+                (seen_.Bytes() + fewest_.size() + distance_.Bytes() > maxBytes_ || BoundedStopped(limits_)))
                 over = true;
             if (over || seen_.size() > maxBoards_) {
                 over = true;
@@ -127,7 +128,7 @@ private:
     const SolveLimits& limits_;
     StateSet seen_;
     std::vector<uint8_t> fewest_;
-    ColumnDistance distance_;
+    ColumnDistance& distance_;
 };
 
 struct BoundedNode {
@@ -148,10 +149,10 @@ enum class BreadthEnd { Won, None, GaveUp };
 // The plain search's breadth-first order, up to `bound` slides, with no board expanded whose
 // bound says it cannot win within `bound`. On a win, `moves` and `line` tell it.
 BreadthEnd Breadth(const Board& board, const Water& water, int movesMade, int bound,
-                   const SolveLimits& limits, int& moves, std::vector<Move>& line, size_t& boards) {
+                   const SolveLimits& limits, ColumnDistance& distance, int& moves, std::vector<Move>& line,
+                   size_t& boards) {
     StateSet seen;
     std::vector<BoundedNode> nodes;
-    ColumnDistance distance;
     StateSet::Key key;
     bool added = false;
     StateSet::Encode(board, key);
@@ -207,7 +208,7 @@ BreadthEnd Breadth(const Board& board, const Water& water, int movesMade, int bo
                 (m.Slides() ? following : layer).push_back(child);
                 if (seen.size() > limits.maxStates ||
                     (seen.size() % kBoundedCheckInterval == 0 &&
-                     (seen.Bytes() + nodes.size() * sizeof(BoundedNode) +
+                     (seen.Bytes() + distance.Bytes() + nodes.size() * sizeof(BoundedNode) +
                               (layer.size() + following.size()) * sizeof(uint32_t) >
                           limits.maxBytes ||
                       BoundedStopped(limits)))) {
@@ -251,10 +252,10 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
     bool found = false;
     int provenAbove = -1;
     size_t probed = 0;
-    ColumnDistance rootDistance;
-    for (int bound = std::max(rootDistance.SlidesAtRest(board, most + 1), 1); bound <= most && !found;
-         ++bound) {
-        BoundedProbe probe(water, movesMade, bound, probeBoards, limits.maxBytes, limits);
+    // Its tables, built once per set of widths, serve every probe and the breadth-first search.
+    ColumnDistance distance;
+    for (int bound = std::max(distance.SlidesAtRest(board, most + 1), 1); bound <= most && !found; ++bound) {
+        BoundedProbe probe(water, movesMade, bound, probeBoards, limits.maxBytes, limits, distance);
         found = probe.Run(board);
         probed += probe.Boards();
         if (BoundedStopped(limits)) {
@@ -287,7 +288,7 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
     int moves = -1;
     std::vector<Move> line;
     size_t boards = 0;
-    const BreadthEnd end = Breadth(board, water, movesMade, bound, limits, moves, line, boards);
+    const BreadthEnd end = Breadth(board, water, movesMade, bound, limits, distance, moves, line, boards);
     result.states = probed + boards;
     if (end == BreadthEnd::GaveUp) {
         result.gaveUp = true;

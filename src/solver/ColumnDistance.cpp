@@ -56,13 +56,13 @@ int ColumnDistance::Slides(const Board& board, int need) {
     for (int e : excess) most = std::max(most, std::abs(e));
     if (most > kDepth) return most;
     const Widths& table = Table(widths);
-    const auto found = table.distance.find(Pack(excess));
-    if (found != table.distance.end()) return found->second;
+    const int found = Lookup(table, excess);
+    if (found >= 0) return found;
     if (need <= kDepth + 1) return kDepth + 1;
     for (const Vector& effect : table.effects) {
         Vector rest{};
         for (int c = 0; c < kColumns; ++c) rest[c] = excess[c] - effect[c];
-        if (Within(table, rest)) return kDepth + 1;
+        if (Lookup(table, rest) >= 0) return kDepth + 1;
     }
     // Two effects before the lookup would cost tens of thousands of probes a board, on boards
     // few moves from the start, which a bound this size rarely prunes anyway.
@@ -90,21 +90,32 @@ int ColumnDistance::SlidesAtRest(const Board& board, int need) {
     return 2;
 }
 
-bool ColumnDistance::Within(const Widths& table, const Vector& v) {
-    for (int e : v)
-        if (std::abs(e) > kDepth) return false;
-    return table.distance.count(Pack(v)) != 0;
+size_t ColumnDistance::Bytes() const {
+    size_t bytes = 0;
+    for (const auto& [widths, table] : tables_)
+        bytes += table.distance.size() + table.effects.size() * sizeof(Vector);
+    return bytes;
 }
 
-uint32_t ColumnDistance::Pack(const Vector& e) {
-    uint32_t v = 0;
-    for (int c = 0; c < kColumns; ++c) v |= static_cast<uint32_t>(e[c] + 8) << (4 * c);
-    return v;
+int ColumnDistance::Lookup(const Widths& table, const Vector& v) {
+    for (int e : v)
+        if (std::abs(e) > kDepth) return -1;
+    return table.distance[Index(v)] - 1;
+}
+
+size_t ColumnDistance::Index(const Vector& v) {
+    size_t index = 0;
+    for (int c = kColumns - 2; c >= 0; --c)
+        index = index * (2 * kDepth + 1) + static_cast<size_t>(v[c] + kDepth);
+    return index;
 }
 
 const ColumnDistance::Widths& ColumnDistance::Table(unsigned widths) {
     Widths& entry = tables_[widths];
     if (!entry.distance.empty()) return entry;
+    size_t size = 1;
+    for (int c = 0; c + 1 < kColumns; ++c) size *= 2 * kDepth + 1;
+    entry.distance.assign(size, 0);
     for (int w = 1; w < kColumns; ++w) {
         if (!(widths & (1u << w))) continue;
         for (int a = 0; a + w <= kColumns; ++a)
@@ -119,7 +130,7 @@ const ColumnDistance::Widths& ColumnDistance::Table(unsigned widths) {
     // Breadth-first from no excess: each excess is first reached at its distance. A path of
     // kDepth effects never leaves the range [-kDepth, kDepth] in any column.
     std::vector<Vector> layer{Vector{}}, next;
-    entry.distance.emplace(Pack(layer[0]), 0);
+    entry.distance[Index(layer[0])] = 1;
     for (int d = 1; d <= kDepth; ++d) {
         next.clear();
         for (const Vector& v : layer)
@@ -130,8 +141,11 @@ const ColumnDistance::Widths& ColumnDistance::Table(unsigned widths) {
                     sum[c] = v[c] + effect[c];
                     inRange = inRange && std::abs(sum[c]) <= kDepth;
                 }
-                if (inRange && entry.distance.emplace(Pack(sum), static_cast<uint8_t>(d)).second)
-                    next.push_back(sum);
+                if (!inRange) continue;
+                uint8_t& known = entry.distance[Index(sum)];
+                if (known != 0) continue;
+                known = static_cast<uint8_t>(d + 1);
+                next.push_back(sum);
             }
         layer.swap(next);
     }

@@ -42,22 +42,28 @@ public:
     //     slide cannot win: two.
     int SlidesAtRest(const Board& board, int need);
 
+    // The storage its tables fill: about 4.8 MB for each set of widths met.
+    size_t Bytes() const;
+
     static constexpr int kDepth = 4;
 
 private:
     static constexpr int kColumns = BoardRules::kColumns;
     using Vector = std::array<int, kColumns>;
     struct Widths {
-        // Each slide's effect on the excess, and the distance of every excess within kDepth.
+        // Each slide's effect on the excess, and per excess whose columns all lie within
+        // [-kDepth, kDepth] (see Index) its distance plus one, or 0 past kDepth.
         std::vector<Vector> effects;
-        std::unordered_map<uint32_t, uint8_t> distance;
+        std::vector<uint8_t> distance;
     };
 
     // Per column, blocks minus rows still to clear; the widths of the groups as bits. False
     // for an empty board.
     static bool Excess(const Board& board, Vector& excess, unsigned& widths);
-    static bool Within(const Widths& table, const Vector& v);
-    static uint32_t Pack(const Vector& e);
+    // The distance of `v`, or -1 past kDepth.
+    static int Lookup(const Widths& table, const Vector& v);
+    // The excesses sum to zero, so the first seven columns name one.
+    static size_t Index(const Vector& v);
     const Widths& Table(unsigned widths);
 
     std::unordered_map<unsigned, Widths> tables_;

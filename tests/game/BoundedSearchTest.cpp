@@ -67,7 +67,8 @@ TEST(BoundedSearch, DecidesInSolveWhatThePlainSearchGivesUpOn) {
     ASSERT_TRUE(reference.solvable);
 
     solver::SolveLimits tight;
-    tight.maxBytes = size_t{6} << 20;
+    tight.everyBoardBytes = size_t{6} << 20;
+    tight.maxBytes = size_t{32} << 20;
     tight.boundPastBound = false;
     ASSERT_TRUE(solver::Solver::Solve(board, water, 0, tight).gaveUp);
     tight.boundPastBound = true;
