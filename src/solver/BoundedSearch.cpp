@@ -282,9 +282,15 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
         result.states = probed;
         return result;
     }
-    // Without a win in hand the breadth-first search looks as far as the water allows, which
-    // makes it complete: finding nothing then proves the board cannot be won.
-    const int bound = found ? probeMoves - 1 : most;
+    // Without a win in hand the breadth-first search would have to look as far as the water
+    // allows, where the bound prunes little: on a board the plain search outgrew, that costs
+    // tens of seconds only to give up as well.
+    if (!found) {
+        result.gaveUp = true;
+        result.states = probed;
+        return result;
+    }
+    const int bound = probeMoves - 1;
     int moves = -1;
     std::vector<Move> line;
     size_t boards = 0;
@@ -298,7 +304,7 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
         result.solvable = true;
         result.moves = moves;
         result.solution = std::move(line);
-    } else if (found) {
+    } else {
         result.solvable = true;
         result.moves = probeMoves;
         result.solution = probeLine;
