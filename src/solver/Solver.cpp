@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "solver/BoundedSearch.h"
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/StateSet.h"
@@ -873,6 +874,12 @@ SolveResult Solver::Solve(const Board& board, const Water& water, int movesMade,
     if (plain.maxBytes > 0) {
         SolveResult every = SearchEveryBoard(board, water, movesMade, plain, result);
         const bool stopped = limits.stop && limits.stop->load(std::memory_order_relaxed);
+        // Dense tall boards: the same verdict from far fewer boards, where a bound on the
+        // slides left prunes the proof (see BoundedSearch).
+        if (every.gaveUp && !stopped && every.states <= limits.maxStates && limits.boundPastBound) {
+            SolveResult bounded = BoundedSearch::Solve(board, water, movesMade, limits, result);
+            if (!bounded.gaveUp) return bounded;
+        }
         if (!every.gaveUp || stopped || every.states > limits.maxStates || !limits.foldPastBound)
             return every;
     }

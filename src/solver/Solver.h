@@ -33,6 +33,10 @@ struct SolveLimits {
     // minutes where the quick way gave up in seconds: worth it for a designer or a tool that
     // waits for a verdict, not for a player's hint or a generator that has other designs to try.
     bool foldPastBound = false;
+    // Whether a search that outgrows everyBoardBytes first tries BoundedSearch (within the
+    // same bounds), which decides dense tall boards from far fewer boards. A search that
+    // gives up on maxStates gives up for good either way.
+    bool boundPastBound = true;
 };
 
 // Who the search plays for: the player who waits for the water to stop after every move, or

@@ -356,6 +356,8 @@ TEST(Solver, PastItsStorageBoundTheSearchStoresOnlyBoardsAfterMovesThatFloat) {
     solver::SolveLimits tight;
     tight.maxBytes = size_t{6} << 20;
     tight.foldPastBound = true;
+    // The folded search on its own: the bounded one would decide this board first.
+    tight.boundPastBound = false;
     const auto r = solver::Solver::Solve(board, water, 0, tight);
     EXPECT_FALSE(r.gaveUp);
     EXPECT_EQ(r.solvable, reference.solvable);

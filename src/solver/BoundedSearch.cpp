@@ -1,0 +1,315 @@
+#include "solver/BoundedSearch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "solver/ColumnDistance.h"
+#include "solver/MoveRules.h"
+#include "solver/PatientPlay.h"
+#include "solver/StateSet.h"
+
+namespace Velloren::solver {
+
+namespace {
+
+// Boards met between looks at the storage and the stop flag.
+constexpr size_t kBoundedCheckInterval = 4096;
+// Each probe may meet this share of the boards a search is allowed.
+constexpr size_t kProbeShares = 8;
+
+uint16_t BoundedPack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
+Move BoundedUnpack(uint16_t v) { return {v & 31, (v >> 5) & 7, (v >> 8) & 7}; }
+
+bool BoundedMayPress(const Board& board) {
+    if (!MoveRules::Settled(board)) return true;
+    for (int r = 1; r < board.RowCount(); ++r)
+        for (int i = 0; i < board.rows[r].count; ++i)
+            if (MoveRules::HasRoomAbove(board, r, i)) return true;
+    return false;
+}
+
+bool BoundedStopped(const SolveLimits& limits) {
+    return limits.stop && limits.stop->load(std::memory_order_relaxed);
+}
+
+// The most slides a win from a board after `movesMade` moves can take: every slide but the
+// last ends with a character alive, which needs the lowest populated row at row 0 at least.
+int MostSlides(const Water& water, int movesMade) {
+    int alive = 0;
+    while (alive < 1000 && !water.Drowns(0.0f, water.Settled(movesMade + alive + 1))) ++alive;
+    return alive + 1;
+}
+
+// The depth-first probe: some win of at most `bound` slides, clearing moves first, each
+// board kept with the fewest slides it was searched with.
+class BoundedProbe {
+public:
+    BoundedProbe(const Water& water, int movesMade, int bound, size_t maxBoards, size_t maxBytes,
+                 const SolveLimits& limits, ColumnDistance& distance)
+        : water_(water),
+          movesMade_(movesMade),
+          bound_(bound),
+          maxBoards_(maxBoards),
+          maxBytes_(maxBytes),
+          limits_(limits),
+          distance_(distance) {}
+
+    bool Run(const Board& board) {
+        StateSet::Key key;
+        bool added = false;
+        StateSet::Encode(board, key);
+        seen_.Insert(key, added);
+        fewest_.push_back(0);
+        return Win(board, 0);
+    }
+
+    bool over = false;
+    std::vector<Move> line;
+    size_t Boards() const { return seen_.size(); }
+
+private:
+    struct Child {
+        Board board;
+        Move move;
+        int cleared;
+        int slides;
+    };
+
+    bool Win(const Board& board, int slides) {
+        std::vector<Move> moves;
+        MoveRules::Moves(board, moves);
+        std::vector<Child> children;
+        for (const Move& m : moves) {
+            const int after = slides + (m.Slides() ? 1 : 0);
+            if (after > bound_) continue;
+            Board next = board;
+            const MoveOutcome outcome = PatientPlay::Play(next, m, water_, movesMade_ + slides);
+            if (outcome.drowned) continue;
+            if (outcome.won) {
+                line.push_back(m);
+                return true;
+            }
+            children.push_back({std::move(next), m, outcome.cleared, after});
+        }
+        std::stable_sort(children.begin(), children.end(),
+                         [](const Child& a, const Child& b) { return a.cleared > b.cleared; });
+        StateSet::Key key;
+        for (const Child& child : children) {
+            StateSet::Encode(child.board, key);
+            bool added = false;
+            const uint32_t index = seen_.Insert(key, added);
+            if (added) fewest_.push_back(UINT8_MAX);
+            if (seen_.size() % kBoundedCheckInterval == 0 &&
+                (seen_.Bytes() + fewest_.size() + distance_.Bytes() > maxBytes_ || BoundedStopped(limits_)))
+                over = true;
+            if (over || seen_.size() > maxBoards_) {
+                over = true;
+                return false;
+            }
+            // Met before with no more slides made: everything from here was searched then.
+            if (fewest_[index] <= child.slides) continue;
+            fewest_[index] = static_cast<uint8_t>(child.slides);
+            if (child.slides + distance_.SlidesAtRest(child.board, bound_ - child.slides + 1) > bound_)
+                continue;
+            line.push_back(child.move);
+            if (Win(child.board, child.slides)) return true;
+            line.pop_back();
+            if (over) return false;
+        }
+        return false;
+    }
+
+    const Water& water_;
+    int movesMade_;
+    int bound_;
+    size_t maxBoards_;
+    size_t maxBytes_;
+    const SolveLimits& limits_;
+    StateSet seen_;
+    std::vector<uint8_t> fewest_;
+    ColumnDistance& distance_;
+};
+
+struct BoundedNode {
+    uint32_t parent;
+    uint16_t move;
+    uint16_t depth;
+};
+
+std::vector<Move> BoundedLine(const std::vector<BoundedNode>& nodes, uint32_t last, const Move& final) {
+    std::vector<Move> line{final};
+    for (uint32_t i = last; i != 0; i = nodes[i].parent) line.push_back(BoundedUnpack(nodes[i].move));
+    std::reverse(line.begin(), line.end());
+    return line;
+}
+
+enum class BreadthEnd { Won, None, GaveUp };
+
+// The plain search's breadth-first order, up to `bound` slides, with no board expanded whose
+// bound says it cannot win within `bound`. On a win, `moves` and `line` tell it.
+BreadthEnd Breadth(const Board& board, const Water& water, int movesMade, int bound,
+                   const SolveLimits& limits, ColumnDistance& distance, int& moves, std::vector<Move>& line,
+                   size_t& boards) {
+    StateSet seen;
+    std::vector<BoundedNode> nodes;
+    StateSet::Key key;
+    bool added = false;
+    StateSet::Encode(board, key);
+    seen.Insert(key, added);
+    nodes.push_back({0, 0, 0});
+    Board current(board.RowCount());
+    Board next(board.RowCount());
+    std::vector<Move> options;
+    std::vector<uint32_t> layer{0};
+    std::vector<uint32_t> following;
+    for (int depth = 0; !layer.empty() && depth <= bound; ++depth) {
+        bool haveWin = false;
+        following.clear();
+        for (size_t at = 0; at < layer.size(); ++at) {
+            const uint32_t index = layer[at];
+            // Reached for free from this layer after a slide had reached it: expanded here.
+            if (nodes[index].depth != depth) continue;
+            seen.Decode(index, current);
+            // Once a win is in hand only a free move can beat it.
+            if (haveWin && !BoundedMayPress(current)) continue;
+            if (depth + distance.SlidesAtRest(current, bound - depth + 1) > bound) continue;
+            const int made = movesMade + depth;
+            MoveRules::Moves(current, options);
+            for (const Move& m : options) {
+                if (m.Slides() && (haveWin || depth + 1 > bound)) continue;
+                next.rows = current.rows;
+                const MoveOutcome outcome = PatientPlay::Play(next, m, water, made);
+                if (outcome.drowned) continue;
+                if (outcome.won) {
+                    if (!m.Slides()) {
+                        moves = depth;
+                        line = BoundedLine(nodes, index, m);
+                        boards = seen.size();
+                        return BreadthEnd::Won;
+                    }
+                    if (!haveWin) {
+                        haveWin = true;
+                        line = BoundedLine(nodes, index, m);
+                    }
+                    continue;
+                }
+                StateSet::Encode(next, key);
+                const uint32_t child = seen.Insert(key, added);
+                if (!added) {
+                    // A free move reaches, with this layer's water, a board first met one move later.
+                    if (!m.Slides() && nodes[child].depth == depth + 1) {
+                        nodes[child] = {index, BoundedPack(m), static_cast<uint16_t>(depth)};
+                        layer.push_back(child);
+                    }
+                    continue;
+                }
+                nodes.push_back({index, BoundedPack(m), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0))});
+                (m.Slides() ? following : layer).push_back(child);
+                if (seen.size() > limits.maxStates ||
+                    (seen.size() % kBoundedCheckInterval == 0 &&
+                     (seen.Bytes() + distance.Bytes() + nodes.size() * sizeof(BoundedNode) +
+                              (layer.size() + following.size()) * sizeof(uint32_t) >
+                          limits.maxBytes ||
+                      BoundedStopped(limits)))) {
+                    boards = seen.size();
+                    return BreadthEnd::GaveUp;
+                }
+            }
+        }
+        if (haveWin) {
+            moves = depth + 1;
+            boards = seen.size();
+            return BreadthEnd::Won;
+        }
+        layer.swap(following);
+    }
+    boards = seen.size();
+    return BreadthEnd::None;
+}
+
+}  // namespace
+
+SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int movesMade,
+                                 const SolveLimits& limits, SolveResult result) {
+    result.solvable = false;
+    result.gaveUp = false;
+    result.moves = -1;
+    result.solution.clear();
+    if (board.Empty()) {
+        result.solvable = true;
+        result.moves = 0;
+        return result;
+    }
+    if (!water.AliveAtRest(board, movesMade)) return result;
+    const int most = MostSlides(water, movesMade);
+    // Probes bounded ever higher, from the bound of the board itself: a probe bounded near the
+    // minimum finds a win soon, one bounded far above it wanders. Each probe has a share of
+    // the boards allowed; one that runs to its end without a win proves there is none within
+    // its bound.
+    const size_t probeBoards = std::max<size_t>(limits.maxStates / kProbeShares, 1);
+    std::vector<Move> probeLine;
+    bool found = false;
+    int provenAbove = -1;
+    size_t probed = 0;
+    // Its tables, built once per set of widths, serve every probe and the breadth-first search.
+    ColumnDistance distance;
+    for (int bound = std::max(distance.SlidesAtRest(board, most + 1), 1); bound <= most && !found; ++bound) {
+        BoundedProbe probe(water, movesMade, bound, probeBoards, limits.maxBytes, limits, distance);
+        found = probe.Run(board);
+        probed += probe.Boards();
+        if (BoundedStopped(limits)) {
+            result.gaveUp = true;
+            result.states = probed;
+            return result;
+        }
+        if (found)
+            probeLine = probe.line;
+        else if (!probe.over)
+            provenAbove = bound;
+    }
+    // Every probe ran to its end, up to the water's reach: no win exists.
+    if (!found && provenAbove == most) {
+        result.states = probed;
+        return result;
+    }
+    int probeMoves = 0;
+    for (const Move& m : probeLine) probeMoves += m.Slides() ? 1 : 0;
+    if (found && provenAbove == probeMoves - 1) {
+        result.solvable = true;
+        result.moves = probeMoves;
+        result.solution = probeLine;
+        result.states = probed;
+        return result;
+    }
+    // Without a win in hand the breadth-first search would have to look as far as the water
+    // allows, where the bound prunes little: on a board the plain search outgrew, that costs
+    // tens of seconds only to give up as well.
+    if (!found) {
+        result.gaveUp = true;
+        result.states = probed;
+        return result;
+    }
+    const int bound = probeMoves - 1;
+    int moves = -1;
+    std::vector<Move> line;
+    size_t boards = 0;
+    const BreadthEnd end = Breadth(board, water, movesMade, bound, limits, distance, moves, line, boards);
+    result.states = probed + boards;
+    if (end == BreadthEnd::GaveUp) {
+        result.gaveUp = true;
+        return result;
+    }
+    if (end == BreadthEnd::Won) {
+        result.solvable = true;
+        result.moves = moves;
+        result.solution = std::move(line);
+    } else {
+        result.solvable = true;
+        result.moves = probeMoves;
+        result.solution = probeLine;
+    }
+    return result;
+}
+
+}  // namespace Velloren::solver
