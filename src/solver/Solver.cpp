@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "solver/BoundedSearch.h"
+#include "solver/ColumnDistance.h"
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/StateSet.h"
@@ -782,6 +783,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
         return result;
     };
 
+    ColumnDistance distance;
     // Past its bounds, still a line that wins: the known one, though not proven the shortest.
     auto giveUp = [&] {
         result.gaveUp = true;
@@ -832,8 +834,11 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                     }
                     continue;
                 }
-                // Only another slide moves it on, and that makes as many moves as the known line.
-                if (bound >= 0 && childDepth + 1 >= bound && !MayTap(next)) continue;
+                // Only another slide moves it on, and that makes as many moves as the known line;
+                // or the columns' balance needs so many more slides that no shorter line is left.
+                if (bound >= 0 && ((childDepth + 1 >= bound && !MayTap(next)) ||
+                                   distance.SlidesAtRest(next, bound - childDepth) >= bound - childDepth))
+                    continue;
                 StateSet::Encode(next, key);
                 const uint32_t b = seen.Insert(key, added);
                 if (added) head.push_back(0);
@@ -846,7 +851,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                 (m.Slides() ? following : layer).push_back(child);
                 if (Outgrown(nodes.size(), limits, [&] {
                         return seen.Bytes() + Bytes(nodes) + Bytes(head) + Bytes(boardOf) + Bytes(layer) +
-                               Bytes(following);
+                               Bytes(following) + distance.Bytes();
                     }))
                     return giveUp();
             }

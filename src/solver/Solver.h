@@ -23,12 +23,14 @@ struct SolveLimits {
     // its old storage as well for a moment).
     size_t maxBytes = size_t{160} << 20;
     // A search first stores every board it meets, the quickest way, in up to this much (and
-    // maxBytes); past it the search starts again storing only the boards after moves that
-    // float or clear something: a quarter as many boards, at several times the time a board
-    // (0: that search at once). By default about two million boards of 14 rows, past which
-    // the folded search is the quicker way to a verdict; and the first search meets this bound
-    // before maxStates, so that it is the storage that decides whether the second one starts.
-    size_t everyBoardBytes = size_t{100} << 20;
+    // maxBytes); past it the search starts again pruned by a bound on the slides left
+    // (boundPastBound), and, where that gives up too, storing only the boards after moves that
+    // float or clear something (foldPastBound; 0: that search at once). By default about half
+    // a million boards: twice what the largest shipped level needs, and past it, on the dense
+    // tall boards that get there, the bounded search is the quicker way to a verdict. The
+    // first search meets this bound before maxStates, so that it is the storage that decides
+    // whether the others start.
+    size_t everyBoardBytes = size_t{24} << 20;
     // Whether a search that outgrows everyBoardBytes starts again that way at all. It can take
     // minutes where the quick way gave up in seconds: worth it for a designer or a tool that
     // waits for a verdict, not for a player's hint or a generator that has other designs to try.
