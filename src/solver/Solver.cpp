@@ -721,7 +721,7 @@ int QuickLineWins(const Board& board, const Water& water, const QuickWater& star
 }  // namespace
 
 SolveResult Solver::SolveQuick(const Board& board, const Water& water, const QuickWater& start,
-                               const SolveLimits& limits, const std::vector<Move>* known) {
+                               const SolveLimits& given, const std::vector<Move>* known) {
     SolveResult result;
     result.player = Player::Quick;
     result.allowance = water.Allowance(board, start.moves);
@@ -739,6 +739,8 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
     // A line known to win bounds the search: a board met with as many slides, or one short
     // of them and still, can do no better.
     const int bound = known ? QuickLineWins(board, water, start, *known) : -1;
+    SolveLimits limits = given;
+    if (bound >= 0) limits.maxStates = std::min(limits.maxStates, kKnownLineBoards);
 
     // One board may be met with several waters, none better than another: fewer moves made
     // (a lower target) against a lower surface. Each is a node; a board's nodes are chained.

@@ -25,12 +25,11 @@ struct SolveLimits {
     // A search first stores every board it meets, the quickest way, in up to this much (and
     // maxBytes); past it the search starts again pruned by a bound on the slides left
     // (boundPastBound), and, where that gives up too, storing only the boards after moves that
-    // float or clear something (foldPastBound; 0: that search at once). By default about half
-    // a million boards: twice what the largest shipped level needs, and past it, on the dense
-    // tall boards that get there, the bounded search is the quicker way to a verdict. The
-    // first search meets this bound before maxStates, so that it is the storage that decides
-    // whether the others start.
-    size_t everyBoardBytes = size_t{24} << 20;
+    // float or clear something (foldPastBound; 0: that search at once). By default about two
+    // million boards of 14 rows: a board the bounded search cannot prune (one no probe finds a
+    // win on) is decided by the first search up to there. The first search meets this bound
+    // before maxStates, so that it is the storage that decides whether the others start.
+    size_t everyBoardBytes = size_t{100} << 20;
     // Whether a search that outgrows everyBoardBytes starts again that way at all. It can take
     // minutes where the quick way gave up in seconds: worth it for a designer or a tool that
     // waits for a verdict, not for a player's hint or a generator that has other designs to try.
@@ -92,6 +91,8 @@ public:
     // line is shorter, so it never stores the boards one move short of it that a press
     // without a slide cannot move on, and answers with that line when nothing shorter wins,
     // or when it gives up (then with `gaveUp` set: a line that wins, if not proven shortest).
+    // The proof is then worth less than an answer soon: it gives up after kKnownLineBoards.
+    static constexpr size_t kKnownLineBoards = 500'000;
     static SolveResult SolveQuick(const Board& board, const Water& water, const QuickWater& start,
                                   const SolveLimits& limits = {}, const std::vector<Move>* known = nullptr);
     // Solve or SolveQuick; a quick player starts from the water at rest, or from the surface
