@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "CountArgument.h"
 #include "MemoryGrowth.h"
 #include "MovesLeftBound.h"
 #include "engine/Files.h"
@@ -179,16 +180,6 @@ Explored Explore(const Board& start, const Water& water, int bound, const Bound*
     return out;
 }
 
-long Count(const char* text, long fallback) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0) {
-        std::fprintf(stderr, "\"%s\" is no count; using %ld\n", text, fallback);
-        return fallback;
-    }
-    return value;
-}
-
 }  // namespace
 
 // A level file whose minimum is known (from velloren_reference_verdict): the plain proof
@@ -268,19 +259,19 @@ int Compare(long count, long seed, long tallest) {
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--compare")
-        return Compare(Count(argv[2], 100), Count(argv[3], 1), Count(argv[4], 8));
+        return Compare(CountArgument(argv[2], 100), CountArgument(argv[3], 1), CountArgument(argv[4], 8));
     if (argc >= 4 && std::string(argv[1]) == "--file")
-        return MeasureFile(argv[2], static_cast<int>(Count(argv[3], 0)),
+        return MeasureFile(argv[2], static_cast<int>(CountArgument(argv[3], 0)),
                            argc >= 5 && std::string(argv[4]) == "--pruned");
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s COUNT SEED ROWS [SAMPLE] | --file FILE MINIMUM [--pruned]\n",
                      argv[0]);
         return 2;
     }
-    const long count = Count(argv[1], 1);
-    const long seed = Count(argv[2], 1);
-    const int rows = static_cast<int>(std::clamp(Count(argv[3], 10), 2L, 16L));
-    const long sample = argc >= 5 ? Count(argv[4], 300) : 300;
+    const long count = CountArgument(argv[1], 1);
+    const long seed = CountArgument(argv[2], 1);
+    const int rows = static_cast<int>(std::clamp(CountArgument(argv[3], 10), 2L, 16L));
+    const long sample = argc >= 5 ? CountArgument(argv[4], 300) : 300;
     const std::vector<Candidate> candidates = Candidates();
     std::mt19937 rng(static_cast<uint32_t>(seed));
     bool wrong = false;

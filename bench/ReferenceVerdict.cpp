@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CountArgument.h"
 #include "MemoryGrowth.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -88,17 +89,6 @@ struct Probe {
         return false;
     }
 };
-
-// A whole non-negative number, or `fallback` when `text` is none (with an error line).
-long CountArgument(const char* text, long fallback) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0) {
-        std::fprintf(stderr, "\"%s\" is no count; using %ld\n", text, fallback);
-        return fallback;
-    }
-    return value;
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

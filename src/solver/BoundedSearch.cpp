@@ -18,17 +18,6 @@ constexpr size_t kBoundedCheckInterval = 4096;
 // Each probe may meet this share of the boards a search is allowed.
 constexpr size_t kProbeShares = 8;
 
-uint16_t BoundedPack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
-Move BoundedUnpack(uint16_t v) { return {v & 31, (v >> 5) & 7, (v >> 8) & 7}; }
-
-bool BoundedMayPress(const Board& board) {
-    if (!MoveRules::Settled(board)) return true;
-    for (int r = 1; r < board.RowCount(); ++r)
-        for (int i = 0; i < board.rows[r].count; ++i)
-            if (MoveRules::HasRoomAbove(board, r, i)) return true;
-    return false;
-}
-
 bool BoundedStopped(const SolveLimits& limits) {
     return limits.stop && limits.stop->load(std::memory_order_relaxed);
 }
@@ -139,7 +128,7 @@ struct BoundedNode {
 
 std::vector<Move> BoundedLine(const std::vector<BoundedNode>& nodes, uint32_t last, const Move& final) {
     std::vector<Move> line{final};
-    for (uint32_t i = last; i != 0; i = nodes[i].parent) line.push_back(BoundedUnpack(nodes[i].move));
+    for (uint32_t i = last; i != 0; i = nodes[i].parent) line.push_back(Move::Unpacked(nodes[i].move));
     std::reverse(line.begin(), line.end());
     return line;
 }
@@ -172,7 +161,7 @@ BreadthEnd Breadth(const Board& board, const Water& water, int movesMade, int bo
             if (nodes[index].depth != depth) continue;
             seen.Decode(index, current);
             // Once a win is in hand only a free move can beat it.
-            if (haveWin && !BoundedMayPress(current)) continue;
+            if (haveWin && !MoveRules::PressMayMove(current)) continue;
             if (depth + distance.SlidesAtRest(current, bound - depth + 1) > bound) continue;
             const int made = movesMade + depth;
             MoveRules::Moves(current, options);
@@ -199,12 +188,12 @@ BreadthEnd Breadth(const Board& board, const Water& water, int movesMade, int bo
                 if (!added) {
                     // A free move reaches, with this layer's water, a board first met one move later.
                     if (!m.Slides() && nodes[child].depth == depth + 1) {
-                        nodes[child] = {index, BoundedPack(m), static_cast<uint16_t>(depth)};
+                        nodes[child] = {index, m.Packed(), static_cast<uint16_t>(depth)};
                         layer.push_back(child);
                     }
                     continue;
                 }
-                nodes.push_back({index, BoundedPack(m), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0))});
+                nodes.push_back({index, m.Packed(), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0))});
                 (m.Slides() ? following : layer).push_back(child);
                 if (seen.size() > limits.maxStates ||
                     (seen.size() % kBoundedCheckInterval == 0 &&

@@ -9,14 +9,6 @@ namespace Velloren::solver {
 
 namespace {
 
-bool ColumnPressMoves(const Board& board) {
-    if (!MoveRules::Settled(board)) return true;
-    for (int r = 1; r < board.RowCount(); ++r)
-        for (int i = 0; i < board.rows[r].count; ++i)
-            if (MoveRules::HasRoomAbove(board, r, i)) return true;
-    return false;
-}
-
 // Some group of `width` has its leftmost block in `from` and free cells along its row to `to`.
 bool ColumnCanSlide(const Board& board, int width, int from, int to) {
     for (const Row& row : board.rows) {
@@ -71,7 +63,7 @@ int ColumnDistance::Slides(const Board& board, int need) {
 
 int ColumnDistance::SlidesAtRest(const Board& board, int need) {
     const int slides = Slides(board, need);
-    if (slides > 1 || need <= 1 || board.Empty() || ColumnPressMoves(board)) return slides;
+    if (slides > 1 || need <= 1 || board.Empty() || MoveRules::PressMayMove(board)) return slides;
     if (slides == 0) return 2;
     Vector excess{};
     unsigned widths = 0;

@@ -29,6 +29,14 @@ bool MoveRules::HasRoomAbove(const Board& board, int row, int index) {
     return !(board.rows[row].groups[index].Cells() & board.rows[row - 1].Cells());
 }
 
+bool MoveRules::PressMayMove(const Board& board) {
+    if (!Settled(board)) return true;
+    for (int r = 1; r < board.RowCount(); ++r)
+        for (int i = 0; i < board.rows[r].count; ++i)
+            if (HasRoomAbove(board, r, i)) return true;
+    return false;
+}
+
 bool MoveRules::Settled(const Board& board) {
     for (int r = 0; r < board.RowCount(); ++r) {
         const Row& row = board.rows[r];

@@ -43,6 +43,9 @@ public:
     // No group would float in a settling pass and no row is full: a release that slides
     // nothing changes such a board only by floating the pressed group.
     static bool Settled(const Board& board);
+    // Whether a press and release without a slide can change `board`: it is not settled, or
+    // a group has room above it (a settled board moves only through slides otherwise).
+    static bool PressMayMove(const Board& board);
     // The group at `index` of `row` has room to rise one row while the board is at rest.
     static bool HasRoomAbove(const Board& board, int row, int index);
 };

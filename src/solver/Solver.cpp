@@ -36,17 +36,6 @@ size_t Bytes(const std::vector<T>& v) {
     return v.size() * sizeof(T);
 }
 
-uint16_t Pack(const Move& m) { return static_cast<uint16_t>(m.row | (m.from << 5) | (m.to << 8)); }
-Move Unpack(uint16_t v) { return {v & 31, (v >> 5) & 7, (v >> 8) & 7}; }
-
-bool MayTap(const Board& board) {
-    if (!MoveRules::Settled(board)) return true;
-    for (int r = 1; r < board.RowCount(); ++r)
-        for (int i = 0; i < board.rows[r].count; ++i)
-            if (MoveRules::HasRoomAbove(board, r, i)) return true;
-    return false;
-}
-
 // Whether sliding the group at `index` of `row` to `column` on a settled board moves
 // anything else when released: the group rises at its new place, or a group below gains
 // room in the cells it left.
@@ -224,8 +213,8 @@ private:
             ++played_;
             c.reach = Around(outcome.rowsChanged | (1u << m.row));
             level.played.push_back(outcome);
-            level.slotOf[Pack(m)] = static_cast<uint16_t>(slot);
-            level.stampOf[Pack(m)] = level.stamp;
+            level.slotOf[m.Packed()] = static_cast<uint16_t>(slot);
+            level.stampOf[m.Packed()] = level.stamp;
             if (outcome.drowned) continue;
             if (j > 0 && SomeQuietSlideWaits(j, m, outcome.won, result, c.reach)) continue;
             run_.push_back(m);
@@ -324,7 +313,7 @@ private:
             if (m.to == last.from) return false;
             return !IsQuietSlide(before, {m.row, last.from, m.to});
         }
-        if (Pack(m) >= Pack(last) || !IsQuietSlide(before, m)) return true;
+        if (m.Packed() >= last.Packed() || !IsQuietSlide(before, m)) return true;
         scratch_.rows = before.rows;
         PlayQuiet(scratch_, m);
         return !IsQuietSlide(scratch_, last);
@@ -346,9 +335,9 @@ private:
         const Board* early = nullptr;
         MoveOutcome outcome;
         const Level& before = levels_[i];
-        if (i + 1 == j && before.stampOf[Pack(x)] == before.stamp) {
-            outcome = before.played[before.slotOf[Pack(x)]];
-            early = &before.pool[before.slotOf[Pack(x)]];
+        if (i + 1 == j && before.stampOf[x.Packed()] == before.stamp) {
+            outcome = before.played[before.slotOf[x.Packed()]];
+            early = &before.pool[before.slotOf[x.Packed()]];
         } else {
             scratch_.rows = boards_[i].rows;
             bool swaps = true;
@@ -478,7 +467,7 @@ struct Node {
 };
 std::vector<Move> Line(const std::vector<Node>& nodes, uint32_t last, const Move& final) {
     std::vector<Move> line{final};
-    for (uint32_t i = last; i != 0; i = nodes[i].parent) line.push_back(Unpack(nodes[i].move));
+    for (uint32_t i = last; i != 0; i = nodes[i].parent) line.push_back(Move::Unpacked(nodes[i].move));
     std::reverse(line.begin(), line.end());
     return line;
 }
@@ -528,7 +517,7 @@ SolveResult SearchEveryBoard(const Board& board, const Water& water, int movesMa
             }
             seen.Decode(index, current, rowStarts.data());
             // Once a win is in hand only a free move can beat it.
-            if (haveWin && !MayTap(current)) continue;
+            if (haveWin && !MoveRules::PressMayMove(current)) continue;
             bool quiet = nodes[index].quiet;
             int made = movesMade + depth;
             int lowest = current.LowestPopulatedRow();
@@ -566,13 +555,14 @@ SolveResult SearchEveryBoard(const Board& board, const Water& water, int movesMa
                     // A free move reaches, with this layer's water, a board first met one move later.
                     if (!m.Slides() && nodes[child].depth == depth + 1) {
                         nodes[child].parent = index;
-                        nodes[child].move = Pack(m);
+                        nodes[child].move = m.Packed();
                         nodes[child].depth = static_cast<uint16_t>(depth);
                         layer.push_back(child);
                     }
                     continue;
                 }
-                nodes.push_back({index, Pack(m), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0)), true});
+                nodes.push_back(
+                    {index, m.Packed(), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0)), true});
                 (m.Slides() ? following : layer).push_back(child);
                 if (Outgrown(seen.size(), limits,
                              [&] { return seen.Bytes() + Bytes(nodes) + Bytes(layer) + Bytes(following); })) {
@@ -765,7 +755,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
 
     auto line = [&](uint32_t last, const Move& final) {
         std::vector<Move> moves{final};
-        for (uint32_t i = last; i != 0; i = nodes[i].parent) moves.push_back(Unpack(nodes[i].move));
+        for (uint32_t i = last; i != 0; i = nodes[i].parent) moves.push_back(Move::Unpacked(nodes[i].move));
         std::reverse(moves.begin(), moves.end());
         return moves;
     };
@@ -817,7 +807,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
             if (dominated(boardOf[index], nodes[index].depth, nodes[index].climbs, index)) continue;
             nodes[index].expanded = true;
             seen.Decode(boardOf[index], current);
-            if (haveWin && !MayTap(current)) continue;
+            if (haveWin && !MoveRules::PressMayMove(current)) continue;
             const QuickWater before{start.moves + depth, nodes[index].climbs};
             MoveRules::Moves(current, moves);
             for (const Move& m : moves) {
@@ -838,7 +828,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                 }
                 // Only another slide moves it on, and that makes as many moves as the known line;
                 // or the columns' balance needs so many more slides that no shorter line is left.
-                if (bound >= 0 && ((childDepth + 1 >= bound && !MayTap(next)) ||
+                if (bound >= 0 && ((childDepth + 1 >= bound && !MoveRules::PressMayMove(next)) ||
                                    distance.SlidesAtRest(next, bound - childDepth) >= bound - childDepth))
                     continue;
                 StateSet::Encode(next, key);
@@ -847,7 +837,7 @@ SolveResult Solver::SolveQuick(const Board& board, const Water& water, const Qui
                 const uint32_t climbs = static_cast<uint32_t>(after.climbs);
                 if (!added && dominated(b, childDepth, climbs, UINT32_MAX)) continue;
                 const uint32_t child = static_cast<uint32_t>(nodes.size());
-                nodes.push_back({index, head[b], climbs, Pack(m), childDepth, false});
+                nodes.push_back({index, head[b], climbs, m.Packed(), childDepth, false});
                 head[b] = child + 1;
                 boardOf.push_back(b);
                 (m.Slides() ? following : layer).push_back(child);
