@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/ColumnDistance.h"
+#include "solver/EveryBoardSearch.h"
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/StateSet.h"
@@ -120,103 +121,6 @@ private:
     ColumnDistance& distance_;
 };
 
-struct BoundedNode {
-    uint32_t parent;
-    uint16_t move;
-    uint16_t depth;
-};
-
-std::vector<Move> BoundedLine(const std::vector<BoundedNode>& nodes, uint32_t last, const Move& final) {
-    std::vector<Move> line{final};
-    for (uint32_t i = last; i != 0; i = nodes[i].parent) line.push_back(Move::Unpacked(nodes[i].move));
-    std::reverse(line.begin(), line.end());
-    return line;
-}
-
-enum class BreadthEnd { Won, None, GaveUp };
-
-// The plain search's breadth-first order, up to `bound` slides, with no board expanded whose
-// bound says it cannot win within `bound`. On a win, `moves` and `line` tell it.
-BreadthEnd Breadth(const Board& board, const Water& water, int movesMade, int bound,
-                   const SolveLimits& limits, ColumnDistance& distance, int& moves, std::vector<Move>& line,
-                   size_t& boards) {
-    StateSet seen;
-    std::vector<BoundedNode> nodes;
-    StateSet::Key key;
-    bool added = false;
-    StateSet::Encode(board, key);
-    seen.Insert(key, added);
-    nodes.push_back({0, 0, 0});
-    Board current(board.RowCount());
-    Board next(board.RowCount());
-    std::vector<Move> options;
-    std::vector<uint32_t> layer{0};
-    std::vector<uint32_t> following;
-    for (int depth = 0; !layer.empty() && depth <= bound; ++depth) {
-        bool haveWin = false;
-        following.clear();
-        for (size_t at = 0; at < layer.size(); ++at) {
-            const uint32_t index = layer[at];
-            // Reached for free from this layer after a slide had reached it: expanded here.
-            if (nodes[index].depth != depth) continue;
-            seen.Decode(index, current);
-            // Once a win is in hand only a free move can beat it.
-            if (haveWin && !MoveRules::PressMayMove(current)) continue;
-            if (depth + distance.SlidesAtRest(current, bound - depth + 1) > bound) continue;
-            const int made = movesMade + depth;
-            MoveRules::Moves(current, options);
-            for (const Move& m : options) {
-                if (m.Slides() && (haveWin || depth + 1 > bound)) continue;
-                next.rows = current.rows;
-                const MoveOutcome outcome = PatientPlay::Play(next, m, water, made);
-                if (outcome.drowned) continue;
-                if (outcome.won) {
-                    if (!m.Slides()) {
-                        moves = depth;
-                        line = BoundedLine(nodes, index, m);
-                        boards = seen.size();
-                        return BreadthEnd::Won;
-                    }
-                    if (!haveWin) {
-                        haveWin = true;
-                        line = BoundedLine(nodes, index, m);
-                    }
-                    continue;
-                }
-                StateSet::Encode(next, key);
-                const uint32_t child = seen.Insert(key, added);
-                if (!added) {
-                    // A free move reaches, with this layer's water, a board first met one move later.
-                    if (!m.Slides() && nodes[child].depth == depth + 1) {
-                        nodes[child] = {index, m.Packed(), static_cast<uint16_t>(depth)};
-                        layer.push_back(child);
-                    }
-                    continue;
-                }
-                nodes.push_back({index, m.Packed(), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0))});
-                (m.Slides() ? following : layer).push_back(child);
-                if (seen.size() > limits.maxStates ||
-                    (seen.size() % kBoundedCheckInterval == 0 &&
-                     (seen.Bytes() + distance.Bytes() + nodes.size() * sizeof(BoundedNode) +
-                              (layer.size() + following.size()) * sizeof(uint32_t) >
-                          limits.maxBytes ||
-                      BoundedStopped(limits)))) {
-                    boards = seen.size();
-                    return BreadthEnd::GaveUp;
-                }
-            }
-        }
-        if (haveWin) {
-            moves = depth + 1;
-            boards = seen.size();
-            return BreadthEnd::Won;
-        }
-        layer.swap(following);
-    }
-    boards = seen.size();
-    return BreadthEnd::None;
-}
-
 }  // namespace
 
 SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int movesMade,
@@ -279,26 +183,14 @@ SolveResult BoundedSearch::Solve(const Board& board, const Water& water, int mov
         result.states = probed;
         return result;
     }
-    const int bound = probeMoves - 1;
-    int moves = -1;
-    std::vector<Move> line;
-    size_t boards = 0;
-    const BreadthEnd end = Breadth(board, water, movesMade, bound, limits, distance, moves, line, boards);
-    result.states = probed + boards;
-    if (end == BreadthEnd::GaveUp) {
-        result.gaveUp = true;
-        return result;
-    }
-    if (end == BreadthEnd::Won) {
-        result.solvable = true;
-        result.moves = moves;
-        result.solution = std::move(line);
-    } else {
-        result.solvable = true;
-        result.moves = probeMoves;
-        result.solution = probeLine;
-    }
-    return result;
+    SolveResult shorter =
+        SearchEveryBoard(board, water, movesMade, limits, result, &distance, probeMoves - 1);
+    shorter.states += probed;
+    if (shorter.solvable || shorter.gaveUp) return shorter;
+    shorter.solvable = true;
+    shorter.moves = probeMoves;
+    shorter.solution = probeLine;
+    return shorter;
 }
 
 }  // namespace Velloren::solver

@@ -8,6 +8,7 @@
 
 #include "solver/BoundedSearch.h"
 #include "solver/ColumnDistance.h"
+#include "solver/EveryBoardSearch.h"
 #include "solver/MoveRules.h"
 #include "solver/PatientPlay.h"
 #include "solver/StateSet.h"
@@ -472,113 +473,6 @@ std::vector<Move> Line(const std::vector<Node>& nodes, uint32_t last, const Move
     return line;
 }
 
-// Every board met is stored: the quickest search while the boards fit in a few tens of
-// megabytes, as those of nearly every level do.
-SolveResult SearchEveryBoard(const Board& board, const Water& water, int movesMade, const SolveLimits& limits,
-                             SolveResult result) {
-    StateSet seen;
-    std::vector<Node> nodes;
-    StateSet::Key key;
-    StateSet::Key parentKey;
-    bool added = false;
-    StateSet::Encode(board, key);
-    seen.Insert(key, added);
-    nodes.push_back({0, 0, 0, MoveRules::Settled(board)});
-
-    Board current(board.RowCount());
-    Board next(board.RowCount());
-    std::vector<uint16_t> rowStarts(static_cast<size_t>(board.RowCount()));
-    std::vector<Move> moves;
-    std::vector<int> groupIndexes;
-    // The layer of boards reached with `depth` moves; presses without a slide add to it.
-    std::vector<uint32_t> layer{0};
-    std::vector<uint32_t> following;
-    size_t expanded = 0;
-    auto finish = [&](bool solvable, int moves, std::vector<Move> line) {
-        result.solvable = solvable;
-        result.moves = moves;
-        result.solution = std::move(line);
-        result.states = seen.size();
-        return result;
-    };
-    for (int depth = 0; !layer.empty(); ++depth) {
-        bool haveWin = false;
-        std::vector<Move> win;
-        following.clear();
-        for (size_t at = 0; at < layer.size(); ++at) {
-            uint32_t index = layer[at];
-            // Reached for free from this layer after a slide had reached it: expanded here.
-            if (nodes[index].depth != depth) continue;
-            if (limits.stop && (++expanded % kStopCheckInterval) == 0 &&
-                limits.stop->load(std::memory_order_relaxed)) {
-                result.gaveUp = true;
-                result.states = seen.size();
-                return result;
-            }
-            seen.Decode(index, current, rowStarts.data());
-            // Once a win is in hand only a free move can beat it.
-            if (haveWin && !MoveRules::PressMayMove(current)) continue;
-            bool quiet = nodes[index].quiet;
-            int made = movesMade + depth;
-            int lowest = current.LowestPopulatedRow();
-            // A slide that floats nothing leaves the lowest row where it is.
-            bool slideLives = !water.Drowns(static_cast<float>(lowest), water.Settled(made + 1));
-            if (quiet) seen.KeyOf(index, parentKey);
-            MoveRules::Moves(current, moves, &groupIndexes);
-            for (size_t k = 0; k < moves.size(); ++k) {
-                const Move& m = moves[k];
-                if (haveWin && m.Slides()) continue;
-                uint32_t child = 0;
-                int groupIndex = groupIndexes[k];
-                if (quiet && m.Slides() && !SlideFloats(current, m.row, groupIndex, m.to)) {
-                    if (!slideLives) continue;
-                    key = parentKey;
-                    StateSet::Slide(key, rowStarts[m.row], groupIndex, current.rows[m.row].groups[groupIndex],
-                                    m.to);
-                } else {
-                    next.rows = current.rows;
-                    MoveOutcome outcome = PatientPlay::Play(next, m, water, made);
-                    if (outcome.drowned) continue;
-                    if (outcome.won) {
-                        if (!m.Slides()) return finish(true, depth, Line(nodes, index, m));
-                        if (!haveWin) {
-                            haveWin = true;
-                            win = Line(nodes, index, m);
-                        }
-                        continue;
-                    }
-                    StateSet::Encode(next, key);
-                    // A resolution ends only once a pass floats nothing and no row is full.
-                }
-                child = seen.Insert(key, added);
-                if (!added) {
-                    // A free move reaches, with this layer's water, a board first met one move later.
-                    if (!m.Slides() && nodes[child].depth == depth + 1) {
-                        nodes[child].parent = index;
-                        nodes[child].move = m.Packed();
-                        nodes[child].depth = static_cast<uint16_t>(depth);
-                        layer.push_back(child);
-                    }
-                    continue;
-                }
-                nodes.push_back(
-                    {index, m.Packed(), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0)), true});
-                (m.Slides() ? following : layer).push_back(child);
-                if (Outgrown(seen.size(), limits,
-                             [&] { return seen.Bytes() + Bytes(nodes) + Bytes(layer) + Bytes(following); })) {
-                    result.gaveUp = true;
-                    result.states = seen.size();
-                    return result;
-                }
-            }
-        }
-        if (haveWin) return finish(true, depth + 1, std::move(win));
-        layer.swap(following);
-    }
-    result.states = seen.size();
-    return result;
-}
-
 // Only the boards after moves that float or clear something are stored (see QuietRuns): a
 // third or less of the boards met, at the price of walking through the rearrangements again
 // from every stored board.
@@ -662,6 +556,114 @@ SolveResult SearchFolded(const Board& board, const Water& water, int movesMade, 
 }
 
 }  // namespace
+
+SolveResult SearchEveryBoard(const Board& board, const Water& water, int movesMade, const SolveLimits& limits,
+                             SolveResult result, ColumnDistance* distance, int bound) {
+    StateSet seen;
+    std::vector<Node> nodes;
+    StateSet::Key key;
+    StateSet::Key parentKey;
+    bool added = false;
+    StateSet::Encode(board, key);
+    seen.Insert(key, added);
+    nodes.push_back({0, 0, 0, MoveRules::Settled(board)});
+
+    Board current(board.RowCount());
+    Board next(board.RowCount());
+    std::vector<uint16_t> rowStarts(static_cast<size_t>(board.RowCount()));
+    std::vector<Move> moves;
+    std::vector<int> groupIndexes;
+    // The layer of boards reached with `depth` moves; presses without a slide add to it.
+    std::vector<uint32_t> layer{0};
+    std::vector<uint32_t> following;
+    size_t expanded = 0;
+    auto finish = [&](bool solvable, int moves, std::vector<Move> line) {
+        result.solvable = solvable;
+        result.moves = moves;
+        result.solution = std::move(line);
+        result.states = seen.size();
+        return result;
+    };
+    for (int depth = 0; !layer.empty() && (!distance || depth <= bound); ++depth) {
+        bool haveWin = false;
+        std::vector<Move> win;
+        following.clear();
+        for (size_t at = 0; at < layer.size(); ++at) {
+            uint32_t index = layer[at];
+            // Reached for free from this layer after a slide had reached it: expanded here.
+            if (nodes[index].depth != depth) continue;
+            if (limits.stop && (++expanded % kStopCheckInterval) == 0 &&
+                limits.stop->load(std::memory_order_relaxed)) {
+                result.gaveUp = true;
+                result.states = seen.size();
+                return result;
+            }
+            seen.Decode(index, current, rowStarts.data());
+            // Once a win is in hand only a free move can beat it.
+            if (haveWin && !MoveRules::PressMayMove(current)) continue;
+            if (distance && depth + distance->SlidesAtRest(current, bound - depth + 1) > bound) continue;
+            bool quiet = nodes[index].quiet;
+            int made = movesMade + depth;
+            int lowest = current.LowestPopulatedRow();
+            // A slide that floats nothing leaves the lowest row where it is.
+            bool slideLives = !water.Drowns(static_cast<float>(lowest), water.Settled(made + 1));
+            if (quiet) seen.KeyOf(index, parentKey);
+            MoveRules::Moves(current, moves, &groupIndexes);
+            for (size_t k = 0; k < moves.size(); ++k) {
+                const Move& m = moves[k];
+                if (m.Slides() && (haveWin || (distance && depth + 1 > bound))) continue;
+                uint32_t child = 0;
+                int groupIndex = groupIndexes[k];
+                if (quiet && m.Slides() && !SlideFloats(current, m.row, groupIndex, m.to)) {
+                    if (!slideLives) continue;
+                    key = parentKey;
+                    StateSet::Slide(key, rowStarts[m.row], groupIndex, current.rows[m.row].groups[groupIndex],
+                                    m.to);
+                } else {
+                    next.rows = current.rows;
+                    MoveOutcome outcome = PatientPlay::Play(next, m, water, made);
+                    if (outcome.drowned) continue;
+                    if (outcome.won) {
+                        if (!m.Slides()) return finish(true, depth, Line(nodes, index, m));
+                        if (!haveWin) {
+                            haveWin = true;
+                            win = Line(nodes, index, m);
+                        }
+                        continue;
+                    }
+                    StateSet::Encode(next, key);
+                    // A resolution ends only once a pass floats nothing and no row is full.
+                }
+                child = seen.Insert(key, added);
+                if (!added) {
+                    // A free move reaches, with this layer's water, a board first met one move later.
+                    if (!m.Slides() && nodes[child].depth == depth + 1) {
+                        nodes[child].parent = index;
+                        nodes[child].move = m.Packed();
+                        nodes[child].depth = static_cast<uint16_t>(depth);
+                        layer.push_back(child);
+                    }
+                    continue;
+                }
+                nodes.push_back(
+                    {index, m.Packed(), static_cast<uint16_t>(depth + (m.Slides() ? 1 : 0)), true});
+                (m.Slides() ? following : layer).push_back(child);
+                if (Outgrown(seen.size(), limits, [&] {
+                        return seen.Bytes() + Bytes(nodes) + Bytes(layer) + Bytes(following) +
+                               (distance ? distance->Bytes() : 0);
+                    })) {
+                    result.gaveUp = true;
+                    result.states = seen.size();
+                    return result;
+                }
+            }
+        }
+        if (haveWin) return finish(true, depth + 1, std::move(win));
+        layer.swap(following);
+    }
+    result.states = seen.size();
+    return result;
+}
 
 SolveResult Solver::SolveFor(Player player, const Board& board, const Water& water, int movesMade,
                              const SolveLimits& limits, bool standing, const SolveResult* patient) {
